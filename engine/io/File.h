@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/io/Bytes.h"
+
+namespace eng {
+
+// File access for the engine and the game. Text is UTF-8. Failures return false and, when asked,
+// a readable error text; nothing throws.
+class File {
+ public:
+  static bool Exists(const std::string& path);  // a regular file
+  static bool DirectoryExists(const std::string& path);
+
+  // Strips one leading UTF-8 byte-order mark.
+  static bool ReadAllText(const std::string& path, std::string& out, std::string* error = nullptr);
+  static bool ReadAllBytes(const std::string& path, Bytes& out, std::string* error = nullptr);
+
+  // Atomic replace: the data goes to a uniquely named temporary file in the same folder, is
+  // flushed to disk, and is then renamed over the target, so readers see either the old or the
+  // new content and a failure leaves the old file untouched. Missing parent folders are created.
+  static bool WriteAllText(const std::string& path, std::string_view text, bool withBom = false,
+                           std::string* error = nullptr);
+  static bool WriteAllBytes(const std::string& path, ByteView bytes, std::string* error = nullptr);
+
+  // True when the file is gone afterwards (also when it never existed).
+  static bool Delete(const std::string& path, std::string* error = nullptr);
+  static bool Copy(const std::string& from, const std::string& to, bool overwrite = true,
+                   std::string* error = nullptr);
+  static bool Move(const std::string& from, const std::string& to, std::string* error = nullptr);
+  static bool CreateDirectories(const std::string& path, std::string* error = nullptr);
+
+  // Regular files in `dir` whose name ends with `extension` (".json" or "json"; empty = all), as
+  // paths that start with `dir`, sorted by path so that the order is stable.
+  static std::vector<std::string> ListFiles(const std::string& dir, std::string_view extension,
+                                            bool recursive);
+
+  // Test hook: called before each step of an atomic write ("open", "write", "sync", "rename");
+  // returning true makes that step fail as if the system had refused it.
+  using WriteFaultHook = std::function<bool(std::string_view step)>;
+  static void SetWriteFaultHookForTests(WriteFaultHook hook);
+};
+
+}  // namespace eng
