@@ -46,6 +46,12 @@ concept HasReadJson = requires(const Json& j, T& t) {
   ReadJson(j, t);
 };
 
+// Types that accept any JSON shape and check it themselves (asset references read a string).
+template <class T>
+concept ReadsJsonItself = requires(const Json& j, T& t) {
+  t.ReadFromJson(j);
+};
+
 std::string Describe(const Json& value);
 
 template <class T>
@@ -97,7 +103,8 @@ void ReadFloating(const Json& value, T& out) {
 
 // Reads one JSON value into `out`. Null keeps `out` as it is. A type mismatch throws JsonError
 // whose key is the path inside `value` ("" for the value itself, "[2]", "[2].name").
-// Records are read through `void ReadJson(const Json&, T&)` found next to T.
+// Records are read through `void ReadJson(const Json&, T&)` found next to T (the value must be
+// an object); a type with a member `ReadFromJson(const Json&)` reads any shape itself.
 template <class T>
 void JsonReadValue(const Json& value, T& out) {
   using json_detail::Describe;
@@ -146,6 +153,8 @@ void JsonReadValue(const Json& value, T& out) {
       result.emplace(it.key(), std::move(element));
     }
     out = std::move(result);
+  } else if constexpr (json_detail::ReadsJsonItself<T>) {
+    out.ReadFromJson(value);
   } else if constexpr (json_detail::HasReadJson<T>) {
     if (!value.is_object()) throw JsonError("", "expected an object, found " + Describe(value));
     ReadJson(value, out);

@@ -1,0 +1,29 @@
+#include "engine/io/AssetReader.h"
+
+namespace eng {
+
+AssetReader::AssetReader(const Json& json, std::string file, std::string location)
+    : json_(json), file_(std::move(file)), location_(std::move(location)) {}
+
+bool AssetReader::Has(std::string_view key) const {
+  if (!json_.is_object()) return false;
+  auto it = json_.find(std::string(key));
+  return it != json_.end() && !it->is_null();
+}
+
+void AssetReader::Fail(std::string_view key, std::string_view reason) const {
+  throw JsonError(std::string(key), std::string(reason));
+}
+
+void AssetReader::Warn(std::string_view key, std::string_view text) const {
+  Log::Warning(Where(key) + ": " + std::string(text));
+}
+
+std::string AssetReader::Where(std::string_view key) const {
+  std::string where = file_ + ": " + location_;
+  if (!location_.empty() && !key.empty()) where += '.';
+  where += key;
+  return where;
+}
+
+}  // namespace eng
