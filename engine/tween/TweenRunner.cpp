@@ -1,0 +1,70 @@
+#include "engine/tween/TweenRunner.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+TweenRunner* g_current = nullptr;
+}
+
+TweenRunner::~TweenRunner() {
+  if (g_current == this) g_current = nullptr;
+}
+
+TweenRunner& TweenRunner::Current() {
+  if (g_current) return *g_current;
+  static TweenRunner fallback;
+  return fallback;
+}
+
+void TweenRunner::SetCurrent(TweenRunner* runner) { g_current = runner; }
+
+void TweenRunner::Add(const TweenPtr& tween) {
+  if (tween) tweens_.push_back(tween);
+}
+
+void TweenRunner::Advance(float scaledDelta, float unscaledDelta) {
+  advancing_ = true;
+  const std::size_t count = tweens_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    TweenPtr t = tweens_[i];
+    if (!t->IsActive() || t->IsNested()) continue;
+    try {
+      if (!t->TargetsAlive()) {
+        t->Kill(false);
+        continue;
+      }
+      t->Advance(t->IsUnscaled() ? unscaledDelta : scaledDelta);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("[Tween] A tween step threw: ") + e.what());
+      t->Kill(false);
+    } catch (...) {
+      Log::Error("[Tween] A tween step threw an unknown exception");
+      t->Kill(false);
+    }
+  }
+  advancing_ = false;
+  std::erase_if(tweens_, [](const TweenPtr& t) { return !t->IsActive() || t->IsNested(); });
+}
+
+void TweenRunner::KillAll(bool complete) {
+  auto all = tweens_;
+  for (auto& t : all) {
+    if (t->IsActive() && !t->IsNested()) t->Kill(complete);
+  }
+  if (advancing_) return;  // Advance drops them when it finishes
+  std::erase_if(tweens_, [](const TweenPtr& t) { return !t->IsActive() || t->IsNested(); });
+}
+
+std::size_t TweenRunner::ActiveCount() const {
+  return std::size_t(std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) {
+    return t->IsActive() && !t->IsNested();
+  }));
+}
+
+}  // namespace eng
