@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Vector2.h"
+
+namespace eng {
+
+enum class BackendEventType : uint8_t {
+  PointerDown,
+  PointerMove,
+  PointerUp,
+  KeyDown,
+  KeyUp,
+  Pause,
+  Resume,
+  FocusGained,
+  FocusLost,
+  Quit
+};
+
+// Pointer positions are already in engine screen coordinates (pixels, origin bottom-left, y up).
+struct BackendEvent {
+  BackendEventType type = BackendEventType::PointerMove;
+  Vector2 position{};
+  Key key = Key::None;
+};
+
+// The platform under the engine: clock, events, screen and presentation.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual Clock& GetClock() = 0;
+  // Appends the events that arrived since the last call.
+  virtual void PollEvents(std::vector<BackendEvent>& out) = 0;
+  virtual int ScreenWidth() const = 0;
+  virtual int ScreenHeight() const = 0;
+  // End of the frame, after the draw systems ran.
+  virtual void Present() {}
+  virtual bool IsHeadless() const { return false; }
+};
+
+}  // namespace eng

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+class Scene;
+
+namespace detail {
+// A class overrides a callback unless &T::Name still names the base's member; when the lookup is
+// ambiguous or inaccessible we assume it does.
+template <class T>
+constexpr bool OverridesUpdate() {
+  if constexpr (requires { &T::Update; }) {
+    return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  } else {
+    return true;
+  }
+}
+template <class T>
+constexpr bool OverridesLateUpdate() {
+  if constexpr (requires { &T::LateUpdate; }) {
+    return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  } else {
+    return true;
+  }
+}
+}  // namespace detail
+
+// A scene object: a name, an own active flag, a Transform and components. Owned by the Scene;
+// create with Scene::CreateObject, hold past a call through Ref<GameObject>.
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  // Runs OnEnable/OnDisable (and a first Awake) inside the call for every component whose state
+  // changes; routines hosted on objects that go inactive stop.
+  void SetActive(bool active);
+
+  Transform& GetTransform() const { return *transform_; }
+  // The transform as a derived type (RectTransform), or nullptr.
+  template <class T>
+  T* GetTransformAs() const {
+    return dynamic_cast<T*>(transform_);
+  }
+  Scene& GetScene() const { return *scene_; }
+
+  // Adds a component; when the object is active in the hierarchy its Awake and OnEnable run
+  // inside the call (not while a scene is being built, which wakes everything afterwards).
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from eng::Component");
+    static_assert(!std::is_base_of_v<Transform, T>, "an object has exactly one transform");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    Attach(std::move(component), detail::OverridesUpdate<T>(), detail::OverridesLateUpdate<T>());
+    return ref;
+  }
+
+  // Type queries match subclasses; components being destroyed stay visible until freed.
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T& GetOrAddComponent() {
+    if (T* existing = GetComponent<T>()) return *existing;
+    return AddComponent<T>();
+  }
+  // This object first, then its descendants depth first in sibling order. Without
+  // includeInactive, objects inactive in the hierarchy (and their subtrees) are skipped.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* own = GetComponent<T>()) return own;
+    for (Transform* child : transform_->Children())
+      if (T* found = child->GetGameObject().GetComponentInChildren<T>(includeInactive))
+        return found;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  // This object first, then its ancestors nearest first. Without includeInactive, objects
+  // inactive in the hierarchy are skipped.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (const GameObject* o = this; o != nullptr; o = o->ParentObject()) {
+      if (!includeInactive && !o->activeInHierarchy_) continue;
+      if (T* found = o->GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+
+  // First direct child with this name, or nullptr.
+  GameObject* FindChild(std::string_view name) const;
+  GameObject* ParentObject() const;
+
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  Component& ComponentAt(int index) const { return *components_[static_cast<size_t>(index)]; }
+
+ private:
+  friend class Scene;
+  friend class Transform;
+
+  GameObject(Scene& scene, std::string name);
+
+  void Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform_->Children())
+      child->GetGameObject().CollectInChildren(out, includeInactive);
+  }
+
+  Scene* scene_ = nullptr;
+  std::string name_;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool marked_ = false;
+  bool finalized_ = false;
+  bool keepAcrossLoads_ = false;
+  size_t sceneIndex_ = 0;
+};
+
+}  // namespace eng

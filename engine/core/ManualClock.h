@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/Clock.h"
+
+namespace eng {
+
+// A clock that moves only when told to (headless runs, tests).
+class ManualClock : public Clock {
+ public:
+  double Seconds() const override { return seconds_; }
+  // Negative or non-finite steps are ignored.
+  void Advance(double seconds);
+
+ private:
+  double seconds_ = 0.0;
+};
+
+}  // namespace eng

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+class Engine;
+class RectTransform;
+
+// Owns every scene object. Runs the lifecycle (wake, enable, start, update, late update,
+// destruction at the end of the frame) for the engine, guarding each callback: an exception is
+// logged as an error naming the component's class and the frame goes on.
+class Scene {
+ public:
+  using Builder = std::function<void(Scene&)>;
+
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene of the current engine, or nullptr.
+  static Scene* Current();
+  Engine& GetEngine() const { return engine_; }
+
+  // A new active object with a plain Transform, last among the parent's children (or the roots).
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject& CreateObject(std::string name, GameObject& parent) {
+    return CreateObject(std::move(name), &parent.GetTransform());
+  }
+  // Same, with a derived transform type.
+  template <class TTransform>
+  GameObject& CreateObjectWith(std::string name, Transform* parent = nullptr) {
+    static_assert(std::is_base_of_v<Transform, TTransform>, "needs a Transform type");
+    return CreateObjectImpl(std::move(name), parent, std::make_unique<TTransform>());
+  }
+  // An object whose transform is a RectTransform (include engine/ui/RectTransform.h to use).
+  template <class TRect = RectTransform>
+  GameObject& CreateUIObject(std::string name, Transform* parent = nullptr) {
+    return CreateObjectWith<TRect>(std::move(name), parent);
+  }
+  template <class TRect = RectTransform>
+  GameObject& CreateUIObject(std::string name, GameObject& parent) {
+    return CreateObjectWith<TRect>(std::move(name), &parent.GetTransform());
+  }
+
+  // Marks the object (with its subtree) or component now; it takes no more updates, starts or
+  // routine steps, stays in the hierarchy and in queries, and at the end of the frame gets
+  // OnDisable and OnDestroy and is freed. Safe from inside its own callbacks.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Runs the destruction callbacks now and detaches the object at once. Inside a callback the
+  // memory is released when the outermost call returns, so frames on the stack stay valid.
+  void DestroyImmediate(GameObject& object);
+  void DestroyImmediate(Component& component);
+
+  // The root hierarchy holding the object survives Load.
+  void KeepAcrossLoads(GameObject& object);
+  bool IsKeptAcrossLoads(const GameObject& object) const;
+
+  // Runs once, before the first Build or Load.
+  void AddBootstrap(Builder bootstrap);
+  // Creates the scene's objects with the builder, then wakes every component on an active object
+  // (execution order, then creation order), then enables them in the same order. Start follows
+  // at the next frame.
+  void Build(const Builder& builder);
+  // Destroys every object not kept across loads (callbacks included), then builds.
+  void Load(const Builder& builder);
+
+  // First match in hierarchy order (roots in order, depth first). Without includeInactive only
+  // objects active in the hierarchy count. Objects being destroyed still count until freed.
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const {
+    for (Transform* root : roots_)
+      if (T* found = root->GetGameObject().GetComponentInChildren<T>(includeInactive)) return found;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Transform* root : roots_) root->GetGameObject().CollectInChildren(out, includeInactive);
+    return out;
+  }
+
+  const std::vector<Transform*>& Roots() const { return roots_; }
+  int ObjectCount() const { return static_cast<int>(objects_.size()); }
+  RoutineScheduler& Routines() { return routines_; }
+  bool IsBuilding() const { return building_ > 0; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class RoutineScheduler;
+
+  // Components sorted by (execution order, creation order). Additions wait in `pending` until the
+  // next merge so that iteration is never disturbed; dead entries are nulled, then compacted.
+  struct OrderedList {
+    std::vector<Component*> items;
+    std::vector<Component*> pending;
+    void Add(Component* c) { pending.push_back(c); }
+    void Merge();
+    void Remove(const Component* c, bool compact);
+    void Compact();
+  };
+
+  // Counts nested entry points; memory of objects destroyed immediately is released when the
+  // outermost one ends.
+  struct DispatchScope {
+    explicit DispatchScope(Scene& s) : scene(s) { ++scene.dispatchDepth_; }
+    ~DispatchScope();
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+    Scene& scene;
+  };
+
+  explicit Scene(Engine& engine);
+
+  GameObject& CreateObjectImpl(std::string name, Transform* parent,
+                               std::unique_ptr<Transform> transform);
+  void RegisterComponent(Component& component, bool hasUpdate, bool hasLateUpdate);
+  void OnComponentAdded(Component& component);
+  void RefreshActivation(GameObject& root);
+  void Reconcile(Component& component);
+  void QueueStart(Component& component);
+  void MarkSubtree(GameObject& object);
+  void MarkComponent(Component& component);
+  void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
+  void Finalize(GameObject& root);
+  void Finalize(Component& component);
+  void Release(GameObject& root);
+  void Release(Component& component);
+  void FlushGraveyard();
+  void ReparentChecked(Transform& child, Transform* parent, int index);
+  void RunBootstraps();
+  void DestroyAllExceptKept(bool includeKept);
+
+  template <class F>
+  void Guard(Component& component, const char* what, F&& call);
+
+  // Frame phases, run by Engine.
+  void RunStarts();
+  void RunUpdates();
+  void RunRoutines();
+  void RunLateUpdates();
+  void ProcessDestroyed();
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  void SendApplicationQuit();
+  void Teardown();
+
+  Engine& engine_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  OrderedList all_;
+  OrderedList updates_;
+  OrderedList lateUpdates_;
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> startBatch_;
+  std::vector<GameObject*> pendingObjects_;
+  std::vector<Component*> pendingComponents_;
+  std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
+  std::vector<std::unique_ptr<Component>> graveyardComponents_;
+  std::vector<Builder> bootstraps_;
+  RoutineScheduler routines_;
+  uint64_t nextSeq_ = 1;
+  int nextInstanceId_ = 1;
+  int building_ = 0;
+  int dispatchDepth_ = 0;
+  bool bootstrapped_ = false;
+  bool tearingDown_ = false;
+};
+
+}  // namespace eng
