@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "engine/io/File.h"
+#include "engine/io/Paths.h"
+
+namespace {
+
+using eng::File;
+using io_test::TempFolder;
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct HookReset {
+  ~HookReset() { File::SetWriteFaultHookForTests(nullptr); }
+};
+
+TEST(File, ReadAllTextStripsOneLeadingBom) {
+  struct Case {
+    std::string onDisk;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"\xEF\xBB\xBFwith bom", "with bom"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFtwo", "\xEF\xBB\xBFtwo"},
+      {"\xEF\xBB\xBF", ""},
+      {"", ""},
+      {"mid\xEF\xBB\xBF"
+       "dle",
+       "mid\xEF\xBB\xBF"
+       "dle"},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(File::WriteAllBytes(dir / "t.txt", eng::ToBytes(c.onDisk)));
+    std::string text = "stale";
+    ASSERT_TRUE(File::ReadAllText(dir / "t.txt", text));
+    EXPECT_EQ(text, c.expected);
+    eng::Bytes bytes;
+    ASSERT_TRUE(File::ReadAllBytes(dir / "t.txt", bytes));
+    EXPECT_EQ(eng::ToString(bytes), c.onDisk) << "bytes are read as they are";
+  }
+}
+
+TEST(File, WriteAllTextWritesBomOnlyWhenAsked) {
+  TempFolder dir;
+  ASSERT_TRUE(File::WriteAllText(dir / "a.json", "{}", true));
+  eng::Bytes bytes;
+  ASSERT_TRUE(File::ReadAllBytes(dir / "a.json", bytes));
+  EXPECT_EQ(eng::ToString(bytes), "\xEF\xBB\xBF{}");
+  ASSERT_TRUE(File::WriteAllText(dir / "a.json", "[]"));
+  ASSERT_TRUE(File::ReadAllBytes(dir / "a.json", bytes));
+  EXPECT_EQ(eng::ToString(bytes), "[]");
+}
+
+TEST(File, WriteCreatesMissingFoldersAndReplacesContent) {
+  TempFolder dir;
+  const std::string path = dir / "saves/deep/file.dat";
+  ASSERT_TRUE(File::WriteAllText(path, "first, longer content"));
+  ASSERT_TRUE(File::WriteAllText(path, "second"));
+  std::string text;
+  ASSERT_TRUE(File::ReadAllText(path, text));
+  EXPECT_EQ(text, "second");
+  EXPECT_EQ(FolderEntries(dir / "saves/deep"), std::vector<std::string>{"file.dat"});
+}
+
+TEST(File, FailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
+  HookReset reset;
+  for (std::string step : {"open", "write", "sync", "rename"}) {
+    TempFolder dir;
+    const std::string path = dir / "save.dat";
+    ASSERT_TRUE(File::WriteAllText(path, "old content"));
+    File::SetWriteFaultHookForTests([step](std::string_view s) { return s == step; });
+    std::string error;
+    EXPECT_FALSE(File::WriteAllText(path, "new content", false, &error)) << step;
+    File::SetWriteFaultHookForTests(nullptr);
+    EXPECT_NE(error.find("save.dat"), std::string::npos) << error;
+    std::string text;
+    ASSERT_TRUE(File::ReadAllText(path, text));
+    EXPECT_EQ(text, "old content") << step;
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"save.dat"}) << step;
+  }
+}
+
+TEST(File, WriteOverAFolderFailsWithoutLeavingATemporary) {
+  TempFolder dir;
+  ASSERT_TRUE(File::CreateDirectories(dir / "target/inner"));
+  std::string error;
+  EXPECT_FALSE(File::WriteAllText(dir / "target", "x", false, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(File::DirectoryExists(dir / "target/inner"));
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"target"});
+}
+
+TEST(File, ReadOfMissingFileReportsThePath) {
+  TempFolder dir;
+  std::string text = "kept";
+  std::string error;
+  EXPECT_FALSE(File::ReadAllText(dir / "missing.txt", text, &error));
+  EXPECT_EQ(text, "kept");
+  EXPECT_NE(error.find("missing.txt"), std::string::npos);
+  EXPECT_FALSE(File::ReadAllText(dir.Path(), text, &error)) << "a folder is not a file";
+}
+
+TEST(File, CopyMoveDelete) {
+  TempFolder dir;
+  ASSERT_TRUE(File::WriteAllText(dir / "a.txt", "A"));
+  ASSERT_TRUE(File::WriteAllText(dir / "b.txt", "B"));
+
+  EXPECT_FALSE(File::Copy(dir / "a.txt", dir / "b.txt", false));
+  ASSERT_TRUE(File::Copy(dir / "a.txt", dir / "b.txt"));
+  std::string text;
+  ASSERT_TRUE(File::ReadAllText(dir / "b.txt", text));
+  EXPECT_EQ(text, "A");
+
+  ASSERT_TRUE(File::Move(dir / "b.txt", dir / "sub/c.txt"));
+  EXPECT_FALSE(File::Exists(dir / "b.txt"));
+  EXPECT_TRUE(File::Exists(dir / "sub/c.txt"));
+  EXPECT_FALSE(File::Move(dir / "nothing.txt", dir / "d.txt"));
+
+  EXPECT_TRUE(File::Delete(dir / "a.txt"));
+  EXPECT_FALSE(File::Exists(dir / "a.txt"));
+  EXPECT_TRUE(File::Delete(dir / "a.txt")) << "already gone counts as deleted";
+  EXPECT_FALSE(File::Delete(dir / "sub")) << "folders are not deleted";
+}
+
+TEST(File, ListFilesFiltersAndSorts) {
+  TempFolder dir;
+  dir.Write("b.json", "{}");
+  dir.Write("a.json", "{}");
+  dir.Write("notes.txt", "");
+  dir.Write("x.json.bak", "");
+  dir.Write("sub/c.json", "{}");
+  const std::string root = dir.Path();
+  EXPECT_EQ(File::ListFiles(root, ".json", false),
+            (std::vector<std::string>{root + "/a.json", root + "/b.json"}));
+  EXPECT_EQ(File::ListFiles(root, "json", true),
+            (std::vector<std::string>{root + "/a.json", root + "/b.json", root + "/sub/c.json"}));
+  EXPECT_EQ(File::ListFiles(root, "", false).size(), 4u);
+  EXPECT_TRUE(File::ListFiles(dir / "none", ".json", true).empty());
+}
+
+TEST(Paths, Combine) {
+  struct Case {
+    std::string a, b, expected;
+  };
+  const std::vector<Case> cases = {
+      {"root", "file", "root/file"},
+      {"root/", "file", "root/file"},
+      {"root", "/abs", "/abs"},
+      {"", "file", "file"},
+      {"root", "", "root"},
+      {"/", "file", "/file"},
+      {"a/b", "c/d.json", "a/b/c/d.json"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(eng::Paths::Combine(c.a, c.b), c.expected) << c.a << " + " << c.b;
+}
+
+// Restores an environment variable on scope exit.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const char* value) : name_(name) {
+    const char* old = getenv(name);
+    if (old) old_ = old, hadOld_ = true;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~EnvScope() {
+    if (hadOld_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+TEST(Paths, PersistentDataPathOverrides) {
+  TempFolder dir;
+  {
+    EnvScope env("SQUAD_DATA_DIR", (dir / "from-env").c_str());
+    eng::Paths::ResetPersistentDataPath();
+    EXPECT_EQ(eng::Paths::PersistentDataPath(), dir / "from-env") << "read lazily";
+    EXPECT_TRUE(File::DirectoryExists(dir / "from-env")) << "created when asked for";
+
+    eng::Paths::SetPersistentDataPath(dir / "explicit");
+    EXPECT_EQ(eng::Paths::PersistentDataPath(), dir / "explicit");
+    EXPECT_TRUE(eng::Paths::InitFromEnvironment());
+    EXPECT_EQ(eng::Paths::PersistentDataPath(), dir / "from-env");
+  }
+  {
+    EnvScope env("SQUAD_DATA_DIR", nullptr);
+    eng::Paths::SetPersistentDataPath(dir / "explicit");
+    EXPECT_FALSE(eng::Paths::InitFromEnvironment());
+    EXPECT_EQ(eng::Paths::PersistentDataPath(), dir / "explicit");
+  }
+  eng::Paths::ResetPersistentDataPath();
+}
+
+TEST(Paths, DataPathPrefersEnvironmentThenSourceTree) {
+  eng::Paths::ResetDataPath();
+  {
+    EnvScope env("SQUAD_ASSET_DIR", "/somewhere/data");
+    EXPECT_EQ(eng::Paths::DataPath(), "/somewhere/data");
+  }
+  {
+    EnvScope env("SQUAD_ASSET_DIR", nullptr);
+    EXPECT_EQ(eng::Paths::DataPath(), SQUAD_SOURCE_DATA_DIR);
+    eng::Paths::SetDataPath("/fixture");
+    EXPECT_EQ(eng::Paths::DataPath(), "/fixture");
+    eng::Paths::ResetDataPath();
+  }
+}
+
+}  // namespace

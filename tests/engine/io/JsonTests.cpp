@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/io/Json.h"
+
+namespace {
+
+using eng::Json;
+using eng::JsonError;
+using eng::JsonRead;
+
+enum class Rank { Normal = 0, Elite = 1, Boss = 2 };
+
+struct Growth {
+  int stat = 0;
+  float value = 1.0f;
+  bool useIntegerStep = true;
+};
+
+void ReadJson(const Json& json, Growth& g) {
+  JsonRead(json, "stat", g.stat);
+  JsonRead(json, "value", g.value);
+  JsonRead(json, "useIntegerStep", g.useIntegerStep);
+}
+
+struct Template {
+  std::string name = "新角色";
+  int attackRange = 1;
+  int64_t gold = 0;
+  double rate = 1.08;
+  float crit = 0.1f;
+  bool recruitable = false;
+  Rank rank = Rank::Normal;
+  std::vector<int> levels;
+  std::vector<Growth> growths;
+  Growth primary;
+  std::map<std::string, int> counts;
+};
+
+void ReadJson(const Json& json, Template& t) {
+  JsonRead(json, "name", t.name);
+  JsonRead(json, "attackRange", t.attackRange);
+  JsonRead(json, "gold", t.gold);
+  JsonRead(json, "rate", t.rate);
+  JsonRead(json, "crit", t.crit);
+  JsonRead(json, "recruitable", t.recruitable);
+  JsonRead(json, "rank", t.rank);
+  JsonRead(json, "levels", t.levels);
+  JsonRead(json, "growths", t.growths);
+  JsonRead(json, "primary", t.primary);
+  JsonRead(json, "counts", t.counts);
+}
+
+Template Parse(const std::string& text) {
+  Json json;
+  std::string error;
+  EXPECT_TRUE(eng::JsonParse(text, json, &error)) << error;
+  Template t;
+  eng::JsonReadValue(json, t);
+  return t;
+}
+
+TEST(Json, AbsentAndNullKeysKeepDefaults) {
+  for (const char* text :
+       {"{}", R"({"name":null,"attackRange":null,"growths":null,"primary":null})",
+        R"({"unknown": [1, 2]})"}) {
+    Template t = Parse(text);
+    EXPECT_EQ(t.name, "新角色") << text;
+    EXPECT_EQ(t.attackRange, 1);
+    EXPECT_EQ(t.rate, 1.08);
+    EXPECT_EQ(t.crit, 0.1f);
+    EXPECT_TRUE(t.growths.empty());
+    EXPECT_EQ(t.primary.value, 1.0f);
+    EXPECT_TRUE(t.primary.useIntegerStep);
+  }
+}
+
+TEST(Json, ReadsEveryKind) {
+  Template t = Parse(R"({
+    "name": "Knight\nline two", "attackRange": 3, "gold": 9007199254740993, "rate": 2.5,
+    "crit": 0.25, "recruitable": true, "rank": 2, "levels": [1, 2, 3],
+    "growths": [{"stat": 4, "value": 2.5}, null, {"useIntegerStep": false}],
+    "primary": {"value": 3}, "counts": {"a": 1, "b": 2}})");
+  EXPECT_EQ(t.name, "Knight\nline two");
+  EXPECT_EQ(t.attackRange, 3);
+  EXPECT_EQ(t.gold, 9007199254740993LL) << "int64 kept exactly";
+  EXPECT_EQ(t.rate, 2.5);
+  EXPECT_EQ(t.crit, 0.25f);
+  EXPECT_TRUE(t.recruitable);
+  EXPECT_EQ(t.rank, Rank::Boss);
+  EXPECT_EQ(t.levels, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(t.growths.size(), 3u) << "a null entry keeps its place";
+  EXPECT_EQ(t.growths[0].stat, 4);
+  EXPECT_EQ(t.growths[0].value, 2.5f);
+  EXPECT_EQ(t.growths[1].value, 1.0f);
+  EXPECT_FALSE(t.growths[2].useIntegerStep);
+  EXPECT_EQ(t.primary.value, 3.0f);
+  EXPECT_EQ(t.counts, (std::map<std::string, int>{{"a", 1}, {"b", 2}}));
+}
+
+TEST(Json, WrongTypesThrowNamingTheKeyPath) {
+  struct Case {
+    const char* text;
+    const char* key;
+  };
+  const std::vector<Case> cases = {
+      {R"({"name": 5})", "name"},
+      {R"({"attackRange": "3"})", "attackRange"},
+      {R"({"attackRange": 2.5})", "attackRange"},
+      {R"({"attackRange": true})", "attackRange"},
+      {R"({"attackRange": 2147483648})", "attackRange"},
+      {R"({"attackRange": -2147483649})", "attackRange"},
+      {R"({"gold": 18446744073709551615})", "gold"},
+      {R"({"crit": 1e39})", "crit"},
+      {R"({"crit": "0.1"})", "crit"},
+      {R"({"recruitable": 1})", "recruitable"},
+      {R"({"rank": "Boss"})", "rank"},
+      {R"({"levels": 3})", "levels"},
+      {R"({"levels": [1, "2"]})", "levels[1]"},
+      {R"({"growths": [{}, {"value": "x"}]})", "growths[1].value"},
+      {R"({"growths": [5]})", "growths[0]"},
+      {R"({"primary": []})", "primary"},
+      {R"({"primary": {"stat": 1.5}})", "primary.stat"},
+      {R"({"counts": {"a": "1"}})", "counts.a"},
+  };
+  for (const auto& c : cases) {
+    Json json = Json::parse(c.text);
+    Template t;
+    try {
+      eng::JsonReadValue(json, t);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const JsonError& e) {
+      EXPECT_EQ(e.Key(), c.key) << c.text;
+      EXPECT_EQ(std::string(e.what()).rfind(std::string(c.key) + ": ", 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(Json, IntegersAtTheirLimitsAndWholeFloatsAreAccepted) {
+  Template t = Parse(R"({"attackRange": 2147483647, "gold": -9223372036854775808})");
+  EXPECT_EQ(t.attackRange, std::numeric_limits<int>::max());
+  EXPECT_EQ(t.gold, std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(Parse(R"({"attackRange": -2147483648})").attackRange, std::numeric_limits<int>::min());
+  EXPECT_EQ(Parse(R"({"attackRange": 3.0})").attackRange, 3);
+  uint8_t small = 0;
+  EXPECT_THROW(JsonRead(Json::parse(R"({"v": 256})"), "v", small), JsonError);
+  EXPECT_THROW(JsonRead(Json::parse(R"({"v": -1})"), "v", small), JsonError);
+}
+
+TEST(Json, FloatsReadBackExactly) {
+  const std::vector<float> values = {0.1f,
+                                     1e-7f,
+                                     3.4e38f,
+                                     -0.0f,
+                                     1.0f / 3.0f,
+                                     std::numeric_limits<float>::max(),
+                                     std::numeric_limits<float>::lowest(),
+                                     std::numeric_limits<float>::denorm_min(),
+                                     16777217.0f,
+                                     1.08f};
+  for (float value : values) {
+    Json out;
+    out["v"] = value;
+    const std::string text = eng::JsonDumpCompact(out);
+    Json in;
+    ASSERT_TRUE(eng::JsonParse(text, in));
+    float back = 12345.0f;
+    JsonRead(in, "v", back);
+    EXPECT_EQ(back, value) << text;
+    EXPECT_EQ(std::signbit(back), std::signbit(value)) << text;
+  }
+  // The shortest decimal of FLT_MAX is slightly above it as a double; it still reads as FLT_MAX.
+  float max = 0;
+  JsonRead(Json::parse(R"({"v": 3.4028235e38})"), "v", max);
+  EXPECT_EQ(max, std::numeric_limits<float>::max());
+}
+
+TEST(Json, WrittenObjectsKeepKeyOrderAndAreCompact) {
+  Json out;
+  out["zeta"] = 1;
+  out["alpha"] = "文字";
+  out["mid"] = Json::array({true, nullptr});
+  EXPECT_EQ(eng::JsonDumpCompact(out), R"({"zeta":1,"alpha":"文字","mid":[true,null]})");
+  Json bad;
+  bad["s"] = std::string("ok\xFF");
+  EXPECT_EQ(eng::JsonDumpCompact(bad), "{\"s\":\"ok\xEF\xBF\xBD\"}")
+      << "invalid UTF-8 never throws";
+}
+
+TEST(Json, ParseErrorsGiveLineAndColumn) {
+  Json json = Json::object({{"kept", true}});
+  std::string error;
+  EXPECT_FALSE(eng::JsonParse("{\n  \"a\": 1,\n  \"b\": ]\n}", json, &error));
+  EXPECT_EQ(error.rfind("line 3, column ", 0), 0u) << error;
+  EXPECT_EQ(json, Json::object({{"kept", true}})) << "output untouched on failure";
+  EXPECT_FALSE(eng::JsonParse("", json, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(Json, ReadingFromANonObjectNamesTheKey) {
+  int value = 7;
+  JsonRead(Json(), "k", value);
+  EXPECT_EQ(value, 7) << "a null record keeps defaults";
+  try {
+    JsonRead(Json::array(), "k", value);
+    ADD_FAILURE();
+  } catch (const JsonError& e) {
+    EXPECT_EQ(e.Key(), "k");
+  }
+}
+
+}  // namespace
