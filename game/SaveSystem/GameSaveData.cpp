@@ -1,0 +1,66 @@
+#include "game/SaveSystem/GameSaveData.h"
+
+#include <cstdio>
+
+#include "game/SaveSystem/SaveJson.h"
+
+namespace game {
+
+eng::Json GameSaveData::ToJson() const {
+  eng::Json json = eng::Json::object();
+  json["saveVersion"] = saveVersion;
+  json["saveTimeUtc"] = saveTimeUtc;
+  json["account"] = account.ToJson();
+  json["resources"] = savejson::ListToJson(resources);
+  json["characters"] = savejson::ListToJson(characters);
+  json["activeParty"] = activeParty.ToJson();
+  json["inventory"] = inventory.ToJson();
+  json["buildings"] = savejson::ListToJson(buildings);
+  json["progress"] = progress.ToJson();
+  json["collectedBuildingMaterials"] = savejson::ListToJson(collectedBuildingMaterials);
+  return json;
+}
+
+GameSaveData GameSaveData::FromJson(const eng::Json& json) {
+  GameSaveData data;
+  eng::JsonRead(json, "saveVersion", data.saveVersion);
+  eng::JsonRead(json, "saveTimeUtc", data.saveTimeUtc);
+  eng::JsonRead(json, "account", data.account);
+  eng::JsonRead(json, "resources", data.resources);
+  eng::JsonRead(json, "characters", data.characters);
+  eng::JsonRead(json, "activeParty", data.activeParty);
+  eng::JsonRead(json, "inventory", data.inventory);
+  eng::JsonRead(json, "buildings", data.buildings);
+  eng::JsonRead(json, "progress", data.progress);
+  eng::JsonRead(json, "collectedBuildingMaterials", data.collectedBuildingMaterials);
+  return data;
+}
+
+std::string GameSaveData::ToJsonText() const { return eng::JsonDumpCompact(ToJson()); }
+
+std::optional<GameSaveData> GameSaveData::Parse(std::string_view text) {
+  eng::Json json;
+  if (!savejson::ParseRoot(text, json, "save data")) return std::nullopt;
+  return FromJson(json);
+}
+
+std::string GameSaveData::FormatSaveTime(std::chrono::system_clock::time_point time) {
+  using namespace std::chrono;
+  using Ticks = duration<int64_t, std::ratio<1, 10'000'000>>;
+  auto ticks = floor<Ticks>(time);
+  auto day = floor<days>(ticks);
+  year_month_day date{day};
+  hh_mm_ss<Ticks> clock{ticks - day};
+  char buffer[48];
+  std::snprintf(buffer, sizeof(buffer), "%04d-%02u-%02uT%02d:%02d:%02d.%07lldZ",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                static_cast<int>(clock.minutes().count()),
+                static_cast<int>(clock.seconds().count()),
+                static_cast<long long>(clock.subseconds().count()));
+  return buffer;
+}
+
+void ReadJson(const eng::Json& json, GameSaveData& out) { out = GameSaveData::FromJson(json); }
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/io/Json.h"
+
+namespace game {
+
+// The account a save belongs to.
+struct SaveAccountData {
+  std::string provider;     // trimmed channel id; empty for a guest
+  std::string userId;       // trimmed user id; empty for a guest
+  std::string bindingHash;  // compared when loading
+
+  // The record for an account: both ids empty when either is blank, else both trimmed; the
+  // binding hash of the identity in every case.
+  static SaveAccountData ForAccount(std::string_view provider, std::string_view userId);
+
+  eng::Json ToJson() const;
+  static SaveAccountData FromJson(const eng::Json& json);
+  bool operator==(const SaveAccountData&) const = default;
+};
+
+// Lets eng::JsonRead read the record, and lists of it, with the key path in errors.
+void ReadJson(const eng::Json& json, SaveAccountData& out);
+
+}  // namespace game

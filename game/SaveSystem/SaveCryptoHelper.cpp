@@ -1,0 +1,122 @@
+#include "game/SaveSystem/SaveCryptoHelper.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "engine/io/Base64.h"
+#include "squad/Settings.h"
+
+namespace game {
+
+SaveCryptoSecrets SaveCryptoSecrets::FromBuildSettings() {
+  return {squad::settings::kSaveEncryptionPassphrase, squad::settings::kSaveHmacPassphrase};
+}
+
+SaveEnvelopeData SaveCryptoHelper::Encrypt(std::string_view plainJson,
+                                           std::string_view accountBindingHash) {
+  eng::Bytes iv = eng::Crypto::RandomBytes(kIvSize);
+  return Encrypt(plainJson, accountBindingHash, SaveCryptoSecrets::FromBuildSettings(), iv);
+}
+
+SaveEnvelopeData SaveCryptoHelper::Encrypt(std::string_view plainJson,
+                                           std::string_view accountBindingHash,
+                                           const SaveCryptoSecrets& secrets, eng::ByteView iv) {
+  if (iv.size() != kIvSize) {
+    throw std::invalid_argument("save IV must be 16 bytes, got " + std::to_string(iv.size()));
+  }
+  std::string cipherError;
+  eng::Bytes cipher = eng::Crypto::Aes256CbcEncrypt(DeriveKey(secrets.encryptionSecret), iv,
+                                                    plainJson, &cipherError);
+  if (cipher.empty()) throw std::runtime_error("save encryption failed: " + cipherError);
+
+  SaveEnvelopeData envelope;
+  envelope.version = 1;
+  envelope.accountBindingHash = std::string(accountBindingHash);
+  envelope.ivBase64 = eng::Base64::Encode(iv);
+  envelope.cipherTextBase64 = eng::Base64::Encode(cipher);
+  envelope.hmacBase64 = ComputeHmacBase64(envelope, secrets);
+  return envelope;
+}
+
+bool SaveCryptoHelper::TryDecrypt(const SaveEnvelopeData* envelope, std::string& plainJson,
+                                  std::string& error) {
+  return TryDecrypt(envelope, plainJson, error, SaveCryptoSecrets::FromBuildSettings());
+}
+
+bool SaveCryptoHelper::TryDecrypt(const SaveEnvelopeData* envelope, std::string& plainJson,
+                                  std::string& error, const SaveCryptoSecrets& secrets) {
+  plainJson.clear();
+  error.clear();
+  if (envelope == nullptr) {
+    error = "Save envelope is missing.";
+    return false;
+  }
+  try {
+    if (!FixedTimeEquals(ComputeHmacBase64(*envelope, secrets), envelope->hmacBase64)) {
+      error = "Save integrity check failed.";
+      return false;
+    }
+    eng::Bytes cipher;
+    if (!eng::Base64::Decode(envelope->cipherTextBase64, cipher)) {
+      throw std::runtime_error("cipher text is not valid Base64");
+    }
+    eng::Bytes iv;
+    if (!eng::Base64::Decode(envelope->ivBase64, iv)) {
+      throw std::runtime_error("IV is not valid Base64");
+    }
+    eng::Bytes plain;
+    std::string cipherError;
+    if (!eng::Crypto::Aes256CbcDecrypt(DeriveKey(secrets.encryptionSecret), iv, cipher, plain,
+                                       &cipherError)) {
+      throw std::runtime_error(cipherError);
+    }
+    plainJson = eng::ToString(plain);
+    return true;
+  } catch (const std::exception& e) {
+    plainJson.clear();
+    error = std::string("Save decrypt failed: ") + e.what();
+    return false;
+  } catch (...) {
+    plainJson.clear();
+    error = "Save decrypt failed: unknown error";
+    return false;
+  }
+}
+
+std::string SaveCryptoHelper::ComputeHmacBase64(const SaveEnvelopeData& envelope) {
+  return ComputeHmacBase64(envelope, SaveCryptoSecrets::FromBuildSettings());
+}
+
+std::string SaveCryptoHelper::ComputeHmacBase64(const SaveEnvelopeData& envelope,
+                                                const SaveCryptoSecrets& secrets) {
+  return eng::Base64::Encode(
+      eng::Crypto::HmacSha256(DeriveKey(secrets.hmacSecret), BuildIntegrityPayload(envelope)));
+}
+
+std::string SaveCryptoHelper::BuildIntegrityPayload(const SaveEnvelopeData& envelope) {
+  std::string text = std::to_string(envelope.version);
+  text += '\n';
+  text += envelope.accountBindingHash;
+  text += '\n';
+  text += envelope.ivBase64;
+  text += '\n';
+  text += envelope.cipherTextBase64;
+  return text;
+}
+
+eng::Crypto::Digest SaveCryptoHelper::DeriveKey(std::string_view secret) {
+  return eng::Crypto::Sha256(secret);
+}
+
+bool SaveCryptoHelper::FixedTimeEquals(std::optional<std::string_view> left,
+                                       std::optional<std::string_view> right) {
+  if (!left || !right) return false;
+  if (left->size() != right->size()) return false;
+  unsigned int difference = 0;
+  for (size_t i = 0; i < left->size(); ++i) {
+    difference |= static_cast<unsigned char>((*left)[i]) ^ static_cast<unsigned char>((*right)[i]);
+  }
+  return difference == 0;
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#include "game/SaveSystem/SaveJson.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+
+namespace game::savejson {
+
+eng::Json FloatValue(float value, std::string_view key) {
+  if (!std::isfinite(value)) {
+    eng::Log::Warning("[SaveSystem] Non-finite value written as 0: " + std::string(key));
+    return 0.0;
+  }
+  // Hand the writer the double nearest the float's shortest decimal, so the file holds "0.1"
+  // rather than "0.10000000149011612"; keep the exact widening unless that double narrows back
+  // to the very same float.
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
+  *result.ptr = '\0';
+  double shortest = std::strtod(buffer, nullptr);
+  if (static_cast<float>(shortest) == value && std::signbit(shortest) == std::signbit(value)) {
+    return shortest;
+  }
+  return static_cast<double>(value);
+}
+
+eng::Json TextListToJson(const std::vector<std::string>& items) {
+  eng::Json array = eng::Json::array();
+  for (const std::string& item : items) array.push_back(item);
+  return array;
+}
+
+bool ParseRoot(std::string_view text, eng::Json& out, std::string_view what) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+  eng::Json json;
+  std::string error;
+  if (!eng::JsonParse(text, json, &error)) {
+    throw eng::JsonError("", std::string(what) + " is not valid JSON: " + error);
+  }
+  if (json.is_null()) return false;
+  if (!json.is_object()) {
+    throw eng::JsonError("", std::string(what) + " is not a JSON object");
+  }
+  out = std::move(json);
+  return true;
+}
+
+}  // namespace game::savejson
