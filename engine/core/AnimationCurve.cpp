@@ -61,7 +61,8 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
 
 int AnimationCurve::AddKey(Keyframe key) {
   const auto it = std::upper_bound(keys_.begin(), keys_.end(), key, EarlierTime);
-  return static_cast<int>(keys_.insert(it, key) - keys_.begin());
+  const auto inserted = keys_.insert(it, key);
+  return static_cast<int>(inserted - keys_.begin());
 }
 
 int AnimationCurve::AddKey(float time, float value) { return AddKey({time, value, 0.f, 0.f}); }

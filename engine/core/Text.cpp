@@ -38,7 +38,7 @@ std::string ShortestText(F value) {
   ShortestDigits(value, digits, exponent);
   std::string out;
   if (std::signbit(value)) out.push_back('-');
-  if (exponent >= 15 || exponent < -5) {
+  if (exponent >= 15 || exponent < -4) {
     out.push_back(digits[0]);
     if (digits.size() > 1) {
       out.push_back('.');

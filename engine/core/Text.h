@@ -52,7 +52,7 @@ class Text {
   static std::string FormatList(std::string_view pattern, std::span<const std::string> args);
 
   // Invariant text. Floats use the shortest text that reads back to the same value ("1.5",
-  // "0.1", "100"), in plain notation from 1e-5 up to 1e15 and "1E+20"-style outside it.
+  // "0.1", "100"), in plain notation from 1e-4 up to 1e15 and "1E+20"-style outside it.
   static std::string ToText(bool value);  // "True" / "False"
   static std::string ToText(float value);
   static std::string ToText(double value);
