@@ -1,0 +1,600 @@
+#include "game/Characters/CharacterRuntime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Text.h"
+#include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Equips/EquipItemRuntime.h"
+#include "game/Inventory/EquipmentData.h"
+#include "game/Traits/CharacterTraitDefinitionSO.h"
+
+namespace game {
+
+namespace {
+
+bool IsPercentLike(StatType type) {
+  switch (type) {
+    case StatType::AttackSpeedMultiplier:
+    case StatType::CriticalRate:
+    case StatType::CriticalDamage:
+    case StatType::LifeSteal:
+    case StatType::DodgeRate:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AddBonusModifiers(CharacterStats& stats, const std::vector<ItemStatBonus>& bonuses,
+                       const std::string& sourceId) {
+  if (bonuses.empty() || eng::Text::IsBlank(sourceId)) return;
+  for (const auto& bonus : bonuses) {
+    CharacterStat* stat = stats.GetStat(bonus.TargetStat);
+    if (!stat) continue;
+    stat->AddModifier(std::make_shared<StatModifier>(bonus.Value, bonus.statModType,
+                                                     StatModDuration::Permanent,
+                                                     StatModSourceType::Equipment, sourceId));
+  }
+}
+
+float FloorAtZero(float v) { return v > 0.0f ? v : 0.0f; }
+
+bool SameMaximum(float a, float b) { return eng::Mathf::Approximately(a, b); }
+
+float ScaleToMaximum(float current, float oldMax, float newMax) {
+  if (newMax <= 0.0f) return 0.0f;
+  const float p = FloorAtZero(oldMax);
+  const float c = FloorAtZero(current);
+  const float value = p > 0.0f ? newMax * eng::Mathf::Clamp01(c / p) : c;
+  return eng::Mathf::Clamp(value, 0.0f, newMax);
+}
+
+std::vector<std::shared_ptr<const CharacterTraitDefinitionSO>> ToConstList(
+    const std::vector<eng::AssetRef<CharacterTraitDefinitionSO>>& refs) {
+  std::vector<std::shared_ptr<const CharacterTraitDefinitionSO>> out;
+  out.reserve(refs.size());
+  for (const auto& ref : refs) out.push_back(ref.get());
+  return out;
+}
+
+std::vector<std::shared_ptr<const CharacterTraitDefinitionSO>> ToConstList(
+    const std::vector<std::shared_ptr<CharacterTraitDefinitionSO>>& list) {
+  return {list.begin(), list.end()};
+}
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  const int64_t sum = int64_t{a} + int64_t{b};
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+CharacterRuntime::CharacterRuntime(std::shared_ptr<const CharacterStatTemplateSO> tmpl,
+                                   std::string name, int32_t startLevel, int32_t startExperience,
+                                   int32_t startNeed, std::vector<TeamSkill> skills,
+                                   int32_t requestedSkillLevel)
+    : characterTemplate(std::move(tmpl)) {
+  if (!characterTemplate) {
+    throw std::invalid_argument("CharacterRuntime: argument 'template' must not be null");
+  }
+  stats = std::make_unique<CharacterStats>(*characterTemplate);
+  ApplyDefaultWeaponModifiers();
+  Refill();
+
+  characterId = characterTemplate->CharacterID;
+  characterName = eng::Text::IsBlank(name) ? characterTemplate->CharacterID : std::move(name);
+  level = std::max(startLevel, 1);
+  currentExperience = std::max(startExperience, 0);
+  experienceToNextLevel = NeedFor(level, startNeed);
+  initialExperienceNeed = experienceToNextLevel;
+
+  if (requestedSkillLevel > 0) {
+    primarySkillLevel = std::min(requestedSkillLevel, kMaxPrimarySkillLevel);
+  } else if (IsIndependentPlayerSkillCharacterId(characterId)) {
+    primarySkillLevel = 0;
+  } else if (characterTemplate->PrimarySkillConfig.level > 0) {
+    primarySkillLevel =
+        std::min(characterTemplate->PrimarySkillConfig.level, kMaxPrimarySkillLevel);
+  } else {
+    primarySkillLevel = 1;
+  }
+  teamSkills = std::move(skills);
+  isAlive = true;
+  isActive = false;
+
+  RefreshRecoveryState();
+  RebuildTraitState();
+}
+
+CharacterRuntime::~CharacterRuntime() = default;
+
+// ---------------------------------------------------------------- level and experience
+
+int32_t CharacterRuntime::NeedFor(int32_t forLevel, int32_t fallback) const {
+  if (const auto curve = characterTemplate->ExperienceCurve.get()) {
+    return curve->GetExpToNextLevel(forLevel);
+  }
+  return fallback < 2 ? 1 : fallback;
+}
+
+bool CharacterRuntime::IsAtLevelCap() const {
+  const auto curve = characterTemplate->ExperienceCurve.get();
+  return curve && curve->MaxLevel > 0 && level >= curve->MaxLevel;
+}
+
+int32_t CharacterRuntime::LevelLimit() const {
+  const auto curve = characterTemplate->ExperienceCurve.get();
+  if (curve && curve->MaxLevel > 0) return curve->MaxLevel;
+  return kUncappedLevelCeiling;
+}
+
+void CharacterRuntime::AddExperience(int32_t amount) {
+  if (amount <= 0 || !isAlive || IsAtLevelCap() || level >= LevelLimit()) return;
+  currentExperience = SaturatingAdd(currentExperience, amount);
+  while (currentExperience >= experienceToNextLevel && isAlive && level < LevelLimit()) {
+    currentExperience -= experienceToNextLevel;
+    LevelUpOnce();
+  }
+}
+
+void CharacterRuntime::LevelUpOnce() {
+  level += 1;
+  experienceToNextLevel = NeedFor(level, experienceToNextLevel);
+  ApplyGrowth(level);
+  Refill();
+  RefreshRecoveryState();
+}
+
+void CharacterRuntime::ApplyGrowth(int32_t newLevel) {
+  const auto& growths = characterTemplate->LevelUpGrowths;
+  if (growths.empty()) return;
+  const float scale =
+      1.0f + characterTemplate->GrowthScalePer5Levels * static_cast<float>(newLevel / 5);
+  for (const auto& rule : growths) {
+    CharacterStat* stat = stats->GetStat(rule.StatType);
+    if (!stat) continue;
+    const float amount = rule.GrowthType == GrowthValueType::Percent
+                             ? rule.Value * characterTemplate->GetBaseValue(rule.StatType)
+                             : rule.Value;
+    const float increment = scale * amount;
+    if (rule.UseIntegerStep) {
+      float& remainder = growthRemainders[static_cast<std::size_t>(rule.StatType)];
+      const float total = increment + remainder;
+      const float whole = std::floor(total);
+      remainder = total - whole;
+      if (whole != 0.0f) stat->BaseValue += whole;
+    } else {
+      stat->BaseValue += increment;
+    }
+    if (rule.GrowthType == GrowthValueType::Flat && !IsPercentLike(rule.StatType)) {
+      stat->BaseValue = eng::Mathf::RoundHalfEven(stat->BaseValue);
+    }
+  }
+}
+
+void CharacterRuntime::Refill() {
+  stats->CurrentHealth = stats->MaxHealth.GetValue();
+  stats->CurrentMana = stats->MaxMana.GetValue();
+}
+
+void CharacterRuntime::ResetToLevel(int32_t targetLevel) {
+  const int32_t cap = LevelLimit();
+  const auto curve = characterTemplate->ExperienceCurve.get();
+  if (targetLevel > cap && !(curve && curve->MaxLevel > 0)) {
+    eng::Log::Warning("[CharacterRuntime] " + characterId + ": level " +
+                      std::to_string(targetLevel) + " is beyond the uncapped ceiling; using " +
+                      std::to_string(cap));
+  }
+
+  stats = std::make_unique<CharacterStats>(*characterTemplate);
+  growthRemainders.fill(0.0f);
+  ApplyDefaultWeaponModifiers();
+  Refill();
+
+  level = 1;
+  currentExperience = 0;
+  experienceToNextLevel = NeedFor(1, initialExperienceNeed);
+
+  for (const auto& item : equipments) {
+    if (!item || !item->EquipData()) continue;
+    AddBonusModifiers(*stats, item->GetAllBonuses(), item->EquipData()->itemID);
+  }
+
+  const int32_t steps = std::min(targetLevel, cap) - 1;
+  for (int32_t i = 0; i < steps; ++i) LevelUpOnce();
+
+  RefreshRecoveryState();
+  RebuildTraitState();
+
+  // The refills above must not bring a dead character back to health.
+  if (!isAlive) {
+    stats->CurrentHealth = 0.0f;
+    RefreshRecoveryState();
+  }
+}
+
+void CharacterRuntime::RestorePersistentState(int32_t targetLevel, int32_t savedExperience,
+                                              int32_t savedNeed, float savedHealth, float savedMana,
+                                              bool savedIsAlive, CharacterRecoveryState) {
+  ResetToLevel(targetLevel);
+  currentExperience = std::max(savedExperience, 0);
+  experienceToNextLevel = NeedFor(level, savedNeed);
+  if (stats) {
+    const float maxHealth = FloorAtZero(stats->MaxHealth.GetValue());
+    const float maxMana = FloorAtZero(stats->MaxMana.GetValue());
+    stats->CurrentHealth =
+        std::isnan(savedHealth) ? 0.0f : std::clamp(savedHealth, 0.0f, maxHealth);
+    stats->CurrentMana = std::isnan(savedMana) ? 0.0f : std::clamp(savedMana, 0.0f, maxMana);
+    isAlive = savedIsAlive;
+    if (stats->CurrentHealth <= 0.0f) {
+      isAlive = false;
+      stats->CurrentHealth = 0.0f;
+    }
+    if (!isAlive) stats->CurrentHealth = 0.0f;
+  } else {
+    isAlive = savedIsAlive;
+  }
+  isActive = false;
+  RefreshRecoveryState();
+}
+
+// ---------------------------------------------------------------- health
+
+template <class F>
+void CharacterRuntime::ForEachActiveTrait(F&& f) {
+  // Hooks may add modifiers or states while we walk; index and size are re-read every step and
+  // the definition is held for the call.
+  for (std::size_t i = 0; i < traitEntries.size(); ++i) {
+    if (!traitEntries[i].IsActive || !traitEntries[i].Definition) continue;
+    const auto definition = traitEntries[i].Definition;
+    const std::string sourceKey = traitEntries[i].SourceKey;
+    f(*definition, sourceKey);
+  }
+}
+
+DamageResult CharacterRuntime::TakeDamage(const DamageInfo& info) {
+  if (!isAlive) return DamageResult{};
+  DamageInfo copy = info;
+  ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string&) {
+    t.OnBeforeTakeDamage(*this, copy);
+  });
+  DamageResult result = stats->TakeDamage(copy);
+  if (stats->CurrentHealth <= 0.0f) {
+    isAlive = false;
+    isActive = false;
+  }
+  RefreshRecoveryState();
+  result.TargetDied = !isAlive;
+  ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string&) {
+    t.OnAfterTakeDamage(*this, copy, result);
+  });
+  return result;
+}
+
+void CharacterRuntime::TakeDamage(float damage) { TakeDamage(DamageInfo::Plain(damage)); }
+
+void CharacterRuntime::Heal(float amount) {
+  if (!isAlive) return;
+  stats->Heal(amount);
+  RefreshRecoveryState();
+}
+
+bool CharacterRuntime::RecoverFromSeriousInjury(float health) {
+  if (!stats) return false;
+  const float maxHealth = stats->MaxHealth.GetValue();
+  if (!(health > 0.0f) || maxHealth <= 0.0f) return false;
+  const bool injured = recoveryState == CharacterRecoveryState::SeriouslyInjured || !isAlive ||
+                       stats->CurrentHealth <= 0.0f;
+  if (!injured) return false;
+  stats->CurrentHealth = eng::Mathf::Clamp(health, 1.0f, std::max(maxHealth, 1.0f));
+  if (stats->CurrentHealth > maxHealth) stats->CurrentHealth = maxHealth;
+  isAlive = true;
+  isActive = false;
+  recoveryState = CharacterRecoveryState::Normal;
+  return true;
+}
+
+void CharacterRuntime::RefreshRecoveryState() {
+  if (!stats) return;
+  const bool injured =
+      stats->MaxHealth.GetValue() > 0.0f && (!isAlive || stats->CurrentHealth <= 0.0f);
+  recoveryState =
+      injured ? CharacterRecoveryState::SeriouslyInjured : CharacterRecoveryState::Normal;
+}
+
+void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
+  if (!isAlive) return;
+  ApplyPassiveResourceRatioSync([&] {
+    stats->UpdateTemporaryModifiers(deltaTime);
+    AgeTimedStates(deltaTime);
+  });
+}
+
+void CharacterRuntime::ApplyPassiveResourceRatioSync(const std::function<void()>& changeAction) {
+  if (!changeAction) return;
+  ResourceRatioSnapshot before;
+  if (stats) {
+    before.maxHealth = FloorAtZero(stats->MaxHealth.GetValue());
+    before.currentHealth = FloorAtZero(stats->CurrentHealth);
+    before.maxMana = FloorAtZero(stats->MaxMana.GetValue());
+    before.currentMana = FloorAtZero(stats->CurrentMana);
+  }
+  changeAction();
+  if (!stats) return;
+
+  const float maxHealth = FloorAtZero(stats->MaxHealth.GetValue());
+  if (SameMaximum(maxHealth, before.maxHealth)) {
+    stats->CurrentHealth = eng::Mathf::Clamp(stats->CurrentHealth, 0.0f, maxHealth);
+  } else {
+    stats->CurrentHealth =
+        isAlive ? ScaleToMaximum(before.currentHealth, before.maxHealth, maxHealth) : 0.0f;
+  }
+  const float maxMana = FloorAtZero(stats->MaxMana.GetValue());
+  if (SameMaximum(maxMana, before.maxMana)) {
+    stats->CurrentMana = eng::Mathf::Clamp(stats->CurrentMana, 0.0f, maxMana);
+  } else {
+    stats->CurrentMana = ScaleToMaximum(before.currentMana, before.maxMana, maxMana);
+  }
+  if (!isAlive) stats->CurrentHealth = 0.0f;
+  RefreshRecoveryState();
+}
+
+// ---------------------------------------------------------------- equipment
+
+bool CharacterRuntime::HasEquippedWeapon() const {
+  return std::any_of(equipments.begin(), equipments.end(), [](const auto& item) {
+    return item && item->EquipData() && item->EquipData()->itemSubType == ItemSubType::Weapon;
+  });
+}
+
+std::string CharacterRuntime::DefaultWeaponSourceId() const {
+  const auto weapon = characterTemplate->CountingDefaultWeapon();
+  return weapon ? std::string(DefaultWeaponSourcePrefix) + weapon->itemID : std::string();
+}
+
+void CharacterRuntime::ApplyDefaultWeaponModifiers() {
+  const auto weapon = characterTemplate->CountingDefaultWeapon();
+  if (!weapon || HasEquippedWeapon()) return;
+  const std::string sourceId = DefaultWeaponSourceId();
+  RemoveModifiersFromAllStats(sourceId);
+  AddBonusModifiers(*stats, weapon->StatBonuses, sourceId);
+}
+
+void CharacterRuntime::RemoveDefaultWeaponModifiers() {
+  const std::string sourceId = DefaultWeaponSourceId();
+  if (!sourceId.empty()) RemoveModifiersFromAllStats(sourceId);
+}
+
+void CharacterRuntime::RemoveModifiersFromAllStats(const std::string& sourceId) {
+  stats->ForEachStat([&](CharacterStat& s) { s.RemoveAllModifiersFromSource(sourceId); });
+}
+
+void CharacterRuntime::UnequipSubTypeOf(const EquipmentData& data) {
+  const ItemSubType subType = data.itemSubType;
+  for (std::size_t i = equipments.size(); i-- > 0;) {
+    const auto& item = equipments[i];
+    if (!item || !item->EquipData() || item->EquipData()->itemSubType != subType) continue;
+    RemoveModifiersFromAllStats(item->EquipData()->itemID);
+    equipments.erase(equipments.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void CharacterRuntime::AddEquipment(const std::shared_ptr<EquipItemRuntime>& equipment) {
+  if (!equipment || !equipment->EquipData()) return;
+  const auto data = equipment->EquipData();
+  ApplyPassiveResourceRatioSync([&] {
+    UnequipSubTypeOf(*data);
+    if (data->itemSubType == ItemSubType::Weapon) RemoveDefaultWeaponModifiers();
+    equipments.push_back(equipment);
+    AddBonusModifiers(*stats, equipment->GetAllBonuses(), data->itemID);
+    RebuildTraitState();
+  });
+}
+
+void CharacterRuntime::RemoveEquipmentWithSameType(
+    const std::shared_ptr<EquipItemRuntime>& equipment) {
+  if (!equipment || !equipment->EquipData()) return;
+  const auto data = equipment->EquipData();
+  ApplyPassiveResourceRatioSync([&] {
+    UnequipSubTypeOf(*data);
+    if (data->itemSubType == ItemSubType::Weapon) ApplyDefaultWeaponModifiers();
+    RebuildTraitState();
+  });
+}
+
+// ---------------------------------------------------------------- primary skill id rule
+
+bool CharacterRuntime::IsIndependentPlayerSkillCharacterId(std::string_view id) {
+  if (eng::Text::IsBlank(id) || id.size() != 5) return false;
+  if (!eng::Text::StartsWithIgnoreCase(id, "p_00")) return false;
+  const char last = id[4];
+  return last >= '1' && last <= '6';
+}
+
+// ---------------------------------------------------------------- traits
+
+void CharacterRuntime::RegisterTraits(
+    const std::vector<std::shared_ptr<const CharacterTraitDefinitionSO>>& traits,
+    const std::string& sourceId) {
+  for (std::size_t i = 0; i < traits.size(); ++i) {
+    const auto& trait = traits[i];
+    if (!trait) continue;
+    std::string sourceKey = sourceId + "|" + std::to_string(i) + "|" + trait->traitId;
+    const bool active = trait->IsAvailableFor(this);
+    traitEntries.emplace_back(trait, sourceId, sourceKey, active);
+    if (active) trait->OnApplied(*this, sourceKey);
+  }
+}
+
+void CharacterRuntime::RebuildTraitState() {
+  ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string& key) {
+    t.OnRemoved(*this, key);
+  });
+  traitEntries.clear();
+  policyOverrides.clear();
+  ResetBattleBehaviorFromTemplate();
+
+  RegisterTraits(ToConstList(characterTemplate->CharacterTraits),
+                 std::string(TemplateTraitsSourceId));
+
+  const auto weapon = characterTemplate->CountingDefaultWeapon();
+  if (weapon && !HasEquippedWeapon() && !weapon->TraitBonuses.empty()) {
+    RegisterTraits(ToConstList(weapon->TraitBonuses), DefaultWeaponSourceId());
+  }
+
+  const auto equipped = equipments;
+  for (const auto& item : equipped) {
+    if (!item || !item->EquipData()) continue;
+    const auto traits = item->GetAllTraitDefinitions();
+    if (!traits.empty()) RegisterTraits(ToConstList(traits), item->EquipData()->itemID);
+  }
+}
+
+void CharacterRuntime::NotifyBeforePrimarySkillCast(SkillContext& context) {
+  ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string&) {
+    t.OnBeforePrimarySkillCast(*this, context);
+  });
+}
+
+void CharacterRuntime::NotifyAfterPrimarySkillCast(
+    SkillContext& context, const DamageResult& result,
+    const std::shared_ptr<CharacterRuntime>& targetRuntime) {
+  ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string&) {
+    t.OnAfterPrimarySkillCast(*this, context, result);
+  });
+  if (!targetRuntime) return;
+  if (!result.TargetDied && targetRuntime->IsAlive()) return;
+  battleKillCount += 1;
+  ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string&) {
+    t.OnKilledTarget(*this, targetRuntime, context, result);
+  });
+}
+
+void CharacterRuntime::BeginBattleSession() {
+  battleKillCount = 0;
+  timedStates.clear();
+  ForEachActiveTrait(
+      [&](const CharacterTraitDefinitionSO& t, const std::string&) { t.OnBattleStarted(*this); });
+}
+
+void CharacterRuntime::EndBattleSession() {
+  timedStates.clear();
+  ForEachActiveTrait(
+      [&](const CharacterTraitDefinitionSO& t, const std::string&) { t.OnBattleEnded(*this); });
+}
+
+// ---------------------------------------------------------------- battle behaviour
+
+void CharacterRuntime::ResetBattleBehaviorFromTemplate() {
+  if (characterTemplate) {
+    if (stats) {
+      stats->AttackRange.BaseValue =
+          static_cast<float>(std::max(characterTemplate->BaseAttackRange, 1));
+      stats->MoveRange.BaseValue =
+          static_cast<float>(std::max(characterTemplate->BaseMoveRange, 0));
+    }
+    currentSkillCastChance = eng::Mathf::Clamp01(characterTemplate->BaseSkillCastChance);
+    currentTargetPolicy = characterTemplate->BaseTargetPolicy;
+  } else {
+    currentSkillCastChance = 0.65f;
+    currentTargetPolicy = BattleTargetPolicy::FrontlineFirst;
+    if (stats) {
+      stats->AttackRange.BaseValue = 1.0f;
+      stats->MoveRange.BaseValue = 1.0f;
+    }
+  }
+}
+
+void CharacterRuntime::SetCurrentSkillCastChance(float value) {
+  currentSkillCastChance = eng::Mathf::Clamp01(value);
+}
+
+int32_t CharacterRuntime::CurrentAttackRange() const {
+  if (!stats) return 1;
+  return std::max(eng::Mathf::RoundHalfEvenToInt(stats->AttackRange.GetValue()), 1);
+}
+
+int32_t CharacterRuntime::CurrentMoveRange() const {
+  if (!stats) return 1;
+  return std::max(eng::Mathf::RoundHalfEvenToInt(stats->MoveRange.GetValue()), 0);
+}
+
+void CharacterRuntime::SetCurrentAttackRange(int32_t value) {
+  if (stats) stats->AttackRange.BaseValue = static_cast<float>(std::max(value, 1));
+}
+
+void CharacterRuntime::SetCurrentMoveRange(int32_t value) {
+  if (stats) stats->MoveRange.BaseValue = static_cast<float>(std::max(value, 0));
+}
+
+void CharacterRuntime::ConfigureSummonOnHitEffects(float dodgeDebuffPercent,
+                                                   float dodgeDebuffDuration,
+                                                   float ownerManaRestoreOnHit) {
+  summonHitDodgeDebuffPercent = dodgeDebuffPercent;
+  summonHitDodgeDebuffDuration = std::max(dodgeDebuffDuration, 0.0f);
+  summonOwnerManaRestoreOnHit = std::max(ownerManaRestoreOnHit, 0.0f);
+}
+
+// ---------------------------------------------------------------- policy overrides
+
+void CharacterRuntime::SetPrimarySkillTargetPolicyOverride(const std::string& sourceKey,
+                                                           BattleTargetPolicy policy) {
+  if (eng::Text::IsBlank(sourceKey)) return;
+  for (auto& entry : policyOverrides) {
+    if (entry.SourceKey == sourceKey) {
+      entry.Policy = policy;
+      return;
+    }
+  }
+  policyOverrides.push_back({sourceKey, policy});
+}
+
+void CharacterRuntime::ClearPrimarySkillTargetPolicyOverride(const std::string& sourceKey) {
+  if (eng::Text::IsBlank(sourceKey)) return;
+  std::erase_if(policyOverrides, [&](const auto& e) { return e.SourceKey == sourceKey; });
+}
+
+BattleTargetPolicy CharacterRuntime::GetPrimarySkillTargetPolicy() const {
+  return policyOverrides.empty() ? currentTargetPolicy : policyOverrides.back().Policy;
+}
+
+// ---------------------------------------------------------------- timed states
+
+void CharacterRuntime::AddTimedState(const std::string& key, float durationSeconds) {
+  if (eng::Text::IsBlank(key)) return;
+  const float duration = std::isnan(durationSeconds) ? 0.01f : std::max(durationSeconds, 0.01f);
+  for (auto& entry : timedStates) {
+    if (entry.Key == key) {
+      entry.RemainingDuration = std::max(entry.RemainingDuration, duration);
+      return;
+    }
+  }
+  timedStates.push_back({key, duration});
+}
+
+float CharacterRuntime::GetTimedStateRemaining(std::string_view key) const {
+  if (eng::Text::IsBlank(key)) return 0.0f;
+  for (const auto& entry : timedStates) {
+    if (entry.Key == key) return std::max(entry.RemainingDuration, 0.0f);
+  }
+  return 0.0f;
+}
+
+void CharacterRuntime::RemoveTimedState(std::string_view key) {
+  std::erase_if(timedStates, [&](const auto& e) { return e.Key == key; });
+}
+
+void CharacterRuntime::AgeTimedStates(float deltaTime) {
+  const float dt = deltaTime > 0.0f ? deltaTime : 0.0f;
+  for (std::size_t i = timedStates.size(); i-- > 0;) {
+    timedStates[i].RemainingDuration -= dt;
+    if (timedStates[i].RemainingDuration <= 0.0f)
+      timedStates.erase(timedStates.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+}  // namespace game

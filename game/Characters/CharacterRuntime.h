@@ -1,0 +1,207 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/Battle/BattleTargetPolicy.h"
+#include "game/Characters/CharacterStats.h"
+#include "game/Characters/DamageInfo.h"
+#include "game/Characters/DamageResult.h"
+#include "game/Characters/TeamSkill.h"
+#include "game/Traits/CharacterTraitRuntimeEntry.h"
+
+namespace game {
+
+class CharacterStatTemplateSO;
+class EquipItemRuntime;
+class EquipmentData;
+class SkillContext;
+
+enum class CharacterRecoveryState : int32_t { Normal = 0, SeriouslyInjured = 1 };
+
+struct TimedStateEntry {
+  std::string Key;
+  float RemainingDuration = 0.0f;
+};
+
+struct SkillTargetPolicyOverrideEntry {
+  std::string SourceKey;
+  BattleTargetPolicy Policy = BattleTargetPolicy::FrontlineFirst;
+};
+
+// One character's model, independent of any scene object: a roster member, an enemy of one
+// encounter or a summon. Shared (roster, party, bound unit, damage sources hold the same object).
+class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
+ public:
+  static constexpr std::string_view TimedStateTaunt = "TimedState.Taunt";
+  static constexpr std::string_view DefaultWeaponSourcePrefix = "TemplateDefaultWeapon:";
+  static constexpr std::string_view TemplateTraitsSourceId = "TemplateTraits";
+  static constexpr int32_t kMaxPrimarySkillLevel = 6;
+  static constexpr int32_t kCapNeed = 2147483647;
+  // Without a curve cap, level-ups stop here so a corrupt level or a huge grant cannot loop
+  // for billions of steps.
+  static constexpr int32_t kUncappedLevelCeiling = 10000;
+
+  // Throws std::invalid_argument naming "template" when the template is missing.
+  CharacterRuntime(std::shared_ptr<const CharacterStatTemplateSO> characterTemplate,
+                   std::string characterName, int32_t level, int32_t currentExperience,
+                   int32_t experienceToNextLevel, std::vector<TeamSkill> teamSkills,
+                   int32_t primarySkillLevel);
+  ~CharacterRuntime();
+
+  CharacterRuntime(const CharacterRuntime&) = delete;
+  CharacterRuntime& operator=(const CharacterRuntime&) = delete;
+
+  // ---- identity and progress
+  const std::shared_ptr<const CharacterStatTemplateSO>& Template() const {
+    return characterTemplate;
+  }
+  const std::string& CharacterId() const { return characterId; }
+  const std::string& CharacterName() const { return characterName; }
+  int32_t Level() const { return level; }
+  int32_t CurrentExperience() const { return currentExperience; }
+  int32_t ExperienceToNextLevel() const { return experienceToNextLevel; }
+  int32_t PrimarySkillLevel() const { return primarySkillLevel; }
+  CharacterStats* Stats() const { return stats.get(); }
+  const std::vector<TeamSkill>& TeamSkills() const { return teamSkills; }
+  CharacterRecoveryState RecoveryState() const { return recoveryState; }
+  bool IsAlive() const { return isAlive; }
+  bool IsActive() const { return isActive; }
+  const std::vector<std::shared_ptr<EquipItemRuntime>>& Equipments() const { return equipments; }
+  bool IsAtLevelCap() const;
+
+  void AddExperience(int32_t amount);
+  void ResetToLevel(int32_t targetLevel);
+  void RestorePersistentState(int32_t targetLevel, int32_t savedExperience, int32_t savedNeed,
+                              float savedHealth, float savedMana, bool savedIsAlive,
+                              CharacterRecoveryState savedRecoveryState);
+
+  // ---- health
+  DamageResult TakeDamage(const DamageInfo& info);
+  void TakeDamage(float damage);
+  void Heal(float amount);
+  bool RecoverFromSeriousInjury(float health);
+  void RefreshRecoveryState();
+  void SetRecoveryState(CharacterRecoveryState state) { recoveryState = state; }
+  void Activate() { isActive = true; }
+  void Deactivate() { isActive = false; }
+  void UpdateTemporaryModifiers(float deltaTime);
+  void ApplyPassiveResourceRatioSync(const std::function<void()>& changeAction);
+
+  // ---- equipment
+  void AddEquipment(const std::shared_ptr<EquipItemRuntime>& equipment);
+  void RemoveEquipmentWithSameType(const std::shared_ptr<EquipItemRuntime>& equipment);
+
+  // ---- primary skill level
+  bool CanUpgradePrimarySkill() const;
+  bool TryGetPrimarySkillUpgradeRequirement(int32_t& costGold,
+                                            int32_t& requiredCharacterLevel) const;
+  bool TryGetPrimarySkillUpgradeCostGold(int32_t& costGold) const;
+  bool TryUpgradePrimarySkillLevel();
+  void RestorePrimarySkillLevel(int32_t value);
+  static bool IsIndependentPlayerSkillCharacterId(std::string_view characterId);
+
+  // ---- traits and battle sessions
+  const std::vector<CharacterTraitRuntimeEntry>& TraitEntries() const { return traitEntries; }
+  void NotifyBeforePrimarySkillCast(SkillContext& context);
+  // targetRuntime: the runtime of the cast's primary target unit, if any; it alone earns kill
+  // credit.
+  void NotifyAfterPrimarySkillCast(SkillContext& context, const DamageResult& result,
+                                   const std::shared_ptr<CharacterRuntime>& targetRuntime);
+  void BeginBattleSession();
+  void EndBattleSession();
+
+  // ---- battle behaviour
+  float CurrentSkillCastChance() const { return currentSkillCastChance; }
+  BattleTargetPolicy CurrentTargetPolicy() const { return currentTargetPolicy; }
+  DamageType CurrentBasicAttackDamageType() const { return currentBasicAttackDamageType; }
+  float SummonHitDodgeDebuffPercent() const { return summonHitDodgeDebuffPercent; }
+  float SummonHitDodgeDebuffDuration() const { return summonHitDodgeDebuffDuration; }
+  float SummonOwnerManaRestoreOnHit() const { return summonOwnerManaRestoreOnHit; }
+  int32_t BattleKillCount() const { return battleKillCount; }
+  void ResetBattleBehaviorFromTemplate();
+  void SetCurrentSkillCastChance(float value);
+  void SetCurrentTargetPolicy(BattleTargetPolicy policy) { currentTargetPolicy = policy; }
+  void SetBasicAttackDamageType(DamageType type) { currentBasicAttackDamageType = type; }
+  int32_t CurrentAttackRange() const;
+  int32_t CurrentMoveRange() const;
+  void SetCurrentAttackRange(int32_t value);
+  void SetCurrentMoveRange(int32_t value);
+  void ConfigureSummonOnHitEffects(float dodgeDebuffPercent, float dodgeDebuffDuration,
+                                   float ownerManaRestoreOnHit);
+  void BindSummonOwner(std::shared_ptr<CharacterRuntime> owner) { summonOwner = std::move(owner); }
+  const std::shared_ptr<CharacterRuntime>& SummonOwnerRuntime() const { return summonOwner; }
+
+  // ---- target-policy overrides
+  void SetPrimarySkillTargetPolicyOverride(const std::string& sourceKey, BattleTargetPolicy policy);
+  void ClearPrimarySkillTargetPolicyOverride(const std::string& sourceKey);
+  BattleTargetPolicy GetPrimarySkillTargetPolicy() const;
+
+  // ---- timed states
+  void AddTimedState(const std::string& key, float durationSeconds);
+  float GetTimedStateRemaining(std::string_view key) const;
+  bool HasTimedState(std::string_view key) const { return GetTimedStateRemaining(key) > 0.0f; }
+  bool IsTaunting() const { return HasTimedState(TimedStateTaunt); }
+  void RemoveTimedState(std::string_view key);
+
+ private:
+  struct ResourceRatioSnapshot {
+    float maxHealth = 0.0f;
+    float currentHealth = 0.0f;
+    float maxMana = 0.0f;
+    float currentMana = 0.0f;
+  };
+
+  int32_t NeedFor(int32_t forLevel, int32_t fallback) const;
+  int32_t LevelLimit() const;
+  void LevelUpOnce();
+  void ApplyGrowth(int32_t newLevel);
+  void Refill();
+  bool HasEquippedWeapon() const;
+  std::string DefaultWeaponSourceId() const;
+  void ApplyDefaultWeaponModifiers();
+  void RemoveDefaultWeaponModifiers();
+  void UnequipSubTypeOf(const EquipmentData& data);
+  void RemoveModifiersFromAllStats(const std::string& sourceId);
+  void RebuildTraitState();
+  void RegisterTraits(const std::vector<std::shared_ptr<const CharacterTraitDefinitionSO>>& traits,
+                      const std::string& sourceId);
+  void AgeTimedStates(float deltaTime);
+  template <class F>
+  void ForEachActiveTrait(F&& f);
+
+  std::shared_ptr<const CharacterStatTemplateSO> characterTemplate;
+  std::string characterId;
+  std::string characterName = "Character";
+  int32_t level = 1;
+  int32_t currentExperience = 0;
+  int32_t experienceToNextLevel = 100;
+  int32_t primarySkillLevel = 1;
+  std::unique_ptr<CharacterStats> stats;
+  std::vector<TeamSkill> teamSkills;
+  float currentSkillCastChance = 0.65f;
+  BattleTargetPolicy currentTargetPolicy = BattleTargetPolicy::FrontlineFirst;
+  DamageType currentBasicAttackDamageType = DamageType::Physical;
+  float summonHitDodgeDebuffPercent = 0.0f;
+  float summonHitDodgeDebuffDuration = 0.0f;
+  float summonOwnerManaRestoreOnHit = 0.0f;
+  int32_t battleKillCount = 0;
+  CharacterRecoveryState recoveryState = CharacterRecoveryState::Normal;
+  bool isAlive = true;
+  bool isActive = false;
+  std::vector<std::shared_ptr<EquipItemRuntime>> equipments;
+
+  std::vector<CharacterTraitRuntimeEntry> traitEntries;
+  std::vector<SkillTargetPolicyOverrideEntry> policyOverrides;
+  std::vector<TimedStateEntry> timedStates;
+  std::array<float, kStatTypeCount> growthRemainders{};
+  int32_t initialExperienceNeed = 100;
+  std::shared_ptr<CharacterRuntime> summonOwner;
+};
+
+}  // namespace game

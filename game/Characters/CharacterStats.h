@@ -1,0 +1,60 @@
+#pragma once
+
+#include "game/Characters/CharacterStat.h"
+#include "game/Characters/DamageInfo.h"
+#include "game/Characters/DamageResult.h"
+#include "game/Characters/StatType.h"
+
+namespace game {
+
+class CharacterStatTemplateSO;
+
+// The fifteen stats of one character plus its current health and mana.
+class CharacterStats {
+ public:
+  explicit CharacterStats(const CharacterStatTemplateSO& source);
+
+  CharacterStat MaxHealth;
+  CharacterStat MaxMana;
+  CharacterStat Attack;
+  CharacterStat Intelligence;
+  CharacterStat AttackSpeed;  // seconds between basic attacks
+  CharacterStat AttackSpeedMultiplier;
+  CharacterStat Speed;
+  CharacterStat CriticalRate;
+  CharacterStat CriticalDamage;
+  CharacterStat LifeSteal;
+  CharacterStat MagicResist;
+  CharacterStat PhysicalResist;
+  CharacterStat DodgeRate;
+  CharacterStat AttackRange;
+  CharacterStat MoveRange;
+
+  float CurrentHealth = 0.0f;
+  float CurrentMana = 0.0f;
+
+  // The one damage formula. Draws at most two random values: dodge, then critical.
+  DamageResult TakeDamage(const DamageInfo& info);
+  void Heal(float amount);
+  bool ConsumeMana(float amount);
+  void RestoreMana(float amount);
+  void UpdateTemporaryModifiers(float deltaTime);
+
+  // Null for a value outside the fifteen stat types.
+  CharacterStat* GetStat(StatType type);
+  const CharacterStat* GetStat(StatType type) const;
+
+  void DisplayAllStats() const {}
+
+  // Every stat in field order.
+  template <class F>
+  void ForEachStat(F&& f) {
+    for (CharacterStat* stat :
+         {&MaxHealth, &MaxMana, &Attack, &Intelligence, &AttackSpeed, &AttackSpeedMultiplier,
+          &Speed, &CriticalRate, &CriticalDamage, &LifeSteal, &MagicResist, &PhysicalResist,
+          &DodgeRate, &AttackRange, &MoveRange})
+      f(*stat);
+  }
+};
+
+}  // namespace game

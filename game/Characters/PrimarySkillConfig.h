@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/io/Asset.h"
+#include "engine/io/AssetRef.h"
+
+namespace game {
+
+class SkillDefinitionSO;
+
+// The primary skill a template names, with the level and mana cost a new character starts from.
+struct PrimarySkillConfig {
+  eng::AssetRef<SkillDefinitionSO> definition;
+  float manaCost = 0.0f;
+  int32_t level = 1;
+  bool useSkillLevelManaCost = false;
+};
+
+// Fills the definition reference after loading; an unknown id is an error naming the key.
+void ResolvePrimarySkillDefinition(PrimarySkillConfig& config, eng::AssetResolver& resolver);
+
+}  // namespace game
