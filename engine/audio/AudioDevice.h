@@ -30,8 +30,8 @@ class AudioDevice {
   // Application pause: silence everything without forgetting the voices.
   virtual void SetPaused(bool /*paused*/) {}
 
-  // The device that sources play through: the one installed by the backend, else a shared
-  // FakeAudioDevice.
+  // The device that sources play through: the one installed by the backend, else the current
+  // engine's FakeAudioDevice.
   static AudioDevice& Current();
   // Installs a device (null restores the shared fake). The caller keeps it alive while installed.
   static void SetCurrent(AudioDevice* device);

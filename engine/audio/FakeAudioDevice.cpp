@@ -4,16 +4,19 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Time.h"
+
 namespace eng {
 
 FakeAudioDevice::FakeAudioDevice() = default;
 
 FakeAudioDevice& FakeAudioDevice::Shared() {
+  if (Engine* engine = Engine::Current()) return Of(*engine);
   static FakeAudioDevice shared;
   return shared;
 }
 
-double FakeAudioDevice::Now() const { return clock_ ? clock_() : 0.0; }
+double FakeAudioDevice::Now() const { return clock_ ? clock_() : Time::UnscaledTimePrecise(); }
 
 FakeAudioDevice::Voice* FakeAudioDevice::Get(VoiceId voice) {
   auto it = voices_.find(voice);

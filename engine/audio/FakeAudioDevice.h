@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
 
 namespace eng {
 
 // Sound output without sound: a voice plays for clip length / |pitch| unscaled seconds (for ever
-// when looping or at pitch 0). Tests read the voices and can end them early.
-class FakeAudioDevice : public AudioDevice {
+// when looping or at pitch 0). Tests read the voices and can end them early. Each engine without
+// a real device gets its own (an engine module), so every test starts silent.
+class FakeAudioDevice : public AudioDevice, public EngineModule {
  public:
   struct Voice {
     VoiceId id = 0;
@@ -24,8 +26,9 @@ class FakeAudioDevice : public AudioDevice {
 
   FakeAudioDevice();
 
-  // The shared fake used when no backend installed a device.
+  // The fake of the current engine, or a shared one when there is no engine.
   static FakeAudioDevice& Shared();
+  static FakeAudioDevice& Of(Engine& engine) { return engine.GetModule<FakeAudioDevice>(); }
 
   VoiceId Play(const std::shared_ptr<AudioClip>& clip, const PlayParams& params) override;
   void Stop(VoiceId voice) override;

@@ -49,6 +49,8 @@ Tween& Tween::OnUpdate(std::function<void()> callback) {
   return *this;
 }
 
+TweenWait Tween::WaitForEnd() { return TweenWait(shared_from_this()); }
+
 float Tween::TotalDuration() const {
   if (loops_ < 0) return std::numeric_limits<float>::infinity();
   return delay_ + Duration() * float(loops_);

@@ -4,12 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/tween/Easing.h"
 
 namespace eng {
 
 class Sequence;
 class Tween;
+class TweenWait;
 using TweenPtr = std::shared_ptr<Tween>;
 
 enum class LoopType {
@@ -66,6 +68,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Seconds played so far, delay excluded.
   float Elapsed() const { return elapsed_; }
 
+  // For routines: `co_await tween->WaitForEnd();` resumes once the tween has completed or been
+  // killed (at the routine step after it ended).
+  TweenWait WaitForEnd();
+
   // Advances a root tween by its delta (the runner picks scaled or unscaled time).
   void Advance(float deltaSeconds);
   // False once any target of the tween (or of a nested tween) is gone.
@@ -107,6 +113,16 @@ class Tween : public std::enable_shared_from_this<Tween> {
   std::function<void()> onKill_;
   std::function<void()> onUpdate_;
   std::weak_ptr<Sequence> parent_;
+};
+
+// The wait behind Tween::WaitForEnd; holds the tween until the wait is over.
+class TweenWait final : public PolledWait {
+ public:
+  explicit TweenWait(TweenPtr tween) : tween_(std::move(tween)) {}
+  bool Ready() override { return !tween_ || !tween_->IsActive(); }
+
+ private:
+  TweenPtr tween_;
 };
 
 }  // namespace eng

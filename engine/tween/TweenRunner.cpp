@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 
@@ -12,12 +13,20 @@ namespace {
 TweenRunner* g_current = nullptr;
 }
 
+TweenRunner::TweenRunner(Engine& engine) : engine_(&engine) {
+  system_ = engine.AddSystem(FramePhase::Tweens,
+                             [this] { Advance(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+}
+
 TweenRunner::~TweenRunner() {
   if (g_current == this) g_current = nullptr;
+  // Dropping the tweens here runs no callbacks; their targets are gone with the scene.
+  for (auto& t : tweens_) t->state_ = Tween::State::Killed;
 }
 
 TweenRunner& TweenRunner::Current() {
   if (g_current) return *g_current;
+  if (Engine* engine = Engine::Current()) return engine->GetModule<TweenRunner>();
   static TweenRunner fallback;
   return fallback;
 }

@@ -3,20 +3,24 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
 
 namespace eng {
 
-// Plays the tweens of one engine. The engine advances it once per frame after the routines;
-// new tweens join at the next step.
-class TweenRunner {
+// Plays the tweens of one engine: a module of the engine advanced at its tween step (after the
+// routines); new tweens join at the next step. Tweens left when the engine goes are dropped
+// without callbacks.
+class TweenRunner : public EngineModule {
  public:
   TweenRunner() = default;
-  ~TweenRunner();
+  explicit TweenRunner(Engine& engine);
+  ~TweenRunner() override;
   TweenRunner(const TweenRunner&) = delete;
   TweenRunner& operator=(const TweenRunner&) = delete;
 
-  // The runner new tweens go to: the installed one, else a process-wide default.
+  // The runner new tweens go to: the installed one, else the current engine's, else a
+  // process-wide default.
   static TweenRunner& Current();
   // Installs a runner (null restores the default). The caller keeps it alive while installed.
   static void SetCurrent(TweenRunner* runner);
@@ -32,6 +36,8 @@ class TweenRunner {
 
  private:
   std::vector<TweenPtr> tweens_;
+  Engine* engine_ = nullptr;
+  Engine::SystemId system_ = 0;
   bool advancing_ = false;
 };
 

@@ -1,0 +1,10 @@
+#include "engine/render/Collider2D.h"
+
+#include "engine/core/Scene.h"
+#include "engine/render/WorldTapSystem.h"
+
+namespace eng {
+
+void Collider2D::Awake() { GetScene().GetEngine().GetModule<WorldTapSystem>(); }
+
+}  // namespace eng
