@@ -99,4 +99,9 @@ class Mathf {
   }
 };
 
+// Free spellings of the two helpers used everywhere.
+inline float RoundHalfEven(float value) { return Mathf::RoundHalfEven(value); }
+inline double RoundHalfEven(double value) { return Mathf::RoundHalfEven(value); }
+inline bool Approximately(float a, float b) { return Mathf::Approximately(a, b); }
+
 }  // namespace eng

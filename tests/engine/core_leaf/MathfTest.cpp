@@ -31,7 +31,10 @@ TEST(MathfRounding, RoundHalfEvenFloat) {
       {1e30f, 1e30f},
       {-7.f, -7.f},
   };
-  for (const Case& c : cases) EXPECT_EQ(Mathf::RoundHalfEven(c.in), c.out) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Mathf::RoundHalfEven(c.in), c.out) << c.in;
+    EXPECT_EQ(RoundHalfEven(static_cast<double>(c.in)), static_cast<double>(c.out)) << c.in;
+  }
   const float negativeHalf = Mathf::RoundHalfEven(-0.5f);
   EXPECT_EQ(negativeHalf, 0.f);
   EXPECT_TRUE(std::signbit(negativeHalf));
