@@ -101,12 +101,13 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
   std::vector<System> systems_;
+  std::vector<System> pendingSystems_;
   std::vector<BackendEvent> events_;
-  std::vector<std::function<void()>*> phaseScratch_;
   Engine* previous_ = nullptr;
   double lastClock_ = 0.0;
   SystemId nextSystemId_ = 1;
   bool inFrame_ = false;
+  bool systemsDirty_ = false;
   bool quitRequested_ = false;
   bool quitSent_ = false;
 };

@@ -147,7 +147,7 @@ class Routine {
     ~NestedAwaiter() {
       if (child) child.destroy();
     }
-    bool await_ready() const noexcept { return !child || (record && record->stopped); }
+    bool await_ready() const noexcept { return !child; }
     std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept;
     void await_resume() const noexcept {}
   };

@@ -27,6 +27,8 @@ class RoutineScheduler {
   void Stop(const RoutineHandle& handle);
   void StopAll(Component& host);
   void StopEverything();
+  // Called before a host's memory is released: no record may point at it afterwards.
+  void ForgetHost(Component& host);
 
   // The routine step of the frame.
   void RunFrame();

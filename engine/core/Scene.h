@@ -111,8 +111,7 @@ class Scene {
     std::vector<Component*> pending;
     void Add(Component* c) { pending.push_back(c); }
     void Merge();
-    void Remove(const Component* c, bool compact);
-    void Compact();
+    void Purge();
   };
 
   // Counts nested entry points; memory of objects destroyed immediately is released when the
@@ -142,7 +141,8 @@ class Scene {
   void Release(GameObject& root);
   void Release(Component& component);
   void FlushGraveyard();
-  void ReparentChecked(Transform& child, Transform* parent, int index);
+  bool ReparentChecked(Transform& child, Transform* parent);
+  static bool RunsBefore(const Component* a, const Component* b);
   void RunBootstraps();
   void DestroyAllExceptKept(bool includeKept);
 
