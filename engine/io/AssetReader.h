@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Json.h"
+#include "engine/io/JsonValues.h"
 
 namespace eng {
 

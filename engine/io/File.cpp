@@ -159,6 +159,18 @@ bool File::WriteAllBytes(const std::string& path, ByteView bytes, std::string* e
   return AtomicWrite(path, {}, view, error);
 }
 
+bool File::LastWriteTime(const std::string& path, std::chrono::system_clock::time_point& out,
+                         std::string* error) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Fail(error, path + ": " + Errno(errno));
+  if (!S_ISREG(info.st_mode)) return Fail(error, path + ": not a file");
+  auto since =
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+  out = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+  return true;
+}
+
 bool File::Delete(const std::string& path, std::string* error) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return Fail(error, path + ": is a folder");

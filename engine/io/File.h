@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ class File {
   static bool WriteAllText(const std::string& path, std::string_view text, bool withBom = false,
                            std::string* error = nullptr);
   static bool WriteAllBytes(const std::string& path, ByteView bytes, std::string* error = nullptr);
+
+  // The last modification time of a file, in system clock time (UTC based).
+  static bool LastWriteTime(const std::string& path, std::chrono::system_clock::time_point& out,
+                            std::string* error = nullptr);
 
   // True when the file is gone afterwards (also when it never existed).
   static bool Delete(const std::string& path, std::string* error = nullptr);

@@ -54,6 +54,14 @@ concept ReadsJsonItself = requires(const Json& j, T& t) {
 
 std::string Describe(const Json& value);
 
+}  // namespace json_detail
+
+// Specialise to true for a record type whose ReadJson accepts other shapes than an object.
+template <class T>
+struct JsonReadsAnyShape : std::false_type {};
+
+namespace json_detail {
+
 template <class T>
 void ReadInteger(const Json& value, T& out) {
   using Limits = std::numeric_limits<T>;
@@ -156,7 +164,9 @@ void JsonReadValue(const Json& value, T& out) {
   } else if constexpr (json_detail::ReadsJsonItself<T>) {
     out.ReadFromJson(value);
   } else if constexpr (json_detail::HasReadJson<T>) {
-    if (!value.is_object()) throw JsonError("", "expected an object, found " + Describe(value));
+    if (!JsonReadsAnyShape<T>::value && !value.is_object()) {
+      throw JsonError("", "expected an object, found " + Describe(value));
+    }
     ReadJson(value, out);
   } else {
     static_assert(json_detail::HasReadJson<T>,

@@ -137,6 +137,17 @@ TEST(File, CopyMoveDelete) {
   EXPECT_FALSE(File::Delete(dir / "sub")) << "folders are not deleted";
 }
 
+TEST(File, LastWriteTimeIsRecent) {
+  TempFolder dir;
+  ASSERT_TRUE(File::WriteAllText(dir / "a.txt", "A"));
+  std::chrono::system_clock::time_point when;
+  ASSERT_TRUE(File::LastWriteTime(dir / "a.txt", when));
+  EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - when), std::chrono::minutes(5));
+  std::string error;
+  EXPECT_FALSE(File::LastWriteTime(dir / "none.txt", when, &error));
+  EXPECT_NE(error.find("none.txt"), std::string::npos);
+}
+
 TEST(File, ListFilesFiltersAndSorts) {
   TempFolder dir;
   dir.Write("b.json", "{}");
