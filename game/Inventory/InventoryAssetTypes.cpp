@@ -1,0 +1,29 @@
+#include "game/Inventory/InventoryAssetTypes.h"
+
+#include "engine/io/AssetDatabase.h"
+#include "game/Equips/AffixPoolSO.h"
+#include "game/Inventory/BuildingMaterialItemData.h"
+#include "game/Inventory/ConsumableItemData.h"
+#include "game/Inventory/EquipmentData.h"
+#include "game/Inventory/ItemData.h"
+#include "game/Inventory/ItemDatabaseSO.h"
+#include "game/Inventory/MaterialItemData.h"
+#include "game/Inventory/RarityConfig.h"
+#include "game/Inventory/UpgradeStoneData.h"
+
+namespace game {
+
+void RegisterInventoryAssetTypes() {
+  using eng::AssetDatabase;
+  AssetDatabase::RegisterType<ItemData>("ItemData");
+  AssetDatabase::RegisterType<EquipmentData>("EquipmentData");
+  AssetDatabase::RegisterType<ConsumableItemData>("ConsumableItemData");
+  AssetDatabase::RegisterType<MaterialItemData>("MaterialItemData");
+  AssetDatabase::RegisterType<BuildingMaterialItemData>("BuildingMaterialItemData");
+  AssetDatabase::RegisterType<UpgradeStoneData>("UpgradeStoneData");
+  AssetDatabase::RegisterType<ItemDatabaseSO>("ItemDatabaseSO");
+  AssetDatabase::RegisterType<RarityConfig>("RarityConfig");
+  AssetDatabase::RegisterType<AffixPoolSO>("AffixPoolSO");
+}
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "game/Scene/GameAssetTypes.h"
+
+#include "engine/io/AssetDatabase.h"
+#include "game/Characters/CharacterAssetTypes.h"
+#include "game/Inventory/InventoryAssetTypes.h"
+#include "game/SysResources/ResourceConfigSO.h"
+
+namespace game {
+
+void RegisterGameAssetTypes(eng::AssetDatabase& database) {
+  // The type registry is process-wide; the database is taken so callers state which one loads.
+  (void)database;
+  RegisterInventoryAssetTypes();
+  RegisterResourceAssetTypes();
+  RegisterCharacterAssetTypes();
+}
+
+}  // namespace game
