@@ -38,6 +38,22 @@ std::string ExecutableDir() {
   return exe.parent_path().string();
 }
 
+// A per-user folder when nothing was set: a shared temp folder would let other local users
+// plant or read the player's files.
+std::string DefaultPersistentPath() {
+  std::string base = EnvOrEmpty("XDG_DATA_HOME");
+  if (base.empty()) {
+    std::string home = EnvOrEmpty("HOME");
+    if (!home.empty()) base = home + "/.local/share";
+  }
+  if (base.empty()) {
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    base = ec ? std::string("/tmp") : temp.string();
+  }
+  return base + "/SquadExpedition";
+}
+
 }  // namespace
 
 std::string Paths::PersistentDataPath() {
@@ -49,10 +65,7 @@ std::string Paths::PersistentDataPath() {
       if (!env.empty()) {
         PersistentSlot() = env;
       } else {
-        std::error_code ec;
-        std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-        if (ec) temp = "/tmp";
-        PersistentSlot() = (temp / "squad-expedition").string();
+        PersistentSlot() = DefaultPersistentPath();
       }
     }
     path = PersistentSlot();

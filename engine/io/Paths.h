@@ -10,7 +10,8 @@ class Paths {
  public:
   // The per-user folder for saves and settings. Resolution order: SetPersistentDataPath (the app
   // sets it from --data-dir or the platform's preference folder), then SQUAD_DATA_DIR, then
-  // "<temp>/squad-expedition" as a last resort. The folder is created when first asked for.
+  // "$XDG_DATA_HOME/SquadExpedition" (or ~/.local/share/SquadExpedition). The folder is created
+  // when first asked for.
   static std::string PersistentDataPath();
   static void SetPersistentDataPath(std::string path);
   // Applies SQUAD_DATA_DIR when it is set and not empty; returns true if it was applied.
