@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/Characters/CharacterStat.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
@@ -416,6 +417,7 @@ TEST_F(CharacterStatsTest, HealManaAndClampAfterAgeing) {
 }
 
 TEST_F(CharacterStatsTest, NegativeAmountsAreRefusedWithoutChange) {
+  eng::LogCapture log;
   CharacterStats s = Make();
   s.CurrentHealth = 500;
   s.Heal(-100);
@@ -425,6 +427,7 @@ TEST_F(CharacterStatsTest, NegativeAmountsAreRefusedWithoutChange) {
   s.CurrentMana = 10;
   s.RestoreMana(-5);
   EXPECT_EQ(s.CurrentMana, 10);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 3);
 }
 
 }  // namespace

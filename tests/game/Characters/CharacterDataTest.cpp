@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/File.h"
+#include "engine/io/Paths.h"
+#include "game/Characters/CharacterAssetTypes.h"
+#include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/PlayerManagerConfigSO.h"
+
+namespace game {
+namespace {
+
+class CharacterDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterCharacterAssetTypes(); }
+  bool Load(const std::string& json, std::string* error) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("chars_data_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::create_directories(dir);
+    eng::File::WriteAllText((dir / "test.json").string(), json);
+    const bool ok = db.LoadFolder(dir.string(), error);
+    std::filesystem::remove_all(dir);
+    return ok;
+  }
+  int counter = 0;
+  eng::AssetDatabase db;
+};
+
+TEST_F(CharacterDataTest, AuthoredContentLoadsAndIsPlayable) {
+  std::string error;
+  ASSERT_TRUE(db.LoadFolder(eng::Paths::Combine(eng::Paths::DataPath(), "Characters"), &error))
+      << error;
+  const auto config = db.Get<PlayerManagerConfigSO>("player_manager_config");
+  ASSERT_TRUE(config);
+  ASSERT_GE(config->SourcePlayerSOList.size(), 6u);
+  ASSERT_FALSE(config->initialCharacters.empty());
+
+  std::set<std::string> ids;
+  for (const auto& ref : config->SourcePlayerSOList) {
+    const auto t = ref.get();
+    ASSERT_TRUE(t) << ref.id;
+    EXPECT_TRUE(ids.insert(t->CharacterID).second) << "duplicate " << t->CharacterID;
+    EXPECT_TRUE(t->ExperienceCurve.get()) << t->CharacterID;
+    EXPECT_FALSE(t->CharacterName.empty());
+    EXPECT_NE(t->ClassId, CharacterClass::None) << t->CharacterID;
+    CharacterRuntime runtime(t, t->CharacterName, 1, 0, 100, t->TeamSkills, 0);
+    runtime.ResetToLevel(30);
+    EXPECT_EQ(runtime.Level(), 30);
+    EXPECT_GT(runtime.Stats()->MaxHealth.GetValue(), t->BaseMaxHealth);
+  }
+
+  int enemies = 0;
+  std::set<EnemyRank> ranks;
+  for (const auto& t : db.All<CharacterStatTemplateSO>()) {
+    if (t->IsRecruitable) continue;
+    ++enemies;
+    ranks.insert(t->EnemyRank);
+    EXPECT_GT(t->EnemyRewardExp, 0) << t->CharacterID;
+    EXPECT_TRUE(t->ExperienceCurve.get()) << t->CharacterID;
+  }
+  EXPECT_GE(enemies, 6);
+  EXPECT_EQ(ranks.size(), 3u);  // normal, elite and boss squads can all be filled
+}
+
+TEST_F(CharacterDataTest, OmittedFieldsTakeDefaultsAndOutOfRangeValuesAreClamped) {
+  eng::LogCapture log;
+  std::string error;
+  ASSERT_TRUE(Load(R"([
+    {"type": "ExperienceCurveSO", "id": "c"},
+    {"type": "CharacterStatTemplateSO", "id": "t", "ExperienceCurve": "c",
+     "BaseAttackRange": 0, "BaseMoveRange": -2, "BaseSkillCastChance": 1.4,
+     "RecruitCostGold": -5, "EnemySpawnWeight": -1, "EnemyRewardExp": -3,
+     "PrimarySkillConfig": {"manaCost": -2, "level": -1},
+     "CharacterTraits": [null, null]}
+  ])",
+                   &error))
+      << error;
+  const auto t = db.Get<CharacterStatTemplateSO>("t");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->CharacterID, "新角色");
+  EXPECT_EQ(t->BaseMaxHealth, 100);
+  EXPECT_EQ(t->BaseDodgeRate, 0.1f);
+  EXPECT_EQ(t->BaseAttackRange, 1);
+  EXPECT_EQ(t->BaseMoveRange, 0);
+  EXPECT_EQ(t->BaseSkillCastChance, 1.0f);
+  EXPECT_EQ(t->RecruitCostGold, 0);
+  EXPECT_EQ(t->EnemySpawnWeight, 0.0f);
+  EXPECT_EQ(t->EnemyRewardExp, 0);
+  EXPECT_EQ(t->PrimarySkillConfig.manaCost, 0.0f);
+  EXPECT_EQ(t->PrimarySkillConfig.level, 0);
+  EXPECT_EQ(t->CharacterTraits.size(), 2u);  // empty slots keep their positions
+  EXPECT_EQ(t->ExperienceCurve.get()->MaxLevel, 30);
+  EXPECT_EQ(t->ExperienceCurve.get()->LateRate, 1.08f);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "BaseAttackRange"));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "PrimarySkillConfig.manaCost"));
+}
+
+TEST_F(CharacterDataTest, BadReferencesAndTypesStopLoadingWithTheKey) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"type": "CharacterStatTemplateSO", "id": "t", "ExperienceCurve": "missing"})",
+       "ExperienceCurve"},
+      {R"({"type": "CharacterStatTemplateSO", "id": "t", "BaseMaxHealth": "lots"})",
+       "BaseMaxHealth"},
+      {R"({"type": "CharacterStatTemplateSO", "id": "t", "PrimarySkillConfig": {"level": "x"}})",
+       "PrimarySkillConfig"},
+      {R"({"type": "CharacterStatTemplateSO", "id": "t", "LevelUpGrowths": [{"Value": true}]})",
+       "LevelUpGrowths"},
+  };
+  for (auto [json, key] : cases) {
+    std::string error;
+    eng::LogCapture log;
+    EXPECT_FALSE(Load(json, &error)) << json;
+    EXPECT_NE(error.find(key), std::string::npos) << error;
+    EXPECT_FALSE(db.Contains("t"));
+  }
+}
+
+}  // namespace
+}  // namespace game
