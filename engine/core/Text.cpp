@@ -1,5 +1,6 @@
 #include "engine/core/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -244,6 +245,12 @@ std::string Text::ToUpperAscii(std::string_view text) {
 }
 
 std::string Text::FormatList(std::string_view pattern, std::span<const std::string> args) {
+  std::vector<FormatArg> converted(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) converted[i].text = args[i];
+  return FormatArgs(pattern, converted);
+}
+
+std::string Text::FormatArgs(std::string_view pattern, std::span<const FormatArg> args) {
   std::string out;
   out.reserve(pattern.size() + 16);
   std::size_t i = 0;
@@ -263,11 +270,29 @@ std::string Text::FormatList(std::string_view pattern, std::span<const std::stri
         index = index * 10 + static_cast<std::size_t>(pattern[j] - '0');
         ++j;
       }
-      if (j > i + 1 && j < pattern.size() && pattern[j] == '}' && !overflow &&
-          index < args.size()) {
-        out += args[index];
-        i = j + 1;
-        continue;
+      const bool hasIndex = j > i + 1 && !overflow && index < args.size();
+      std::string_view spec;
+      bool hasSpec = false;
+      if (hasIndex && j < pattern.size() && pattern[j] == ':') {
+        const std::size_t close = pattern.find_first_of("{}", j + 1);
+        if (close != std::string_view::npos && pattern[close] == '}') {
+          spec = pattern.substr(j + 1, close - j - 1);
+          hasSpec = true;
+          j = close;
+        }
+      }
+      if (hasIndex && j < pattern.size() && pattern[j] == '}') {
+        if (!hasSpec) {
+          out += args[index].text;
+          i = j + 1;
+          continue;
+        }
+        std::string formatted;
+        if (ApplyFormatSpec(args[index], spec, formatted)) {
+          out += formatted;
+          i = j + 1;
+          continue;
+        }
       }
       out.push_back('{');
       ++i;
@@ -284,6 +309,64 @@ std::string Text::FormatList(std::string_view pattern, std::span<const std::stri
   return out;
 }
 
+bool Text::ApplyFormatSpec(const FormatArg& arg, std::string_view spec, std::string& out) {
+  if (spec.empty()) {
+    out = arg.text;
+    return true;
+  }
+  if (arg.kind == FormatArg::Kind::Text) {
+    out = arg.text;  // text ignores number formats
+    return true;
+  }
+  const auto count = [](std::string_view digits, int& n) {
+    if (digits.empty() || digits.size() > 2) return false;
+    n = 0;
+    for (char d : digits) {
+      if (d < '0' || d > '9') return false;
+      n = n * 10 + (d - '0');
+    }
+    return true;
+  };
+  const char kind = spec.front();
+  int n = 0;
+  if ((kind == 'F' || kind == 'f') && count(spec.substr(1), n)) {
+    out = FormatFixed(arg.number, n);
+    return true;
+  }
+  if ((kind == 'D' || kind == 'd') && count(spec.substr(1), n)) {
+    if (arg.kind != FormatArg::Kind::Integer) return false;
+    const bool negative = arg.integer < 0;
+    std::string digits = FromUint64(negative ? 0 - static_cast<uint64_t>(arg.integer)
+                                             : static_cast<uint64_t>(arg.integer));
+    if (static_cast<int>(digits.size()) < n) {
+      digits.insert(0, static_cast<std::size_t>(n) - digits.size(), '0');
+    }
+    out = negative ? "-" + digits : digits;
+    return true;
+  }
+  // "0", "0.##", "0.0#": a zero, then optionally a point, zeros (always shown), hashes.
+  if (kind != '0') return false;
+  int minDecimals = 0;
+  int maxDecimals = 0;
+  if (spec.size() > 1) {
+    if (spec[1] != '.') return false;
+    std::size_t k = 2;
+    while (k < spec.size() && spec[k] == '0') ++k;
+    minDecimals = static_cast<int>(k - 2);
+    while (k < spec.size() && spec[k] == '#') ++k;
+    maxDecimals = static_cast<int>(k - 2);
+    if (k != spec.size() || maxDecimals == 0) return false;
+  }
+  if (arg.kind == FormatArg::Kind::Integer) {
+    out = arg.text;
+    if (minDecimals > 0) out += "." + std::string(static_cast<std::size_t>(minDecimals), '0');
+    return true;
+  }
+  out = FormatDecimals(arg.number, arg.kind == FormatArg::Kind::Float ? 7 : 15, minDecimals,
+                       maxDecimals);
+  return true;
+}
+
 std::string Text::ToText(bool value) { return value ? "True" : "False"; }
 std::string Text::ToText(float value) { return ShortestText(value); }
 std::string Text::ToText(double value) { return ShortestText(value); }
@@ -292,56 +375,92 @@ std::string Text::FromInt64(int64_t value) { return std::to_string(value); }
 std::string Text::FromUint64(uint64_t value) { return std::to_string(value); }
 
 std::string Text::FormatFixed(double value, int decimals) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  if (decimals < 0) decimals = 0;
-  if (decimals > 20) decimals = 20;
-  // Enough extra digits that the exact expansion decides the rounding, then round half away
-  // from zero by hand (printf-style formatting would break exact ties to even).
+  if (!std::isfinite(value)) return ToText(value);
+  decimals = std::clamp(decimals, 0, 20);
+  // Enough extra exact digits that they decide the rounding; printf-style formatting would
+  // break exact ties to even instead of away from zero.
   constexpr int kExtra = 40;
   char buf[512];
   const auto result = std::to_chars(buf, buf + sizeof(buf), std::fabs(value),
                                     std::chars_format::fixed, decimals + kExtra);
   std::string digits(buf, static_cast<std::size_t>(result.ptr - buf));
   const std::size_t point = digits.find('.');
-  std::string intPart = digits.substr(0, point);
-  std::string frac = digits.substr(point + 1);
-  const bool roundUp = frac[static_cast<std::size_t>(decimals)] >= '5';
-  frac.resize(static_cast<std::size_t>(decimals));
-  std::string all = intPart + frac;
-  if (roundUp) {
-    std::size_t k = all.size();
-    while (k > 0) {
-      --k;
-      if (all[k] == '9') {
-        all[k] = '0';
-      } else {
-        ++all[k];
-        break;
-      }
-      if (k == 0) all.insert(all.begin(), '1');
-    }
-  }
-  const std::size_t intLen = all.size() - static_cast<std::size_t>(decimals);
-  bool allZero = true;
-  for (char c : all) {
-    if (c != '0') allZero = false;
-  }
-  std::string out;
-  if (value < 0 && !allZero) out.push_back('-');
-  out.append(all, 0, intLen);
-  if (decimals > 0) {
-    out.push_back('.');
-    out.append(all, intLen, std::string::npos);
-  }
-  return out;
+  digits.erase(point, 1);
+  return RoundedDecimal(std::signbit(value), std::move(digits), static_cast<int>(point), decimals,
+                        decimals);
 }
 
 std::string Text::FormatUpTo(double value, int maxDecimals) {
-  std::string out = FormatFixed(value, maxDecimals);
-  if (out.find('.') == std::string::npos) return out;
-  while (!out.empty() && out.back() == '0') out.pop_back();
-  if (!out.empty() && out.back() == '.') out.pop_back();
+  return FormatDecimals(value, 15, 0, maxDecimals);
+}
+
+std::string Text::FormatUpTo(float value, int maxDecimals) {
+  return FormatDecimals(value, 7, 0, maxDecimals);
+}
+
+std::string Text::FormatDecimals(double value, int significantDigits, int minDecimals,
+                                 int maxDecimals) {
+  if (!std::isfinite(value)) return ToText(value);
+  maxDecimals = std::clamp(maxDecimals, 0, 20);
+  minDecimals = std::clamp(minDecimals, 0, maxDecimals);
+  if (value == 0.0) {
+    return minDecimals > 0 ? "0." + std::string(static_cast<std::size_t>(minDecimals), '0') : "0";
+  }
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof(buf), std::fabs(value),
+                                    std::chars_format::scientific, significantDigits - 1);
+  const std::string_view text(buf, static_cast<std::size_t>(result.ptr - buf));
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e)) {
+    if (c != '.') digits.push_back(c);
+  }
+  const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  return RoundedDecimal(std::signbit(value), std::move(digits), exponent + 1, minDecimals,
+                        maxDecimals);
+}
+
+std::string Text::RoundedDecimal(bool negative, std::string digits, int pointPos, int minDecimals,
+                                 int maxDecimals) {
+  // Make the point fall inside the digits, with one digit beyond the last kept one.
+  if (pointPos < 1) {
+    digits.insert(0, static_cast<std::size_t>(1 - pointPos), '0');
+    pointPos = 1;
+  }
+  const std::size_t keep = static_cast<std::size_t>(pointPos + maxDecimals);
+  if (digits.size() < keep + 1) digits.append(keep + 1 - digits.size(), '0');
+  const bool roundUp = digits[keep] >= '5';
+  digits.resize(keep);
+  if (roundUp) {
+    std::size_t k = keep;
+    bool carry = true;
+    while (carry && k > 0) {
+      --k;
+      if (digits[k] == '9') {
+        digits[k] = '0';
+      } else {
+        ++digits[k];
+        carry = false;
+      }
+    }
+    if (carry) {
+      digits.insert(digits.begin(), '1');
+      ++pointPos;
+    }
+  }
+  std::string intPart = digits.substr(0, static_cast<std::size_t>(pointPos));
+  std::string frac = digits.substr(static_cast<std::size_t>(pointPos));
+  const std::size_t firstNonZero = intPart.find_first_not_of('0');
+  intPart = firstNonZero == std::string::npos ? "0" : intPart.substr(firstNonZero);
+  while (static_cast<int>(frac.size()) > minDecimals && frac.back() == '0') frac.pop_back();
+  const bool allZero = intPart == "0" && frac.find_first_not_of('0') == std::string::npos;
+  std::string out;
+  if (negative && !allZero) out.push_back('-');
+  out += intPart;
+  if (!frac.empty()) {
+    out.push_back('.');
+    out += frac;
+  }
   return out;
 }
 

@@ -43,12 +43,16 @@ class Text {
   }
 
   // Composite formatting: "{0}".."{9}" (any index) take the argument's ToText; "{{" and "}}" are
-  // literal braces; a placeholder without a matching argument stays as written.
+  // literal braces; a placeholder without a matching argument stays as written. Numeric
+  // arguments also take a format after a colon: "{1:0.##}" / "{1:0}" / "{1:0.0#}" (as
+  // FormatUpTo, with at least as many decimals as there are zeros), "{1:F2}" (FormatFixed),
+  // "{1:D3}" (PadNumber, integers only). Any other format leaves the placeholder as written.
   template <class... Ts>
   static std::string Format(std::string_view pattern, const Ts&... args) {
-    const std::array<std::string, sizeof...(Ts)> texts{ToFormatArg(args)...};
-    return FormatList(pattern, std::span<const std::string>(texts.data(), texts.size()));
+    const std::array<FormatArg, sizeof...(Ts)> converted{ToFormatArg(args)...};
+    return FormatArgs(pattern, std::span<const FormatArg>(converted.data(), converted.size()));
   }
+  // Format with arguments that are already text.
   static std::string FormatList(std::string_view pattern, std::span<const std::string> args);
 
   // Invariant text. Floats use the shortest text that reads back to the same value ("1.5",
@@ -70,12 +74,20 @@ class Text {
     }
   }
 
-  // Exactly `decimals` fraction digits (0..20), rounding the exact binary value half away from
+  // Exactly `decimals` fraction digits (0..20) of the exact binary value, rounded half away from
   // zero; a result of only zeros carries no minus sign ("0.00", never "-0.00").
   static std::string FormatFixed(double value, int decimals);
-  // At most `maxDecimals` fraction digits, trailing zeros and a bare point dropped, no grouping
-  // ("0.##" style: 1.5 -> "1.5", 2.0 -> "2", 0.125 with 2 -> "0.13").
+  // At most `maxDecimals` fraction digits (0..20), trailing zeros and a bare point dropped, no
+  // grouping ("0.##" style: 1.5 -> "1.5", 2.0 -> "2"). The value is first taken to 15
+  // significant digits (7 for a float) and then rounded half away from zero, so a value
+  // written as 2.675 shows as 2.68 although its binary form lies just below. Never "-0".
   static std::string FormatUpTo(double value, int maxDecimals);
+  static std::string FormatUpTo(float value, int maxDecimals);
+  template <class T>
+  requires std::integral<T>
+  static std::string FormatUpTo(T value, int maxDecimals) {
+    return FormatUpTo(static_cast<double>(value), maxDecimals);
+  }
   // At least `width` digits, zero padded, sign in front: (1, 2) -> "01", (-1, 2) -> "-01".
   static std::string PadNumber(int value, int width);
 
@@ -96,18 +108,49 @@ class Text {
   static char32_t DecodeUtf8(std::string_view text, std::size_t& index);
 
  private:
+  // A Format argument: its text and, for numbers, the value for format specifiers.
+  struct FormatArg {
+    enum class Kind { Text, Integer, Double, Float };
+    std::string text;
+    Kind kind = Kind::Text;
+    int64_t integer = 0;
+    double number = 0.0;
+  };
+
+  static std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args);
+  static bool ApplyFormatSpec(const FormatArg& arg, std::string_view spec, std::string& out);
   static std::string FromInt64(int64_t value);
   static std::string FromUint64(uint64_t value);
+  // Rounds |value| to `significantDigits`, then to at most `maxDecimals` half away from zero.
+  static std::string FormatDecimals(double value, int significantDigits, int minDecimals,
+                                    int maxDecimals);
+  // `digits` with the decimal point after `pointPos` of them, rounded to `maxDecimals` half away
+  // from zero, trailing zeros dropped down to `minDecimals`.
+  static std::string RoundedDecimal(bool negative, std::string digits, int pointPos,
+                                    int minDecimals, int maxDecimals);
 
   template <class T>
-  static std::string ToFormatArg(const T& value) {
+  static FormatArg ToFormatArg(const T& value) {
+    FormatArg arg;
+    if constexpr (std::same_as<T, float>) {
+      arg.kind = FormatArg::Kind::Float;
+      arg.number = value;
+    } else if constexpr (std::same_as<T, double>) {
+      arg.kind = FormatArg::Kind::Double;
+      arg.number = value;
+    } else if constexpr (std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>) {
+      arg.kind = FormatArg::Kind::Integer;
+      arg.integer = static_cast<int64_t>(value);
+      arg.number = static_cast<double>(value);
+    }
     if constexpr (requires { Text::ToText(value); }) {
-      return Text::ToText(value);
+      arg.text = Text::ToText(value);
     } else if constexpr (requires { value.ToString(); }) {
-      return value.ToString();
+      arg.text = value.ToString();
     } else {
       static_assert(sizeof(T) == 0, "Text::Format: no text form for this argument type");
     }
+    return arg;
   }
 };
 

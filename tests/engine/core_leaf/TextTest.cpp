@@ -154,6 +154,8 @@ TEST(TextNumbers, ShortestRoundTripFloats) {
 }
 
 TEST(TextNumbers, FixedAndUpToDecimals) {
+  // Fixed rounds the exact binary value; up-to rounds the 15-significant-digit value, so the two
+  // differ where the stored double lies just below a written tie (2.675, 1.005, 9.995).
   struct Case {
     double in;
     int decimals;
@@ -165,17 +167,21 @@ TEST(TextNumbers, FixedAndUpToDecimals) {
       {2.0, 2, "2.00", "2"},
       {0.125, 2, "0.13", "0.13"},  // exact tie: away from zero
       {-0.125, 2, "-0.13", "-0.13"},
-      {2.675, 2, "2.67", "2.67"},  // stored just below the tie
-      {1.005, 2, "1.00", "1"},
-      {9.995, 2, "9.99", "9.99"},
+      {2.675, 2, "2.67", "2.68"},
+      {1.005, 2, "1.00", "1.01"},
+      {9.995, 2, "9.99", "10"},
       {9.9951, 2, "10.00", "10"},
       {0.5, 0, "1", "1"},
       {-2.5, 0, "-3", "-3"},
       {99.5, 0, "100", "100"},
       {-0.001, 2, "0.00", "0"},  // no "-0"
+      {-0.0, 2, "0.00", "0"},
       {12.3456, 2, "12.35", "12.35"},
+      {0.004, 2, "0.00", "0"},
+      {0.005, 2, "0.01", "0.01"},
       {1000000.0, 2, "1000000.00", "1000000"},
       {0.1 + 0.2, 2, "0.30", "0.3"},
+      {123456789.125, 2, "123456789.13", "123456789.13"},
       {1e21, 1, "1000000000000000000000.0", "1000000000000000000000"},
       {3.0, -1, "3", "3"},
   };
@@ -183,6 +189,33 @@ TEST(TextNumbers, FixedAndUpToDecimals) {
     EXPECT_EQ(Text::FormatFixed(c.in, c.decimals), c.fixed) << c.in;
     EXPECT_EQ(Text::FormatUpTo(c.in, c.decimals), c.upTo) << c.in;
   }
+  // A float keeps 7 significant digits: the authored 1.005 shows as written, and float noise
+  // such as 0.15f * 100 disappears.
+  EXPECT_EQ(Text::FormatUpTo(1.005f, 2), "1.01");
+  EXPECT_EQ(Text::FormatUpTo(0.15f * 100.f, 2), "15");
+  EXPECT_EQ(Text::FormatUpTo(0.125f * 100.f, 2), "12.5");
+  EXPECT_EQ(Text::FormatUpTo(static_cast<double>(1.005f), 2), "1");
+  EXPECT_EQ(Text::FormatUpTo(42, 2), "42");
+}
+
+TEST(TextFormat, NumberFormatsInPlaceholders) {
+  struct Case {
+    const char* pattern;
+    const char* out;
+  };
+  // Arguments: 2.675 (double), 1.005f (float), 7 (int), "t" (text).
+  const Case cases[] = {
+      {"{0:0.##}", "2.68"},       {"{1:0.##}", "1.01"},   {"{0:0}", "3"},
+      {"{0:0.0#}", "2.68"},       {"{0:0.000}", "2.675"}, {"{2:0.##}", "7"},
+      {"{2:0.00}", "7.00"},       {"{0:F2}", "2.67"},     {"{2:D3}", "007"},
+      {"{0:D3}", "{0:D3}"},       {"{3:0.##}", "t"},      {"{0:X}", "{0:X}"},
+      {"{0:0.}", "{0:0.}"},       {"{0:}", "2.675"},      {"{0:0.##", "{0:0.##"},
+      {"{0}{2:0}{3}", "2.6757t"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text::Format(c.pattern, 2.675, 1.005f, 7, "t"), c.out) << c.pattern;
+  }
+  EXPECT_EQ(Text::Format("{0:D2}", -1), "-01");
 }
 
 TEST(TextNumbers, PadNumber) {
