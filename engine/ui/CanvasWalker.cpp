@@ -1,0 +1,51 @@
+#include "engine/ui/CanvasWalker.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+namespace {
+
+void WalkNode(const RectTransform& node, const Affine2D& toScreen, float alpha, bool blocks,
+              const std::function<void(const CanvasWalkItem&)>& visit) {
+  const GameObject& object = node.GetGameObject();
+  if (!object.ActiveInHierarchy()) return;
+  const int count = object.ComponentCount();
+  for (int i = 0; i < count; ++i) {
+    Component& c = object.ComponentAt(i);
+    if (auto* group = dynamic_cast<CanvasGroup*>(&c); group && group->IsActiveAndEnabled()) {
+      if (group->IgnoreParentGroups()) {
+        alpha = group->Alpha();
+        blocks = group->BlocksRaycasts();
+      } else {
+        alpha *= group->Alpha();
+        blocks = blocks && group->BlocksRaycasts();
+      }
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    Component& c = object.ComponentAt(i);
+    if (auto* graphic = dynamic_cast<Graphic*>(&c); graphic && graphic->IsActiveAndEnabled()) {
+      visit(CanvasWalkItem{graphic, toScreen, alpha, blocks});
+    }
+  }
+  for (Transform* child : node.Children()) {
+    const auto* rect = dynamic_cast<const RectTransform*>(child);
+    if (!rect) continue;
+    WalkNode(*rect, toScreen * rect->LocalMatrix(), alpha, blocks, visit);
+  }
+}
+
+}  // namespace
+
+void CanvasWalker::Walk(Canvas& canvas, const std::function<void(const CanvasWalkItem&)>& visit) {
+  const RectTransform* root = canvas.GetRectTransform();
+  if (!root || !canvas.IsActiveAndEnabled()) return;
+  WalkNode(*root, root->ScreenMatrix(), 1.0f, true, visit);
+}
+
+}  // namespace eng
