@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "support/EngineFixture.h"
+#include "support/UiTestCanvas.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::RectTransform;
+using eng::Vector2;
+
+class UiLayoutTest : public EngineFixture {
+ protected:
+  UiLayoutTest() : canvas(uitest::MakeCanvas(GetScene())) {}
+
+  RectTransform& Rect(GameObject& o) { return *o.GetTransformAs<RectTransform>(); }
+  // Top-left corner of a rectangle in canvas units (the scaler is 1 at 1080 wide).
+  Vector2 TopLeft(GameObject& o) {
+    const auto c = Rect(o).GetWorldCorners()[1];
+    return {c.x, c.y};
+  }
+  GameObject& Child(GameObject& parent, const std::string& name, Vector2 size) {
+    GameObject& c = GetScene().CreateUIObject(name, parent);
+    Rect(c).SetSizeDelta(size);
+    return c;
+  }
+  eng::DrawList Draw() {
+    eng::DrawList list;
+    GetEngine().GetModule<eng::UISystem>().BuildDrawList(list);
+    return list;
+  }
+
+  GameObject& canvas;
+};
+
+TEST_F(UiLayoutTest, VerticalGroupStacksActiveChildrenAndSkipsIgnoredOnes) {
+  GameObject& list = uitest::MakeBox(GetScene(), canvas, "List", {0, 1000}, {300, 900});
+  auto& group = list.AddComponent<eng::VerticalLayoutGroup>();
+  group.SetPadding({10, 10, 20, 0});
+  group.SetSpacing(5);
+  group.SetChildForceExpandHeight(false);
+  GameObject& a = Child(list, "A", {100, 40});
+  GameObject& hidden = Child(list, "Hidden", {100, 40});
+  GameObject& b = Child(list, "B", {100, 60});
+  GameObject& off = Child(list, "Off", {100, 40});
+  hidden.AddComponent<eng::LayoutElement>().SetIgnoreLayout(true);
+  off.SetActive(false);
+  Step();
+  EXPECT_EQ(TopLeft(a), Vector2(10, 1880));
+  EXPECT_EQ(TopLeft(b), Vector2(10, 1835));  // 20 padding + 40 + 5 spacing below the top
+  EXPECT_EQ(group.PreferredHeight(), 20 + 40 + 5 + 60.0f);
+
+  // Bringing the ignored row back takes a lazy rebuild at the next frame.
+  hidden.GetComponent<eng::LayoutElement>()->SetIgnoreLayout(false);
+  EXPECT_EQ(TopLeft(b), Vector2(10, 1835));
+  Step();
+  EXPECT_EQ(TopLeft(hidden), Vector2(10, 1835));
+  EXPECT_EQ(TopLeft(b), Vector2(10, 1790));
+}
+
+TEST_F(UiLayoutTest, HorizontalGroupControlsSizesAndSharesFlexibleSpace) {
+  GameObject& row = uitest::MakeBox(GetScene(), canvas, "Row", {0, 0}, {500, 100});
+  auto& group = row.AddComponent<eng::HorizontalLayoutGroup>();
+  group.SetChildControlWidth(true);
+  group.SetChildControlHeight(true);
+  group.SetChildForceExpandWidth(false);
+  group.SetSpacing(10);
+  GameObject& fixed = Child(row, "Fixed", {0, 0});
+  auto& fixedElement = fixed.AddComponent<eng::LayoutElement>();
+  fixedElement.SetPreferredWidth(100);
+  GameObject& grow = Child(row, "Grow", {0, 0});
+  auto& growElement = grow.AddComponent<eng::LayoutElement>();
+  growElement.SetPreferredWidth(50);
+  growElement.SetFlexibleWidth(1);
+  eng::LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(row));
+  EXPECT_EQ(Rect(fixed).GetRect().width, 100.0f);
+  EXPECT_EQ(Rect(grow).GetRect().width, 390.0f);  // 500 - 100 - 10
+  EXPECT_EQ(Rect(grow).GetRect().height, 100.0f);
+  EXPECT_EQ(TopLeft(grow), Vector2(110, 100));
+}
+
+TEST_F(UiLayoutTest, GridFillsRowsFromTheTopLeft) {
+  GameObject& grid = uitest::MakeBox(GetScene(), canvas, "Grid", {0, 0}, {250, 400});
+  auto& layout = grid.AddComponent<eng::GridLayoutGroup>();
+  layout.SetCellSize({100, 50});
+  layout.SetSpacing({10, 5});
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(&Child(grid, "Cell", {1, 1}));
+  eng::LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(grid));
+  EXPECT_EQ(TopLeft(*cells[0]), Vector2(0, 400));
+  EXPECT_EQ(TopLeft(*cells[1]), Vector2(110, 400));
+  EXPECT_EQ(TopLeft(*cells[2]), Vector2(0, 345));
+  EXPECT_EQ(TopLeft(*cells[4]), Vector2(0, 290));
+  EXPECT_EQ(Rect(*cells[3]).GetRect().Size(), Vector2(100, 50));
+  EXPECT_EQ(layout.PreferredHeight(), 160.0f);
+}
+
+TEST_F(UiLayoutTest, FitterSizesToWrappedTextAtOnce) {
+  GameObject& card = uitest::MakeBox(GetScene(), canvas, "Card", {0, 0}, {200, 10});
+  auto& fitter = card.AddComponent<eng::ContentSizeFitter>();
+  fitter.SetVerticalFit(eng::ContentSizeFitter::FitMode::PreferredSize);
+  auto& label = card.AddComponent<eng::Text>();
+  label.SetFontSize(20);
+  label.SetText("攻击力提升十五点");  // 8 wide characters: 160 wide, fits on one line
+  eng::LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(card));
+  EXPECT_EQ(Rect(card).GetRect().height, 20.0f);
+  label.SetText("攻击力提升十五点，持续三回合");  // 14 characters: 2 lines at 200 wide
+  eng::LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(card));
+  EXPECT_EQ(Rect(card).GetRect().height, 40.0f);
+  EXPECT_EQ(label.GetPreferredWidth(), 280.0f);
+}
+
+TEST_F(UiLayoutTest, VisibleCharacterLimitCutsDrawingButNotLayout) {
+  GameObject& box = uitest::MakeBox(GetScene(), canvas, "Label", {0, 0}, {400, 100});
+  auto& label = box.AddComponent<eng::Text>();
+  label.SetFontSize(20);
+  label.SetText("名称 <color=#FF000080>稀有</color>");
+  const float width = label.GetPreferredWidth();
+  auto runs = [&] {
+    std::vector<eng::DrawText> out;
+    for (const auto& batch : Draw().batches)
+      for (const auto& cmd : batch.commands)
+        if (auto* t = std::get_if<eng::DrawText>(&cmd)) out.push_back(*t);
+    return out;
+  };
+  auto all = runs();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].text, "名称 ");
+  EXPECT_EQ(all[1].text, "稀有");
+  EXPECT_FLOAT_EQ(all[1].color.r, 1.0f);
+  EXPECT_NEAR(all[1].color.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(all[1].origin.x, 50.0f);  // after 40 + 10 units
+
+  label.SetMaxVisibleCharacters(4);
+  auto cut = runs();
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_EQ(cut[1].text, "稀");
+  label.SetMaxVisibleCharacters(0);
+  EXPECT_TRUE(runs().empty());
+  EXPECT_EQ(label.GetPreferredWidth(), width);
+  EXPECT_EQ(label.VisibleCharacterCount(), 5);
+}
+
+TEST_F(UiLayoutTest, DrawListCarriesGroupAlphaFillAndHierarchyOrder) {
+  GameObject& panel = uitest::MakeBox(GetScene(), canvas, "Panel", {0, 0}, {200, 100});
+  auto& back = panel.AddComponent<eng::Image>();
+  back.SetColor({1, 0, 0, 1});
+  panel.AddComponent<eng::CanvasGroup>().SetAlpha(0.5f);
+  GameObject& bar = uitest::MakeBox(GetScene(), panel, "Bar", {0, 0}, {200, 20});
+  auto& fill = bar.AddComponent<eng::Image>();
+  fill.SetType(eng::Image::Type::Filled);
+  fill.SetFillMethod(eng::Image::FillMethod::Horizontal);
+  fill.SetFillAmount(0.25f);
+  const eng::DrawList list = Draw();
+  ASSERT_EQ(list.batches.size(), 1u);
+  const auto& cmds = list.batches[0].commands;
+  ASSERT_EQ(cmds.size(), 2u);
+  const auto& first = std::get<eng::DrawQuad>(cmds[0]);
+  const auto& second = std::get<eng::DrawQuad>(cmds[1]);
+  EXPECT_FLOAT_EQ(first.color.a, 0.5f);
+  EXPECT_FLOAT_EQ(first.color.r, 1.0f);
+  EXPECT_EQ(second.corners[2], Vector2(50, 20));  // a quarter of the bar
+  EXPECT_FLOAT_EQ(second.uv[2].x, 0.25f);
+  panel.GetComponent<eng::CanvasGroup>()->SetAlpha(0);
+  EXPECT_EQ(Draw().CommandCount(), 0u);
+}
+
+}  // namespace
