@@ -80,7 +80,10 @@ class Mathf {
   static float Pow(float base, float exponent) { return std::pow(base, exponent); }
   static float Sqrt(float value) { return std::sqrt(value); }
   static float Abs(float value) { return std::fabs(value); }
-  static int Abs(int value) { return value < 0 ? -value : value; }
+  // Saturates: the absolute value of the most negative int is the largest int.
+  static constexpr int Abs(int value) {
+    return value >= 0 ? value : (value == kInt32Min ? kInt32Max : -value);
+  }
   static constexpr float Min(float a, float b) { return a < b ? a : b; }
   static constexpr float Max(float a, float b) { return a > b ? a : b; }
   static constexpr int Min(int a, int b) { return a < b ? a : b; }
