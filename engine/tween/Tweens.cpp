@@ -4,6 +4,9 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace eng {
 
@@ -102,6 +105,46 @@ TweenerPtr<float> Tweens::Fade(SpriteRenderer& target, float toAlpha, float dura
       r, [r] { return r ? r->GetColor().a : 1.0f; },
       [r](float a) {
         if (r) r->SetColor(r->GetColor().WithAlpha(a));
+      },
+      toAlpha, duration);
+}
+
+TweenerPtr<Vector2> Tweens::AnchorPos(RectTransform& target, Vector2 to, float duration) {
+  Ref<RectTransform> r(&target);
+  return To<Vector2>(
+      r, [r] { return r ? r->AnchoredPosition() : Vector2{}; },
+      [r](Vector2 v) {
+        if (r) r->SetAnchoredPosition(v);
+      },
+      to, duration);
+}
+
+TweenerPtr<Color> Tweens::ColorTo(Graphic& target, Color to, float duration) {
+  Ref<Graphic> g(&target);
+  return To<Color>(
+      g, [g] { return g ? g->GetColor() : Color::White(); },
+      [g](Color c) {
+        if (g) g->SetColor(c);
+      },
+      to, duration);
+}
+
+TweenerPtr<float> Tweens::Fade(Graphic& target, float toAlpha, float duration) {
+  Ref<Graphic> g(&target);
+  return To<float>(
+      g, [g] { return g ? g->GetColor().a : 1.0f; },
+      [g](float a) {
+        if (g) g->SetAlpha(a);
+      },
+      toAlpha, duration);
+}
+
+TweenerPtr<float> Tweens::Fade(CanvasGroup& target, float toAlpha, float duration) {
+  Ref<CanvasGroup> c(&target);
+  return To<float>(
+      c, [c] { return c ? c->Alpha() : 1.0f; },
+      [c](float a) {
+        if (c) c->SetAlpha(a);
       },
       toAlpha, duration);
 }

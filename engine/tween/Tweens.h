@@ -14,6 +14,9 @@ namespace eng {
 
 class Transform;
 class SpriteRenderer;
+class RectTransform;
+class Graphic;
+class CanvasGroup;
 
 // Factories of playing tweens. Each tween is bound to its target object and is killed when the
 // target is destroyed. Values go from what they are when the tween starts moving to `to`.
@@ -44,6 +47,12 @@ class Tweens {
   static TweenerPtr<Color> ColorTo(SpriteRenderer& target, Color to, float duration);
   // Alpha only, leaving the colour channels to others.
   static TweenerPtr<float> Fade(SpriteRenderer& target, float toAlpha, float duration);
+
+  // UI: anchored position, the colour or alpha of an image or text label, a canvas group's alpha.
+  static TweenerPtr<Vector2> AnchorPos(RectTransform& target, Vector2 to, float duration);
+  static TweenerPtr<Color> ColorTo(Graphic& target, Color to, float duration);
+  static TweenerPtr<float> Fade(Graphic& target, float toAlpha, float duration);
+  static TweenerPtr<float> Fade(CanvasGroup& target, float toAlpha, float duration);
 
   // A float tween with no target (kept alive only by the runner).
   static TweenerPtr<float> Value(float from, float to, float duration,

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Backend.h"
+#include "engine/core/Color.h"
+#include "engine/render/WorldRenderer.h"
+#include "engine/ui/DrawList.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace eng {
+
+class SdlAudioDevice;
+class SdlFontMetrics;
+class SdlFonts;
+class SdlRenderer;
+
+struct SdlBackendOptions {
+  int width = 540;  // window size in screen points (portrait)
+  int height = 960;
+  std::string title = "Squad Expedition";
+  bool vsync = true;
+  bool software = false;  // skip the accelerated renderer
+  bool audio = true;
+  std::string fontDirectory;  // empty: SQUAD_FONT_DIR, then the system font folders
+};
+
+// The real window: SDL video, input, SDL2_ttf text, SDL2_image pictures and SDL2_mixer sound.
+// Screen size is the renderer's output in pixels (high DPI aware); pointer positions are
+// converted to those pixels with the origin at the bottom left and y up. Mouse and the first
+// touch act as one pointer. Drawing happens in Present: the world through the main camera, then
+// the UI canvases on top.
+class SdlBackend final : public Backend {
+ public:
+  explicit SdlBackend(SdlBackendOptions options = {});
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // False when the window or renderer could not be created (the reason was logged).
+  bool IsOpen() const { return renderer_ != nullptr; }
+  bool IsSoftwareRenderer() const { return software_; }
+
+  Clock& GetClock() override;
+  void PollEvents(std::vector<BackendEvent>& out) override;
+  int ScreenWidth() const override;
+  int ScreenHeight() const override;
+  void Present() override;
+
+  // Writes the next presented frame to a PNG file (before it is shown).
+  void RequestScreenshot(std::string path);
+  // The result of the last screenshot written (false with the reason when it failed).
+  bool LastScreenshotOk() const { return screenshotOk_; }
+
+  // Text typed since the last call (UTF-8), while text input is on.
+  std::string TakeTextInput();
+  void StartTextInput();
+  void StopTextInput();
+
+  // The per-user folder for saves and settings (created), empty when unavailable.
+  static std::string PreferencePath();
+
+  // For tests and benchmarks.
+  SdlRenderer& Renderer() { return *drawer_; }
+  const DrawList& LastDrawList() const { return drawList_; }
+  Color ClearColor() const { return clearColor_; }
+
+ private:
+  class SdlClock;
+
+  void RenderFrame();
+  bool WriteScreenshot(const std::string& path);
+
+  SdlBackendOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool software_ = false;
+  bool ownsVideo_ = false;
+  std::unique_ptr<SdlClock> clock_;
+  std::unique_ptr<SdlFonts> fonts_;
+  std::shared_ptr<SdlFontMetrics> metrics_;
+  std::unique_ptr<SdlRenderer> drawer_;
+  std::unique_ptr<SdlAudioDevice> audio_;
+  DrawList drawList_;
+  std::vector<WorldCommand> world_;
+  std::string textInput_;
+  std::string screenshotPath_;
+  bool screenshotOk_ = false;
+  bool pointerDown_ = false;
+  Color clearColor_{0.1f, 0.1f, 0.12f, 1};
+};
+
+}  // namespace eng

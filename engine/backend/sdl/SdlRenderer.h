@@ -1,0 +1,78 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/WorldRenderer.h"
+#include "engine/ui/DrawList.h"
+
+namespace eng {
+
+class SdlFonts;
+
+// Replays world commands and UI draw lists on an SDL renderer. Quads sharing a texture and
+// blend mode go out in one geometry call; text runs are rendered once per (text, pixel size,
+// style) and kept as textures while they are drawn.
+class SdlRenderer {
+ public:
+  SdlRenderer(SDL_Renderer* renderer, SdlFonts& fonts);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void Begin(Color clear);
+  void DrawWorld(const std::vector<WorldCommand>& commands);
+  // Screen-space batches of the list (world-space ones go through DrawWorld).
+  void DrawScreen(const DrawList& list);
+  // Ends the frame's drawing; drops text textures not used for a while.
+  void End();
+
+  // Text runs rendered by the font engine since start (cache misses).
+  std::uint64_t TextRenders() const { return textRenders_; }
+  std::size_t CachedTextCount() const { return texts_.size(); }
+  int OutputHeight() const { return height_; }
+
+ private:
+  struct TextureEntry {
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* silhouette = nullptr;
+    std::uint32_t revision = 0;
+    bool failed = false;
+  };
+  struct TextEntry {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::uint64_t lastFrame = 0;
+  };
+
+  SDL_Texture* TextureFor(DrawTextureId id, bool silhouette);
+  SDL_Surface* LoadSurface(DrawTextureId id);
+  void Quad(const DrawQuad& quad, bool silhouette, bool additive);
+  void Text(const DrawText& text);
+  void PushClip(const Rect& rect);
+  void PopClip();
+  void ApplyClip();
+  void Flush();
+
+  SDL_Renderer* renderer_;
+  SdlFonts& fonts_;
+  int width_ = 0;
+  int height_ = 0;
+  std::unordered_map<DrawTextureId, TextureEntry> textures_;
+  std::unordered_map<std::string, TextEntry> texts_;
+  std::vector<SDL_Rect> clips_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  SDL_Texture* batchTexture_ = nullptr;
+  SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+  std::uint64_t frame_ = 0;
+  std::uint64_t textRenders_ = 0;
+};
+
+}  // namespace eng
