@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 
@@ -22,6 +23,8 @@ std::string StripQualifiers(const std::string& name) {
   for (size_t i = 0; i < name.size(); ++i) {
     if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
       while (!out.empty() && IsIdentifierChar(out.back())) out.pop_back();
+      constexpr std::string_view kAnonymous = "(anonymous namespace)";
+      if (out.ends_with(kAnonymous)) out.resize(out.size() - kAnonymous.size());
       ++i;
       continue;
     }
