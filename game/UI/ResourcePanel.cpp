@@ -1,0 +1,60 @@
+#include "game/UI/ResourcePanel.h"
+
+#include "engine/ui/Text.h"
+#include "game/SysResources/CompactNumber.h"
+#include "game/SysResources/ResourceService.h"
+
+namespace game {
+
+ResourceService* ResourcePanel::BoundService() const { return resourceService_.Get(); }
+
+void ResourcePanel::OnEnable() {
+  Bind();
+  Refresh();
+}
+
+void ResourcePanel::OnOpen() {
+  Bind();
+  Refresh();
+}
+
+void ResourcePanel::OnDisable() { Unbind(); }
+
+void ResourcePanel::OnDestroy() { Unbind(); }
+
+void ResourcePanel::Bind() {
+  ResourceService* current = ResourceService::Instance();
+  if (resourceService_ && resourceService_.Get() == current) return;
+  Unbind();
+  if (!current) return;
+  resourceService_ = eng::Ref<ResourceService>(current);
+  current->OnResourceChanged.Add(this, &ResourcePanel::HandleResourceChanged);
+}
+
+void ResourcePanel::Unbind() {
+  if (ResourceService* old = resourceService_.Get()) {
+    old->OnResourceChanged.Remove(this, &ResourcePanel::HandleResourceChanged);
+  }
+  resourceService_ = {};
+}
+
+void ResourcePanel::Refresh() {
+  ResourceService* service = resourceService_.Get();
+  if (!service) {
+    Show(fallbackWhenMissingService);
+    return;
+  }
+  Show(CompactNumber::Format(service->Get(ResourceType::Gold)));
+}
+
+void ResourcePanel::Show(const std::string& text) {
+  if (eng::Text* label = goldText.Get()) label->SetText(text);
+}
+
+void ResourcePanel::HandleResourceChanged(ResourceType type, int64_t oldValue, int64_t newValue) {
+  (void)oldValue;
+  if (type != ResourceType::Gold) return;
+  Show(CompactNumber::Format(newValue));
+}
+
+}  // namespace game

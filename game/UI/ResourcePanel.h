@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/SysResources/ResourceType.h"
+
+namespace eng {
+class Text;
+}
+
+namespace game {
+
+class ResourceService;
+
+// Shows the gold balance in compact form ("1.23K") and follows its changes while enabled;
+// shows the fallback text when there is no currency service.
+class ResourcePanel : public eng::Component {
+ public:
+  eng::Ref<eng::Text> goldText;
+  std::string fallbackWhenMissingService = "-";
+
+  // Rebinds to the current service and re-reads the balance (the panel's open step).
+  void OnOpen();
+
+  ResourceService* BoundService() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void Unbind();
+  void Refresh();
+  void Show(const std::string& text);
+  void HandleResourceChanged(ResourceType type, int64_t oldValue, int64_t newValue);
+
+  eng::Ref<ResourceService> resourceService_;
+};
+
+}  // namespace game
