@@ -193,7 +193,11 @@ bool File::Move(const std::string& from, const std::string& to, std::string* err
   std::error_code ec;
   fs::path folder = fs::path(to).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (::rename(from.c_str(), to.c_str()) == 0) {
+    // Make the new name durable, so a crash right after a move cannot bring the old file back.
+    SyncFolder(folder);
+    return true;
+  }
   if (errno != EXDEV) return Fail(error, from + ": cannot move to " + to + ": " + Errno(errno));
   // Across file systems: copy atomically, then remove the source.
   if (!Copy(from, to, true, error)) return false;
