@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Text.h"
+#include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/EquipmentData.h"
@@ -507,6 +508,10 @@ void CharacterRuntime::ResetBattleBehaviorFromTemplate() {
       stats->MoveRange.BaseValue = 1.0f;
     }
   }
+}
+
+void CharacterRuntime::BindCharacter(CharacterBase* unit) {
+  ownerCharacter = eng::Ref<CharacterBase>(unit);
 }
 
 void CharacterRuntime::SetCurrentSkillCastChance(float value) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "game/Battle/BattleTargetPolicy.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/DamageInfo.h"
@@ -17,6 +18,7 @@
 
 namespace game {
 
+class CharacterBase;
 class CharacterStatTemplateSO;
 class EquipItemRuntime;
 class EquipmentData;
@@ -134,6 +136,10 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   void SetCurrentMoveRange(int32_t value);
   void ConfigureSummonOnHitEffects(float dodgeDebuffPercent, float dodgeDebuffDuration,
                                    float ownerManaRestoreOnHit);
+  // The battle unit bound to this character; kept after the battle (a pooled unit may since be
+  // bound to another character), so it says nothing about being in battle.
+  void BindCharacter(CharacterBase* unit);
+  CharacterBase* OwnerCharacter() const { return ownerCharacter.Get(); }
   void BindSummonOwner(std::shared_ptr<CharacterRuntime> owner) { summonOwner = std::move(owner); }
   const std::shared_ptr<CharacterRuntime>& SummonOwnerRuntime() const { return summonOwner; }
 
@@ -202,6 +208,7 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   std::array<float, kStatTypeCount> growthRemainders{};
   int32_t initialExperienceNeed = 100;
   std::shared_ptr<CharacterRuntime> summonOwner;
+  eng::Ref<CharacterBase> ownerCharacter;
 };
 
 }  // namespace game

@@ -1,0 +1,148 @@
+#include "game/Characters/CharacterBase.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "game/Equips/EquipItemRuntime.h"
+
+namespace game {
+
+CharacterBase::CharacterBase(std::shared_ptr<const CharacterStatTemplateSO> unitTemplate)
+    : characterTemplate(std::move(unitTemplate)) {}
+
+CharacterBase::~CharacterBase() = default;
+
+void CharacterBase::Awake() {
+  ResolveVisualComponents();
+  if (!characterTemplate) {
+    eng::Log::Error("CharacterTemplate is not assigned!");
+    return;
+  }
+  if (const auto curve = characterTemplate->ExperienceCurve.get())
+    experienceToNextLevel = curve->GetExpToNextLevel(level);
+  if (teamSkills.empty()) teamSkills = characterTemplate->TeamSkills;
+  // A placeholder until the battle binds its own runtime.
+  runtime =
+      std::make_shared<CharacterRuntime>(characterTemplate, characterTemplate->CharacterID, level,
+                                         currentExperience, experienceToNextLevel, teamSkills, 0);
+  runtime->BindCharacter(this);
+  SyncFromRuntime();
+  ApplyTemplateVisuals();
+  ResetBattleVisualState();
+}
+
+void CharacterBase::OnEnable() { tickRoutine = StartRoutine(TickRoutine()); }
+
+eng::Routine CharacterBase::TickRoutine() {
+  while (true) {
+    if (runtime && runtime->IsAlive()) {
+      runtime->UpdateTemporaryModifiers(eng::Time::DeltaTime());
+      SyncFromRuntime();
+    } else if (runtime && isAlive) {
+      // Killed without going through this unit (a reflected hit): finish the death here so the
+      // corpse does not keep standing and holding its cell.
+      SyncFromRuntime();
+      Die();
+    }
+    co_await eng::NextFrame{};
+  }
+}
+
+void CharacterBase::BindRuntime(const std::shared_ptr<CharacterRuntime>& characterRuntime) {
+  if (!characterRuntime) return;
+  runtime = characterRuntime;
+  runtime->BindCharacter(this);
+  characterTemplate = runtime->Template();
+  SyncFromRuntime();
+  ApplyTemplateVisuals();
+  ResetBattleVisualState();
+}
+
+void CharacterBase::SyncFromRuntime() {
+  if (!runtime) return;
+  characterName = runtime->CharacterName();
+  level = runtime->Level();
+  currentExperience = runtime->CurrentExperience();
+  experienceToNextLevel = runtime->ExperienceToNextLevel();
+  teamSkills = runtime->TeamSkills();
+  isAlive = runtime->IsAlive();
+  isActive = runtime->IsActive();
+  equipments = runtime->Equipments();
+}
+
+void CharacterBase::AddEquipment(const std::shared_ptr<EquipItemRuntime>& equipment) {
+  if (!runtime) return;
+  runtime->AddEquipment(equipment);
+  SyncFromRuntime();
+}
+
+void CharacterBase::RemoveEquipmentWithSameType(
+    const std::shared_ptr<EquipItemRuntime>& equipment) {
+  if (!runtime) return;
+  runtime->RemoveEquipmentWithSameType(equipment);
+  SyncFromRuntime();
+}
+
+void CharacterBase::AddExperience(int32_t amount) {
+  if (!runtime) return;
+  const int32_t before = runtime->Level();
+  runtime->AddExperience(amount);
+  SyncFromRuntime();
+  eng::Log::Info(eng::Text::Format("{0} 获得 {1} 经验值，当前: {2}/{3}", characterName, amount,
+                                   currentExperience, experienceToNextLevel));
+  if (before < level) LevelUp();
+}
+
+void CharacterBase::LevelUp() {
+  eng::Log::Info(eng::Text::Format("{0} 升级！现在是 {1} 级", characterName, level));
+  eng::Log::Info(eng::Text::Format("下一级需要 {0} 经验值", experienceToNextLevel));
+}
+
+void CharacterBase::TakeDamage(float damage) { TakeDamage(DamageInfo::Plain(damage)); }
+
+DamageResult CharacterBase::TakeDamage(const DamageInfo& info) {
+  if (!runtime || !runtime->IsAlive()) return DamageResult{};
+  const DamageResult result = runtime->TakeDamage(info);
+  SyncFromRuntime();
+  if (!result.IsDodged) PlayHitFlash();
+  if (result.ShouldShowPopup()) ShowDamagePopup(result);
+  if (!isAlive) Die();
+  return result;
+}
+
+void CharacterBase::Heal(float amount) {
+  if (!runtime) return;
+  runtime->Heal(amount);
+  SyncFromRuntime();
+}
+
+void CharacterBase::Die() {
+  isAlive = false;
+  isActive = false;
+  if (runtime) runtime->Deactivate();
+  eng::Log::Info(characterName + " 已死亡");
+  PlayDeathSequence();
+  OnDeath();
+}
+
+void CharacterBase::Activate() {
+  if (!runtime) return;
+  runtime->Activate();
+  SyncFromRuntime();
+  eng::Log::Info(characterName + " 已激活");
+}
+
+void CharacterBase::Deactivate() {
+  if (!runtime) return;
+  runtime->Deactivate();
+  SyncFromRuntime();
+  eng::Log::Info(characterName + " 已停用");
+}
+
+void CharacterBase::DebugSetLevel(int32_t targetLevel) {
+  if (!runtime) return;
+  runtime->ResetToLevel(targetLevel);
+  SyncFromRuntime();
+}
+
+}  // namespace game

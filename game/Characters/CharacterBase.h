@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/RoutineHandle.h"
+#include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/DamageInfo.h"
+#include "game/Characters/DamageResult.h"
+#include "game/Characters/TeamSkill.h"
+
+namespace game {
+
+class BattleUnitRuntime;
+class EquipItemRuntime;
+
+// The scene component of one battle unit. Binds one shared character runtime at a time, routes
+// damage, healing, equipment and experience to it and mirrors its public state; while the
+// object is active it ticks the runtime's temporary modifiers and timed states every frame.
+class CharacterBase : public eng::Component {
+ public:
+  explicit CharacterBase(std::shared_ptr<const CharacterStatTemplateSO> unitTemplate = nullptr);
+  ~CharacterBase() override;
+
+  // ---- settings and mirrors
+  std::shared_ptr<const CharacterStatTemplateSO> characterTemplate;
+  std::string characterName = "角色";
+  int32_t level = 1;
+  int32_t currentExperience = 0;
+  int32_t experienceToNextLevel = 100;
+  std::vector<TeamSkill> teamSkills;
+  bool isAlive = true;
+  bool isActive = false;
+  std::vector<std::shared_ptr<EquipItemRuntime>> equipments;
+
+  const std::shared_ptr<const CharacterStatTemplateSO>& CharacterTemplate() const {
+    return characterTemplate;
+  }
+  const std::shared_ptr<CharacterRuntime>& Runtime() const { return runtime; }
+  CharacterStats* Stats() const { return runtime ? runtime->Stats() : nullptr; }
+  std::shared_ptr<BattleUnitRuntime> ActiveBattleRuntime() const {
+    return activeBattleRuntime.lock();
+  }
+  // The battle grid keeps the cell while the unit stands or its death is still shown.
+  bool BlocksBattleCell() const { return isAlive || IsDeathVisualPlaying(); }
+  virtual bool IsDeathVisualPlaying() const { return false; }
+
+  void BindRuntime(const std::shared_ptr<CharacterRuntime>& characterRuntime);
+  void SetActiveBattleRuntime(const std::shared_ptr<BattleUnitRuntime>& battleRuntime) {
+    activeBattleRuntime = battleRuntime;
+  }
+
+  virtual void AddEquipment(const std::shared_ptr<EquipItemRuntime>& equipment);
+  virtual void RemoveEquipmentWithSameType(const std::shared_ptr<EquipItemRuntime>& equipment);
+  virtual void AddExperience(int32_t amount);
+  virtual void TakeDamage(float damage);
+  virtual DamageResult TakeDamage(const DamageInfo& info);
+  virtual void Heal(float amount);
+  virtual void Activate();
+  virtual void Deactivate();
+
+  void DebugSetLevel(int32_t targetLevel);
+  // Copies the bound runtime's public state into the mirror fields.
+  void SyncFromRuntime();
+
+  void Awake() override;
+  void OnEnable() override;
+
+ protected:
+  virtual void LevelUp();
+  virtual void Die();
+  virtual void OnDeath() {}
+
+  // Feedback seams: the hit flash, the damage popup, the death sequence and the template
+  // visuals are the unit's views; a unit without them shows nothing.
+  virtual void ResolveVisualComponents() {}
+  virtual void ApplyTemplateVisuals() {}
+  virtual void ResetBattleVisualState() {}
+  virtual void PlayHitFlash() {}
+  virtual void ShowDamagePopup(const DamageResult&) {}
+  virtual void PlayDeathSequence() {}
+
+ private:
+  eng::Routine TickRoutine();
+
+  std::shared_ptr<CharacterRuntime> runtime;
+  std::weak_ptr<BattleUnitRuntime> activeBattleRuntime;
+  eng::RoutineHandle tickRoutine;
+};
+
+}  // namespace game
