@@ -19,7 +19,12 @@ std::string Describe(const InventoryItemData& item) {
 }  // namespace
 
 InventoryGridData::InventoryGridData(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+    : width_(std::clamp(width, 0, kMaxSide)), height_(std::clamp(height, 0, kMaxSide)) {
+  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) {
+    eng::Log::Error("[InventoryGridData] Grid size " + std::to_string(width) + "x" +
+                    std::to_string(height) + " is outside 0.." + std::to_string(kMaxSide) +
+                    "; clamped to " + std::to_string(width_) + "x" + std::to_string(height_));
+  }
   cells_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
 }
 

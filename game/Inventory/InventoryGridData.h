@@ -24,7 +24,10 @@ class InventoryGridData {
  public:
   using Entry = std::shared_ptr<InventoryItemData>;
 
-  // Negative sides are taken as 0.
+  // Far above any bag or page; keeps a damaged save from asking for a huge allocation.
+  static constexpr int kMaxSide = 256;
+
+  // Sides are clamped to [0, kMaxSide]; a side outside is logged as an error.
   InventoryGridData(int width, int height);
 
   int32_t Width() const { return width_; }

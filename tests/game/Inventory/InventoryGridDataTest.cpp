@@ -155,9 +155,13 @@ TEST(InventoryGridData, BoundaryCheckAndAvailability) {
   EXPECT_TRUE(grid.IsPositionValid(3, 2));
   EXPECT_FALSE(grid.IsPositionValid(4, 0));
   EXPECT_EQ(grid.ItemSlot(9, 9), nullptr);
+  eng::LogCapture log;
   InventoryGridData negative(-3, 2);
   EXPECT_EQ(negative.Width(), 0);
   EXPECT_EQ(negative.FindSpace(1, 1), std::nullopt);
+  InventoryGridData huge(2000000000, 2000000000);
+  EXPECT_EQ(huge.Width(), InventoryGridData::kMaxSide);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 2);
 }
 
 TEST(InventoryGridData, AddItemDataRefusesOverlapAndOutOfBounds) {
