@@ -14,24 +14,19 @@ void WalkNode(const RectTransform& node, const Affine2D& toScreen, float alpha, 
               const std::function<void(const CanvasWalkItem&)>& visit) {
   const GameObject& object = node.GetGameObject();
   if (!object.ActiveInHierarchy()) return;
-  const int count = object.ComponentCount();
-  for (int i = 0; i < count; ++i) {
-    Component& c = object.ComponentAt(i);
-    if (auto* group = dynamic_cast<CanvasGroup*>(&c); group && group->IsActiveAndEnabled()) {
-      if (group->IgnoreParentGroups()) {
-        alpha = group->Alpha();
-        blocks = group->BlocksRaycasts();
-      } else {
-        alpha *= group->Alpha();
-        blocks = blocks && group->BlocksRaycasts();
-      }
+  const UIComponentParts& parts = node.Parts();
+  for (CanvasGroup* group : parts.groups) {
+    if (!group->IsActiveAndEnabled()) continue;
+    if (group->IgnoreParentGroups()) {
+      alpha = group->Alpha();
+      blocks = group->BlocksRaycasts();
+    } else {
+      alpha *= group->Alpha();
+      blocks = blocks && group->BlocksRaycasts();
     }
   }
-  for (int i = 0; i < count; ++i) {
-    Component& c = object.ComponentAt(i);
-    if (auto* graphic = dynamic_cast<Graphic*>(&c); graphic && graphic->IsActiveAndEnabled()) {
-      visit(CanvasWalkItem{graphic, toScreen, alpha, blocks});
-    }
+  for (Graphic* graphic : parts.graphics) {
+    if (graphic->IsActiveAndEnabled()) visit(CanvasWalkItem{graphic, toScreen, alpha, blocks});
   }
   for (Transform* child : node.Children()) {
     const auto* rect = dynamic_cast<const RectTransform*>(child);

@@ -8,43 +8,43 @@ namespace eng {
 
 namespace {
 
-bool Live(const Component& c) { return c.IsActiveAndEnabled(); }
-
-void CalculateInputs(const Transform& node, int axis) {
-  const GameObject& object = node.GetGameObject();
-  if (!object.ActiveInHierarchy()) return;
-  for (Transform* child : node.Children()) CalculateInputs(*child, axis);
-  for (int i = 0, n = object.ComponentCount(); i < n; ++i) {
-    Component& c = object.ComponentAt(i);
-    auto* element = dynamic_cast<ILayoutElement*>(&c);
-    if (!element || !Live(c)) continue;
+void CalculateInputs(const RectTransform& node, int axis) {
+  if (!node.GetGameObject().ActiveInHierarchy()) return;
+  for (Transform* child : node.Children()) {
+    if (auto* rect = dynamic_cast<RectTransform*>(child)) CalculateInputs(*rect, axis);
+  }
+  const UIComponentParts& parts = node.Parts();
+  for (std::size_t i = 0; i < parts.elements.size(); ++i) {
+    if (!parts.elementOwners[i]->IsActiveAndEnabled()) continue;
     if (axis == 0) {
-      element->CalculateLayoutInputHorizontal();
+      parts.elements[i]->CalculateLayoutInputHorizontal();
     } else {
-      element->CalculateLayoutInputVertical();
+      parts.elements[i]->CalculateLayoutInputVertical();
     }
   }
 }
 
-void SetLayouts(const Transform& node, int axis) {
-  const GameObject& object = node.GetGameObject();
-  if (!object.ActiveInHierarchy()) return;
-  // Self-sizing first, then the groups that place the children.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0, n = object.ComponentCount(); i < n; ++i) {
-      Component& c = object.ComponentAt(i);
-      auto* controller = dynamic_cast<ILayoutController*>(&c);
-      if (!controller || !Live(c)) continue;
-      const bool self = dynamic_cast<ILayoutSelfController*>(controller) != nullptr;
-      if (self != (pass == 0)) continue;
-      if (axis == 0) {
-        controller->SetLayoutHorizontal();
-      } else {
-        controller->SetLayoutVertical();
-      }
+void RunControllers(const std::vector<ILayoutController*>& controllers,
+                    const std::vector<Component*>& owners, int axis) {
+  for (std::size_t i = 0; i < controllers.size(); ++i) {
+    if (!owners[i]->IsActiveAndEnabled()) continue;
+    if (axis == 0) {
+      controllers[i]->SetLayoutHorizontal();
+    } else {
+      controllers[i]->SetLayoutVertical();
     }
   }
-  for (Transform* child : node.Children()) SetLayouts(*child, axis);
+}
+
+void SetLayouts(const RectTransform& node, int axis) {
+  if (!node.GetGameObject().ActiveInHierarchy()) return;
+  // Self-sizing first, then the groups that place the children.
+  const UIComponentParts& parts = node.Parts();
+  RunControllers(parts.selfControllers, parts.selfOwners, axis);
+  RunControllers(parts.groupControllers, parts.groupOwners, axis);
+  for (Transform* child : node.Children()) {
+    if (auto* rect = dynamic_cast<RectTransform*>(child)) SetLayouts(*rect, axis);
+  }
 }
 
 }  // namespace

@@ -11,16 +11,15 @@ namespace {
 
 template <class Getter>
 float Property(const RectTransform& rect, Getter get) {
-  const GameObject& object = rect.GetGameObject();
+  const UIComponentParts& parts = rect.Parts();
   float value = 0;
   int bestPriority = -1000000;
-  for (int i = 0, n = object.ComponentCount(); i < n; ++i) {
-    Component& c = object.ComponentAt(i);
-    auto* element = dynamic_cast<ILayoutElement*>(&c);
-    if (!element || !c.IsActiveAndEnabled()) continue;
-    const int priority = element->LayoutPriority();
+  for (std::size_t i = 0; i < parts.elements.size(); ++i) {
+    if (!parts.elementOwners[i]->IsActiveAndEnabled()) continue;
+    const ILayoutElement& element = *parts.elements[i];
+    const int priority = element.LayoutPriority();
     if (priority < bestPriority) continue;
-    const float v = get(*element);
+    const float v = get(element);
     if (v < 0) continue;
     if (priority > bestPriority) {
       value = v;
@@ -52,12 +51,12 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
 }
 
 bool LayoutUtility::TakesPartInLayout(const RectTransform& rect) {
-  const GameObject& object = rect.GetGameObject();
-  if (!object.ActiveInHierarchy()) return false;
-  for (int i = 0, n = object.ComponentCount(); i < n; ++i) {
-    Component& c = object.ComponentAt(i);
-    auto* ignorer = dynamic_cast<ILayoutIgnorer*>(&c);
-    if (ignorer && c.IsActiveAndEnabled() && ignorer->IgnoreLayout()) return false;
+  if (!rect.GetGameObject().ActiveInHierarchy()) return false;
+  const UIComponentParts& parts = rect.Parts();
+  for (std::size_t i = 0; i < parts.ignorers.size(); ++i) {
+    if (parts.ignorerOwners[i]->IsActiveAndEnabled() && parts.ignorers[i]->IgnoreLayout()) {
+      return false;
+    }
   }
   return true;
 }

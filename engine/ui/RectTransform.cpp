@@ -2,6 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInterfaces.h"
 
 namespace eng {
 
@@ -207,6 +210,45 @@ void RectTransform::MarkLayoutDirty() {
       return;
     }
   }
+}
+
+const UIComponentParts& RectTransform::Parts() const {
+  const GameObject& object = GetGameObject();
+  const int n = object.ComponentCount();
+  bool same = partsValid_ && static_cast<int>(partIds_.size()) == n;
+  for (int i = 0; same && i < n; ++i) same = object.ComponentAt(i).InstanceId() == partIds_[i];
+  if (!same) RefreshParts();
+  return parts_;
+}
+
+void RectTransform::RefreshParts() const {
+  const GameObject& object = GetGameObject();
+  parts_ = UIComponentParts{};
+  partIds_.clear();
+  for (int i = 0, n = object.ComponentCount(); i < n; ++i) {
+    Component& c = object.ComponentAt(i);
+    partIds_.push_back(c.InstanceId());
+    if (auto* e = dynamic_cast<ILayoutElement*>(&c)) {
+      parts_.elements.push_back(e);
+      parts_.elementOwners.push_back(&c);
+    }
+    if (auto* controller = dynamic_cast<ILayoutController*>(&c)) {
+      if (dynamic_cast<ILayoutSelfController*>(controller)) {
+        parts_.selfControllers.push_back(controller);
+        parts_.selfOwners.push_back(&c);
+      } else {
+        parts_.groupControllers.push_back(controller);
+        parts_.groupOwners.push_back(&c);
+      }
+    }
+    if (auto* ignorer = dynamic_cast<ILayoutIgnorer*>(&c)) {
+      parts_.ignorers.push_back(ignorer);
+      parts_.ignorerOwners.push_back(&c);
+    }
+    if (auto* g = dynamic_cast<Graphic*>(&c)) parts_.graphics.push_back(g);
+    if (auto* group = dynamic_cast<CanvasGroup*>(&c)) parts_.groups.push_back(group);
+  }
+  partsValid_ = true;
 }
 
 void RectTransform::OnTransformParentChanged() { MarkLayoutDirty(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/core/Rect.h"
 #include "engine/core/Transform.h"
@@ -11,6 +12,23 @@
 namespace eng {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class ILayoutController;
+class ILayoutElement;
+class ILayoutIgnorer;
+
+// The UI-relevant components of one object, sorted by interface (component order kept).
+struct UIComponentParts {
+  std::vector<ILayoutElement*> elements;
+  std::vector<ILayoutController*> selfControllers;
+  std::vector<ILayoutController*> groupControllers;
+  std::vector<ILayoutIgnorer*> ignorers;
+  std::vector<Graphic*> graphics;
+  std::vector<CanvasGroup*> groups;
+  // Component behind each pointer above, for enabled checks.
+  std::vector<Component*> elementOwners, selfOwners, groupOwners, ignorerOwners;
+};
 
 // Placement of a UI element relative to its parent's rectangle. The anchors pick a point (or,
 // when they differ, a stretched area) of the parent's rectangle; the anchored position is the
@@ -75,6 +93,10 @@ class RectTransform : public Transform {
   // Asks the nearest canvas to rebuild its layout before the next draw.
   void MarkLayoutDirty();
 
+  // The object's layout, drawing and group components; looked up again whenever the object's
+  // components change.
+  const UIComponentParts& Parts() const;
+
   // Set by a canvas on its own rectangle: its screen map (reference units to pixels).
   void SetCanvasRoot(Canvas* canvas) { canvasRoot_ = canvas; }
   Canvas* CanvasRoot() const { return canvasRoot_; }
@@ -85,6 +107,7 @@ class RectTransform : public Transform {
 
  private:
   Vector2 AnchorReference() const;
+  void RefreshParts() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
@@ -93,6 +116,9 @@ class RectTransform : public Transform {
   Vector2 sizeDelta_{100.f, 100.f};
   float z_ = 0;
   Canvas* canvasRoot_ = nullptr;
+  mutable std::vector<int> partIds_;
+  mutable UIComponentParts parts_;
+  mutable bool partsValid_ = false;
 };
 
 }  // namespace eng

@@ -70,7 +70,7 @@ inline eng::GameObject& BuildThousandElementCanvas(eng::Scene& scene) {
       labelRect->SetAnchors({0, 0}, {1, 1});
       labelRect->SetSizeDelta({-8, -4});
       auto& label = labelObject.AddComponent<eng::Text>();
-      label.SetFontSize(14);
+      label.SetFontSize(12);
       label.SetText("物品 " + std::to_string(row * 5 + cell) + " <color=#F2BF40>Lv.3</color>");
       label.SetAlignment(eng::TextAnchor::MiddleCenter);
     }
