@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/AssetDatabase.h"
+#include "engine/io/File.h"
 #include "engine/io/Localization.h"
 #include "engine/io/Paths.h"
 #include "game/Scene/GameAssetTypes.h"
@@ -28,6 +29,17 @@ TEST(AllDataLoads, EveryAssetAndStringTableLoads) {
   std::string error;
   ASSERT_TRUE(database.LoadFolder(eng::Paths::DataPath(), &error)) << error;
   EXPECT_GT(database.Count(), 0u);
+
+  // Resources are loaded by path rather than with the folder; each one must load too.
+  const std::string resources = eng::Paths::Combine(eng::Paths::DataPath(), "Resources");
+  if (eng::File::DirectoryExists(resources)) {
+    for (const auto& file : eng::File::ListFiles(resources, ".json", true)) {
+      std::string path = file.substr(resources.size() + 1);
+      path = path.substr(0, path.size() - 5);  // without ".json"
+      error.clear();
+      EXPECT_NE(database.LoadResource<eng::Asset>(path, &error), nullptr) << path << ": " << error;
+    }
+  }
 
   error.clear();
   ASSERT_TRUE(
