@@ -179,6 +179,10 @@ void Engine::RunFrame() {
 }
 
 void Engine::Step(float dt) {
+  if (inFrame_) {
+    Log::Error("Engine::Step called from inside a frame; ignored");
+    return;
+  }
   if (auto* manual = dynamic_cast<ManualClock*>(&backend_->GetClock())) {
     manual->Advance(dt);
   } else {

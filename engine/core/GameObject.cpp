@@ -14,6 +14,7 @@ GameObject::~GameObject() {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (finalized_) return;
   scene_->RefreshActivation(*this);
 }
 

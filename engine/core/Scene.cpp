@@ -438,6 +438,11 @@ void Scene::Build(const Builder& builder) {
     c->awoken_ = true;
     Guard(*c, "Awake", [c] { c->Awake(); });
   }
+  // Everything due an OnEnable, including kept objects the builder activated.
+  all_.Merge();
+  batch.clear();
+  for (Component* c : all_.items)
+    if (c->awoken_ && !c->enableDelivered_ && !c->finalized_) batch.push_back(c);
   for (Component* c : batch) Reconcile(*c);
 }
 
@@ -504,6 +509,7 @@ void Scene::Teardown() {
     }
   }
   FlushGraveyard();
+  routines_.StopEverything();
   objects_.clear();
   roots_.clear();
 }

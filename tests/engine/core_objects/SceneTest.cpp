@@ -121,22 +121,26 @@ TEST_F(SceneTest, SingletonFirstInstanceWinsAndDuplicatesDestroyThemselves) {
 }
 
 TEST_F(SceneTest, LoadDestroysEverythingNotKeptBeforeBuilding) {
+  eng::GameObject* keptChild = nullptr;
   GetScene().Build([&](eng::Scene& scene) {
     scene.CreateObject("kept").AddComponent<Service>(journal_, true);
     scene.CreateObject("old").AddComponent<Recorder>(journal_);
     eng::GameObject& keptRoot = scene.CreateObject("keptRoot");
-    eng::GameObject& child = scene.CreateObject("keptChild", keptRoot);
-    scene.KeepAcrossLoads(child);  // keeps its whole root hierarchy
+    keptChild = &scene.CreateObject("keptChild", keptRoot);
+    keptChild->AddComponent<Recorder>(journal_);
+    scene.KeepAcrossLoads(*keptChild);  // keeps its whole root hierarchy
   });
   Step();
+  keptChild->SetActive(false);
   journal_.Clear();
   GetScene().Load([&](eng::Scene& scene) {
     journal_.Add("building");
     scene.CreateObject("new").AddComponent<Recorder>(journal_);
     scene.CreateObject("kept2").AddComponent<Service>(journal_, true);
+    keptChild->SetActive(true);  // enabled with the new scene, after the wake pass
   });
   EXPECT_THAT(journal_.lines, ElementsAre("old.OnDisable", "old.OnDestroy", "building", "new.Awake",
-                                          "kept2 duplicate", "new.OnEnable"));
+                                          "kept2 duplicate", "keptChild.OnEnable", "new.OnEnable"));
   std::vector<std::string> roots;
   for (eng::Transform* t : GetScene().Roots()) roots.push_back(t->GetGameObject().Name());
   EXPECT_THAT(roots, ElementsAre("kept", "keptRoot", "new", "kept2"));
