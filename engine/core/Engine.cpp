@@ -16,7 +16,11 @@ namespace eng {
 
 namespace {
 
-Engine* g_current = nullptr;
+// Live engines in creation order; the newest is current.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 
 const char* PhaseName(FramePhase phase) {
   switch (phase) {
@@ -40,8 +44,7 @@ const char* PhaseName(FramePhase phase) {
 
 Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
   if (!backend_) throw std::invalid_argument("Engine needs a backend");
-  previous_ = g_current;
-  g_current = this;
+  LiveEngines().push_back(this);
   MainThreadQueue::SetMainThread();
   Time::Reset();
   Input::Reset();
@@ -57,12 +60,12 @@ Engine::~Engine() {
   systems_.clear();
   pendingSystems_.clear();
   MainThreadQueue::Clear();
-  if (g_current == this) g_current = previous_;
+  std::erase(LiveEngines(), this);
   Time::Reset();
   Input::Reset();
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
 Engine::SystemId Engine::AddSystem(FramePhase phase, std::function<void()> run, int order) {
   const SystemId id = nextSystemId_++;

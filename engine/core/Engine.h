@@ -103,7 +103,6 @@ class Engine {
   std::vector<System> systems_;
   std::vector<System> pendingSystems_;
   std::vector<BackendEvent> events_;
-  Engine* previous_ = nullptr;
   double lastClock_ = 0.0;
   SystemId nextSystemId_ = 1;
   bool inFrame_ = false;
