@@ -1,6 +1,7 @@
 #include "game/Scene/GameAssetTypes.h"
 
 #include "engine/io/AssetDatabase.h"
+#include "game/Audio/AudioCatalogSO.h"
 #include "game/Characters/CharacterAssetTypes.h"
 #include "game/Inventory/InventoryAssetTypes.h"
 #include "game/SysResources/ResourceConfigSO.h"
@@ -13,6 +14,7 @@ void RegisterGameAssetTypes(eng::AssetDatabase& database) {
   RegisterInventoryAssetTypes();
   RegisterResourceAssetTypes();
   RegisterCharacterAssetTypes();
+  RegisterAudioAssetTypes();
 }
 
 }  // namespace game
