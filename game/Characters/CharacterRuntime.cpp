@@ -407,6 +407,30 @@ void CharacterRuntime::RemoveEquipmentWithSameType(
   });
 }
 
+// ---------------------------------------------------------------- primary skill level
+
+// The skill's level table lives in its definition; templates load without one until skill
+// definitions are authored, and without a definition there is nothing to learn.
+bool CharacterRuntime::CanUpgradePrimarySkill() const { return false; }
+
+bool CharacterRuntime::TryGetPrimarySkillUpgradeRequirement(int32_t& costGold,
+                                                            int32_t& requiredCharacterLevel) const {
+  costGold = 0;
+  requiredCharacterLevel = 1;
+  return false;
+}
+
+bool CharacterRuntime::TryGetPrimarySkillUpgradeCostGold(int32_t& costGold) const {
+  int32_t requiredLevel = 1;
+  return TryGetPrimarySkillUpgradeRequirement(costGold, requiredLevel);
+}
+
+bool CharacterRuntime::TryUpgradePrimarySkillLevel() { return false; }
+
+void CharacterRuntime::RestorePrimarySkillLevel(int32_t value) {
+  primarySkillLevel = std::clamp(value, 0, kMaxPrimarySkillLevel);
+}
+
 // ---------------------------------------------------------------- primary skill id rule
 
 bool CharacterRuntime::IsIndependentPlayerSkillCharacterId(std::string_view id) {

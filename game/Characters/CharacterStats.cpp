@@ -47,7 +47,8 @@ DamageResult CharacterStats::TakeDamage(const DamageInfo& info) {
   result.Type = info.Type;
   result.SourceId = info.SourceId;
 
-  float d = std::max(info.BaseDamage, 0.0f);
+  // Written so a NaN amount or multiplier counts as nothing rather than poisoning health.
+  float d = info.BaseDamage > 0.0f ? info.BaseDamage : 0.0f;
   const bool isTrue = info.Type == DamageType::True;
 
   if (d > 0.0f && !isTrue) {
@@ -61,7 +62,7 @@ DamageResult CharacterStats::TakeDamage(const DamageInfo& info) {
 
   if (info.CanCrit && Roll(eng::Mathf::Clamp01(info.CritChance))) {
     result.IsCritical = true;
-    d *= std::max(info.CritMultiplier, 1.0f);
+    d *= info.CritMultiplier > 1.0f ? info.CritMultiplier : 1.0f;
   }
 
   float r = 0.0f;

@@ -72,6 +72,21 @@ TEST_F(CharacterRuntimeTest, InitialSkillLevelRule) {
   }
 }
 
+TEST_F(CharacterRuntimeTest, SkillLevelWithoutDefinition) {
+  auto r = Kit::Runtime(kit.Template("hero"), 1, 2);
+  for (auto [saved, expected] : std::vector<std::pair<int, int>>{{-4, 0}, {0, 0}, {5, 5}, {9, 6}}) {
+    r->RestorePrimarySkillLevel(saved);
+    EXPECT_EQ(r->PrimarySkillLevel(), expected) << saved;
+  }
+  int cost = -1, required = -1;
+  EXPECT_FALSE(r->TryGetPrimarySkillUpgradeRequirement(cost, required));
+  EXPECT_EQ(cost, 0);
+  EXPECT_EQ(required, 1);
+  EXPECT_FALSE(r->CanUpgradePrimarySkill());
+  EXPECT_FALSE(r->TryUpgradePrimarySkillLevel());
+  EXPECT_EQ(r->PrimarySkillLevel(), 6);
+}
+
 TEST_F(CharacterRuntimeTest, IndependentPlayerSkillIds) {
   const std::pair<const char*, bool> cases[] = {
       {"p_001", true},   {"P_006", true}, {"p_003", true},  {"p_000", false}, {"p_007", false},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -383,6 +384,18 @@ TEST_F(CharacterStatsTest, DamageFormulaTable) {
     EXPECT_FLOAT_EQ(s.CurrentHealth, 1000 - c.expectedFinal) << c.name;
     EXPECT_EQ(eng::Random::ScriptedRemaining(), c.drawsLeft) << c.name;
   }
+}
+
+TEST_F(CharacterStatsTest, NotANumberCountsAsNoDamage) {
+  CharacterStats s = Make(0, 0, 0);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  eng::Random::Script({0.5, 0.0});
+  DamageResult r = s.TakeDamage(Hit(nan, DamageType::Physical, true, 1, nan));
+  EXPECT_EQ(r.FinalDamage, 0);
+  EXPECT_EQ(s.CurrentHealth, 1000);
+  r = s.TakeDamage(Hit(10, DamageType::True, true, 1, nan));
+  EXPECT_EQ(r.FinalDamage, 10);
+  EXPECT_EQ(s.CurrentHealth, 990);
 }
 
 TEST_F(CharacterStatsTest, OverkillLeavesExactlyZero) {
