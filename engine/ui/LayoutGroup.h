@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutAxis.h"
 #include "engine/ui/LayoutInterfaces.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/TextLabel.h"
 
 namespace eng {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 // MakeCanvas: a root overlay canvas with a 1080 x 1920 scaler, plus an event system object.
@@ -69,7 +69,7 @@ inline eng::GameObject& BuildThousandElementCanvas(eng::Scene& scene) {
       auto* labelRect = labelObject.GetTransformAs<eng::RectTransform>();
       labelRect->SetAnchors({0, 0}, {1, 1});
       labelRect->SetSizeDelta({-8, -4});
-      auto& label = labelObject.AddComponent<eng::Text>();
+      auto& label = labelObject.AddComponent<eng::TextLabel>();
       label.SetFontSize(12);
       label.SetText("物品 " + std::to_string(row * 5 + cell) + " <color=#F2BF40>Lv.3</color>");
       label.SetAlignment(eng::TextAnchor::MiddleCenter);

@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "support/EngineFixture.h"
@@ -113,7 +113,7 @@ TEST_F(UiLayoutTest, FitterSizesToWrappedTextAtOnce) {
   GameObject& card = uitest::MakeBox(GetScene(), canvas, "Card", {0, 0}, {200, 10});
   auto& fitter = card.AddComponent<eng::ContentSizeFitter>();
   fitter.SetVerticalFit(eng::ContentSizeFitter::FitMode::PreferredSize);
-  auto& label = card.AddComponent<eng::Text>();
+  auto& label = card.AddComponent<eng::TextLabel>();
   label.SetFontSize(20);
   label.SetText("攻击力提升十五点");  // 8 wide characters: 160 wide, fits on one line
   eng::LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(card));
@@ -126,7 +126,7 @@ TEST_F(UiLayoutTest, FitterSizesToWrappedTextAtOnce) {
 
 TEST_F(UiLayoutTest, VisibleCharacterLimitCutsDrawingButNotLayout) {
   GameObject& box = uitest::MakeBox(GetScene(), canvas, "Label", {0, 0}, {400, 100});
-  auto& label = box.AddComponent<eng::Text>();
+  auto& label = box.AddComponent<eng::TextLabel>();
   label.SetFontSize(20);
   label.SetText("名称 <color=#FF000080>稀有</color>");
   const float width = label.GetPreferredWidth();

@@ -1,4 +1,4 @@
-#include "engine/ui/Text.h"
+#include "engine/ui/TextLabel.h"
 
 #include <cmath>
 
@@ -7,50 +7,50 @@
 
 namespace eng {
 
-void Text::SetText(std::string text) {
+void TextLabel::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   Invalidate();
 }
 
-void Text::SetFontSize(float size) {
+void TextLabel::SetFontSize(float size) {
   if (size == fontSize_) return;
   fontSize_ = size;
   Invalidate();
 }
 
-void Text::SetBold(bool bold) {
+void TextLabel::SetBold(bool bold) {
   if (bold == bold_) return;
   bold_ = bold;
   Invalidate();
 }
 
-void Text::SetHorizontalOverflow(HorizontalWrapMode mode) {
+void TextLabel::SetHorizontalOverflow(HorizontalWrapMode mode) {
   if (mode == horizontalOverflow_) return;
   horizontalOverflow_ = mode;
   Invalidate();
 }
 
-void Text::SetRichText(bool enabled) {
+void TextLabel::SetRichText(bool enabled) {
   if (enabled == richText_) return;
   richText_ = enabled;
   Invalidate();
 }
 
-void Text::SetLineSpacing(float spacing) {
+void TextLabel::SetLineSpacing(float spacing) {
   if (spacing == lineSpacing_) return;
   lineSpacing_ = spacing;
   Invalidate();
 }
 
-void Text::Invalidate() {
+void TextLabel::Invalidate() {
   parsed_ = false;
   hasPreferredWidth_ = false;
   hasLayout_ = false;
   MarkLayoutDirty();
 }
 
-void Text::EnsureParsed() const {
+void TextLabel::EnsureParsed() const {
   if (metricsGeneration_ != FontMetrics::Generation()) {
     metricsGeneration_ = FontMetrics::Generation();
     hasPreferredWidth_ = false;
@@ -61,14 +61,14 @@ void Text::EnsureParsed() const {
   parsed_ = true;
 }
 
-const RichTextParse& Text::Parsed() const {
+const RichTextParse& TextLabel::Parsed() const {
   EnsureParsed();
   return parse_;
 }
 
-int Text::VisibleCharacterCount() const { return Parsed().VisibleCount(); }
+int TextLabel::VisibleCharacterCount() const { return Parsed().VisibleCount(); }
 
-TextLayoutSettings Text::Settings(bool wrap, float width) const {
+TextLayoutSettings TextLabel::Settings(bool wrap, float width) const {
   TextLayoutSettings s;
   s.fontSize = fontSize_;
   s.bold = bold_;
@@ -78,7 +78,7 @@ TextLayoutSettings Text::Settings(bool wrap, float width) const {
   return s;
 }
 
-float Text::GetPreferredWidth() const {
+float TextLabel::GetPreferredWidth() const {
   EnsureParsed();
   if (!hasPreferredWidth_) {
     preferredWidth_ = TextLayout::Layout(parse_, Settings(false, 0), FontMetrics::Current()).width;
@@ -87,7 +87,7 @@ float Text::GetPreferredWidth() const {
   return preferredWidth_;
 }
 
-float Text::GetPreferredHeightForWidth(float width) const {
+float TextLabel::GetPreferredHeightForWidth(float width) const {
   EnsureParsed();
   const bool wrap = horizontalOverflow_ == HorizontalWrapMode::Wrap;
   if (hasLayout_ && layoutWrapped_ == wrap && (!wrap || layoutWidth_ == width)) {
@@ -96,12 +96,12 @@ float Text::GetPreferredHeightForWidth(float width) const {
   return TextLayout::Layout(parse_, Settings(wrap, width), FontMetrics::Current()).height;
 }
 
-void Text::CalculateLayoutInputVertical() {
+void TextLabel::CalculateLayoutInputVertical() {
   const RectTransform* rect = GetRectTransform();
   preferredHeight_ = GetPreferredHeightForWidth(rect ? rect->GetRect().width : 0);
 }
 
-const TextLayoutResult& Text::CurrentLayout() const {
+const TextLayoutResult& TextLabel::CurrentLayout() const {
   EnsureParsed();
   const bool wrap = horizontalOverflow_ == HorizontalWrapMode::Wrap;
   const RectTransform* rect = GetRectTransform();
@@ -115,7 +115,7 @@ const TextLayoutResult& Text::CurrentLayout() const {
   return layout_;
 }
 
-void Text::Draw(const Affine2D& m, float groupAlpha, std::vector<DrawCommand>& out) const {
+void TextLabel::Draw(const Affine2D& m, float groupAlpha, std::vector<DrawCommand>& out) const {
   const RectTransform* rect = GetRectTransform();
   if (!rect || text_.empty()) return;
   const Color base = DrawnColor(groupAlpha);

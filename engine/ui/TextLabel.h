@@ -27,7 +27,7 @@ enum class VerticalWrapMode { Truncate, Overflow };
 // A text label (UTF-8). With rich text on, colour tags recolour parts of it. The visible-character
 // limit cuts what is drawn (typewriter reveals) but never the layout: the label measures and
 // breaks lines for the whole text.
-class Text : public Graphic, public ILayoutElement {
+class TextLabel : public Graphic, public ILayoutElement {
  public:
   const std::string& GetText() const { return text_; }
   void SetText(std::string text);
