@@ -1,6 +1,6 @@
 #include "game/UI/ResourcePanel.h"
 
-#include "engine/ui/Text.h"
+#include "engine/ui/TextLabel.h"
 #include "game/SysResources/CompactNumber.h"
 #include "game/SysResources/ResourceService.h"
 
@@ -48,7 +48,7 @@ void ResourcePanel::Refresh() {
 }
 
 void ResourcePanel::Show(const std::string& text) {
-  if (eng::Text* label = goldText.Get()) label->SetText(text);
+  if (eng::TextLabel* label = goldText.Get()) label->SetText(text);
 }
 
 void ResourcePanel::HandleResourceChanged(ResourceType type, int64_t oldValue, int64_t newValue) {

@@ -8,7 +8,7 @@
 #include "game/SysResources/ResourceType.h"
 
 namespace eng {
-class Text;
+class TextLabel;
 }
 
 namespace game {
@@ -19,7 +19,7 @@ class ResourceService;
 // shows the fallback text when there is no currency service.
 class ResourcePanel : public eng::Component {
  public:
-  eng::Ref<eng::Text> goldText;
+  eng::Ref<eng::TextLabel> goldText;
   std::string fallbackWhenMissingService = "-";
 
   // Rebinds to the current service and re-reads the balance (the panel's open step).

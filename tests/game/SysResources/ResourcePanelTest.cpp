@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/TextLabel.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/ResourcePanel.h"
 #include "support/EngineFixture.h"
@@ -15,16 +15,16 @@ class ResourcePanelTest : public EngineFixture {
   ResourcePanel& MakePanel() {
     auto& obj = GetScene().CreateUIObject("ResourcePanel");
     obj.SetActive(false);
-    label = &GetScene().CreateUIObject("GoldText", obj).AddComponent<eng::Text>();
+    label = &GetScene().CreateUIObject("GoldText", obj).AddComponent<eng::TextLabel>();
     auto& panel = obj.AddComponent<ResourcePanel>();
-    panel.goldText = eng::Ref<eng::Text>(label);
+    panel.goldText = eng::Ref<eng::TextLabel>(label);
     return panel;
   }
   ResourceService& MakeService(const char* name = "ResourceService") {
     return GetScene().CreateObject(name).AddComponent<ResourceService>();
   }
 
-  eng::Text* label = nullptr;
+  eng::TextLabel* label = nullptr;
 };
 
 TEST_F(ResourcePanelTest, FallbackWithoutAServiceThenCompactGold) {
