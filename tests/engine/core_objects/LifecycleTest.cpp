@@ -316,3 +316,29 @@ TEST_F(LifecycleTest, FrameRunsItsStepsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+class PrivateUpdater : public eng::Component {
+ public:
+  int updates = 0;
+  int lateUpdates = 0;
+
+ private:
+  void Update() override { ++updates; }
+  void LateUpdate() override { ++lateUpdates; }
+};
+
+class InheritsUpdate : public PrivateUpdater {};
+
+TEST_F(LifecycleTest, UpdatesReachOverridesWhateverTheirAccessOrDepth) {
+  auto& direct = GetScene().CreateObject("a").AddComponent<PrivateUpdater>();
+  auto& inherited = GetScene().CreateObject("b").AddComponent<InheritsUpdate>();
+  StepFrames(2);
+  EXPECT_EQ(direct.updates, 2);
+  EXPECT_EQ(direct.lateUpdates, 2);
+  EXPECT_EQ(inherited.updates, 2);
+  EXPECT_EQ(inherited.lateUpdates, 2);
+}
+
+}  // namespace
