@@ -13,14 +13,20 @@ void ResourcePanel::OnEnable() {
   Refresh();
 }
 
-void ResourcePanel::OnOpen() {
+void ResourcePanel::Awake() { RegisterSelf(); }
+
+void ResourcePanel::OnOpen(const PanelContext& context) {
+  (void)context;
   Bind();
   Refresh();
 }
 
 void ResourcePanel::OnDisable() { Unbind(); }
 
-void ResourcePanel::OnDestroy() { Unbind(); }
+void ResourcePanel::OnDestroy() {
+  Unbind();
+  UnregisterSelf();
+}
 
 void ResourcePanel::Bind() {
   ResourceService* current = ResourceService::Instance();

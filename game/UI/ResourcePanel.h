@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/SysResources/ResourceType.h"
+#include "game/UI/UIPanel.h"
 
 namespace eng {
 class TextLabel;
@@ -17,19 +17,21 @@ class ResourceService;
 
 // Shows the gold balance in compact form ("1.23K") and follows its changes while enabled;
 // shows the fallback text when there is no currency service.
-class ResourcePanel : public eng::Component {
+class ResourcePanel : public UIPanel {
  public:
   eng::Ref<eng::TextLabel> goldText;
   std::string fallbackWhenMissingService = "-";
 
-  // Rebinds to the current service and re-reads the balance (the panel's open step).
-  void OnOpen();
-
   ResourceService* BoundService() const;
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+ protected:
+  // Every opening rebinds to the current service and re-reads the balance.
+  void OnOpen(const PanelContext& context) override;
 
  private:
   void Bind();

@@ -5,6 +5,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/ResourcePanel.h"
+#include "game/UI/UIManager.h"
 #include "support/EngineFixture.h"
 
 namespace game {
@@ -12,6 +13,8 @@ namespace {
 
 class ResourcePanelTest : public EngineFixture {
  protected:
+  ResourcePanelTest() { manager = &GetScene().CreateObject("UIManager").AddComponent<UIManager>(); }
+
   ResourcePanel& MakePanel() {
     auto& obj = GetScene().CreateUIObject("ResourcePanel");
     obj.SetActive(false);
@@ -24,18 +27,22 @@ class ResourcePanelTest : public EngineFixture {
     return GetScene().CreateObject(name).AddComponent<ResourceService>();
   }
 
+  UIManager* manager = nullptr;
   eng::TextLabel* label = nullptr;
 };
 
 TEST_F(ResourcePanelTest, FallbackWithoutAServiceThenCompactGold) {
   auto& panel = MakePanel();
-  panel.GetGameObject().SetActive(true);
+  panel.Open();
   EXPECT_EQ(label->GetText(), "-");
+  ResourcePanel* registered = nullptr;
+  EXPECT_TRUE(manager->Registry().TryGet(registered));
+  EXPECT_EQ(registered, &panel);
 
   auto& service = MakeService();
   service.Set(ResourceType::Gold, 1234);
   EXPECT_EQ(label->GetText(), "-");  // not bound until the panel opens again
-  panel.OnOpen();
+  panel.Open();
   EXPECT_EQ(panel.BoundService(), &service);
   EXPECT_EQ(label->GetText(), "1.23K");
 
@@ -47,22 +54,24 @@ TEST_F(ResourcePanelTest, FallbackWithoutAServiceThenCompactGold) {
   EXPECT_EQ(label->GetText(), "5");
 }
 
-TEST_F(ResourcePanelTest, FollowsOnlyWhileEnabledAndNeverSubscribesTwice) {
+TEST_F(ResourcePanelTest, FollowsOnlyWhileShownAndNeverSubscribesTwice) {
   auto& service = MakeService();
   service.Set(ResourceType::Gold, 500);
   auto& panel = MakePanel();
-  panel.GetGameObject().SetActive(true);
+  panel.Open();
   EXPECT_EQ(label->GetText(), "500");
-  panel.OnOpen();
-  panel.OnOpen();
+  panel.Open();
+  panel.Open();
+  Step();
+  EXPECT_TRUE(panel.IsOpen());
   EXPECT_EQ(service.OnResourceChanged.SubscriberCount(), 1);
 
-  panel.GetGameObject().SetActive(false);
+  panel.Close();
   EXPECT_EQ(panel.BoundService(), nullptr);
   EXPECT_EQ(service.OnResourceChanged.SubscriberCount(), 0);
   service.Add(ResourceType::Gold, 2000, "r");
   EXPECT_EQ(label->GetText(), "500");
-  panel.GetGameObject().SetActive(true);  // shown again: re-reads
+  panel.Open();  // shown again: re-reads
   EXPECT_EQ(label->GetText(), "2.5K");
 }
 
@@ -70,25 +79,29 @@ TEST_F(ResourcePanelTest, RebindsToANewServiceAfterTheOldOneIsGone) {
   auto& first = MakeService("First");
   first.Set(ResourceType::Gold, 10);
   auto& panel = MakePanel();
-  panel.GetGameObject().SetActive(true);
+  panel.Open();
   EXPECT_EQ(label->GetText(), "10");
   GetScene().Destroy(first.GetGameObject());
   Step();
-  panel.OnOpen();
+  panel.Open();
   EXPECT_EQ(label->GetText(), "-");
   auto& second = MakeService("Second");
   second.Set(ResourceType::Gold, 999999);
-  panel.OnOpen();
+  panel.Open();
   EXPECT_EQ(panel.BoundService(), &second);
   EXPECT_EQ(label->GetText(), "1000K");
 }
 
-TEST_F(ResourcePanelTest, NoLabelIsFine) {
+TEST_F(ResourcePanelTest, WithoutALabelNothingIsWrittenAndDestroyUnregisters) {
   auto& service = MakeService();
-  auto& obj = GetScene().CreateUIObject("Bare");
-  auto& panel = obj.AddComponent<ResourcePanel>();
+  auto& panel = GetScene().CreateUIObject("Bare").AddComponent<ResourcePanel>();
   EXPECT_EQ(panel.BoundService(), &service);
   service.Add(ResourceType::Gold, 10, "r");
+  GetScene().Destroy(panel.GetGameObject());
+  Step();
+  ResourcePanel* registered = nullptr;
+  EXPECT_FALSE(manager->Registry().TryGet(registered));
+  EXPECT_EQ(service.OnResourceChanged.SubscriberCount(), 0);
 }
 
 }  // namespace
