@@ -96,6 +96,12 @@ void Canvas::FitToScreen(int screenWidth, int screenHeight) {
   }
 }
 
+void Canvas::ForceUpdateCanvases() {
+  if (Engine* engine = Engine::Current()) {
+    if (UISystem* ui = engine->FindModule<UISystem>()) ui->UpdateLayout();
+  }
+}
+
 void Canvas::RebuildLayout() {
   layoutDirty_ = false;
   if (RectTransform* rect = GetRectTransform()) LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);

@@ -11,6 +11,7 @@ class RectTransform;
 
 enum class RenderMode {
   ScreenSpaceOverlay,  // drawn over the world in screen pixels
+  ScreenSpaceCamera,   // treated as an overlay: the UI camera maps 1:1 to the screen
   WorldSpace,          // placed in the world like a sprite (health bars)
 };
 
@@ -22,7 +23,7 @@ class Canvas : public Component {
  public:
   RenderMode GetRenderMode() const { return renderMode_; }
   void SetRenderMode(RenderMode mode);
-  bool IsScreenSpace() const { return renderMode_ == RenderMode::ScreenSpaceOverlay; }
+  bool IsScreenSpace() const { return renderMode_ != RenderMode::WorldSpace; }
 
   int SortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
@@ -50,6 +51,8 @@ class Canvas : public Component {
   void FitToScreen(int screenWidth, int screenHeight);
   // Rebuilds the layout now, dirty or not.
   void RebuildLayout();
+  // Brings every canvas of the current engine up to date now (sizes final when this returns).
+  static void ForceUpdateCanvases();
 
   void Awake() override;
   void OnEnable() override;

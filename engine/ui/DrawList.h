@@ -31,6 +31,7 @@ struct DrawQuad {
   Vector2 uv[4];  // normalised texture coordinates, (0,0) = bottom-left of the texture
   Color color;
   DrawTextureId texture = 0;
+  float dissolveAmount = 0;  // 0 intact .. 1 gone, from a material with _DissolveAmount
 };
 
 // One run of text of a single colour on a single line, already cut to the visible-character

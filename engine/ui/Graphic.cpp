@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -10,6 +11,21 @@ Color Graphic::DrawnColor(float groupAlpha) const {
   Color c = color_ * tint_;
   c.a *= groupAlpha;
   return c;
+}
+
+const std::shared_ptr<Material>& Graphic::DefaultMaterial() {
+  static const std::shared_ptr<Material> material =
+      std::make_shared<Material>("Default UI Material");
+  return material;
+}
+
+const std::shared_ptr<Material>& Graphic::GetMaterial() const {
+  return material_ ? material_ : DefaultMaterial();
+}
+
+float Graphic::DissolveAmount() const {
+  if (!material_ || !material_->HasProperty(Material::kDissolveAmount)) return 0;
+  return material_->GetFloat(Material::kDissolveAmount);
 }
 
 RectTransform* Graphic::GetRectTransform() const {
@@ -27,7 +43,7 @@ void Graphic::MarkLayoutDirty() const {
 }
 
 void Graphic::AddQuad(const Affine2D& m, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax,
-                      Color color, DrawTextureId texture, std::vector<DrawCommand>& out) {
+                      Color color, DrawTextureId texture, std::vector<DrawCommand>& out) const {
   DrawQuad q;
   q.corners[0] = m.Apply({min.x, min.y});
   q.corners[1] = m.Apply({min.x, max.y});
@@ -39,6 +55,7 @@ void Graphic::AddQuad(const Affine2D& m, Vector2 min, Vector2 max, Vector2 uvMin
   q.uv[3] = {uvMax.x, uvMin.y};
   q.color = color;
   q.texture = texture;
+  q.dissolveAmount = DissolveAmount();
   out.emplace_back(q);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -10,6 +11,7 @@
 namespace eng {
 
 class Canvas;
+class Material;
 class RectTransform;
 
 // Base of everything a canvas draws. The drawn colour is the graphic's own colour times the tint
@@ -26,6 +28,12 @@ class Graphic : public Component {
 
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+
+  // The material drawn with; without one of its own, the shared default UI material.
+  const std::shared_ptr<Material>& GetMaterial() const;
+  void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+  bool HasOwnMaterial() const { return material_ != nullptr; }
+  static const std::shared_ptr<Material>& DefaultMaterial();
 
   RectTransform* GetRectTransform() const;
   // Nearest canvas above (or on) this object.
@@ -44,11 +52,13 @@ class Graphic : public Component {
  protected:
   void MarkLayoutDirty() const;
   // A quad over a local rectangle with given texture coordinates.
-  static void AddQuad(const Affine2D& toScreen, Vector2 min, Vector2 max, Vector2 uvMin,
-                      Vector2 uvMax, Color color, DrawTextureId texture,
-                      std::vector<DrawCommand>& out);
+  void AddQuad(const Affine2D& toScreen, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax,
+               Color color, DrawTextureId texture, std::vector<DrawCommand>& out) const;
+  // Dissolve amount of the own material (0 without one).
+  float DissolveAmount() const;
 
  private:
+  std::shared_ptr<Material> material_;
   Color color_ = Color::White();
   Color tint_ = Color::White();
   bool raycastTarget_ = true;

@@ -202,6 +202,7 @@ void Image::DrawRadial(const Affine2D& m, Rect r, Color c, std::vector<DrawComma
     }
     q.color = c;
     q.texture = texture;
+    q.dissolveAmount = DissolveAmount();
     out.emplace_back(q);
     previous = next;
   }

@@ -251,6 +251,11 @@ void RectTransform::RefreshParts() const {
   partsValid_ = true;
 }
 
+// Showing or hiding an element changes its parent's layout.
+void RectTransform::OnEnable() { MarkLayoutDirty(); }
+
+void RectTransform::OnDisable() { MarkLayoutDirty(); }
+
 void RectTransform::OnTransformParentChanged() { MarkLayoutDirty(); }
 
 void RectTransform::OnTransformChildrenChanged() { MarkLayoutDirty(); }

@@ -102,6 +102,8 @@ class RectTransform : public Transform {
   Canvas* CanvasRoot() const { return canvasRoot_; }
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void OnTransformParentChanged() override;
   void OnTransformChildrenChanged() override;
 

@@ -70,6 +70,10 @@ TEST_F(UiLayoutTest, VerticalGroupStacksActiveChildrenAndSkipsIgnoredOnes) {
   Step();
   EXPECT_EQ(TopLeft(hidden), Vector2(10, 1835));
   EXPECT_EQ(TopLeft(b), Vector2(10, 1790));
+  // So does activating a plain child.
+  off.SetActive(true);
+  Step();
+  EXPECT_EQ(TopLeft(off), Vector2(10, 1725));
 }
 
 TEST_F(UiLayoutTest, HorizontalGroupControlsSizesAndSharesFlexibleSpace) {
