@@ -25,7 +25,10 @@ class ItemContent : public ::testing::Test {
   void SetUp() override {
     RegisterGameAssetTypes(database);
     std::string error;
-    ASSERT_TRUE(database.LoadFolder(eng::Paths::DataPath(), &error)) << error;
+    // Only the item folder, so that other areas' content cannot mask item faults; the whole of
+    // data/ is checked by the all-data test.
+    ASSERT_TRUE(database.LoadFolder(eng::Paths::Combine(eng::Paths::DataPath(), "Items"), &error))
+        << error;
     itemsTable = eng::StringTable("Items");
     ASSERT_TRUE(itemsTable.LoadFile(
         eng::Paths::Combine(eng::Paths::DataPath(), "Localization/Items.json"), &error))
