@@ -252,3 +252,40 @@ TEST_F(UiEventsTest, ButtonTintMultipliesTheTargetWithoutTouchingItsColour) {
 }
 
 }  // namespace
+
+#include "engine/ui/InputField.h"
+#include "engine/ui/TextLabel.h"
+
+namespace {
+
+TEST_F(UiEventsTest, InputFieldShowsTextOrPlaceholderAndFocusesOnClick) {
+  GameObject& object = Box(canvas, "Field", {0, 0}, {220, 32}, false);
+  auto& field = object.AddComponent<eng::InputField>();
+  auto& text = GetScene().CreateUIObject("Text", object).AddComponent<eng::TextLabel>();
+  auto& placeholder =
+      GetScene().CreateUIObject("Placeholder", object).AddComponent<eng::TextLabel>();
+  placeholder.SetText("输入角色ID");
+  field.SetTextComponent(&text);
+  field.SetPlaceholder(&placeholder);
+  EXPECT_TRUE(placeholder.Enabled());
+  EXPECT_FALSE(text.RichTextEnabled());
+  std::vector<std::string> changes;
+  field.OnValueChanged().Add([&](const std::string& t) { changes.push_back(t); });
+  field.SetText("hero_01\n");
+  EXPECT_EQ(text.GetText(), "hero_01");
+  EXPECT_FALSE(placeholder.Enabled());
+
+  field.AppendText("x");  // not focused: ignored
+  Down(10, 10);
+  Up(10, 10);
+  EXPECT_TRUE(field.IsFocused());
+  field.AppendText("金");
+  field.Backspace();
+  field.Backspace();
+  EXPECT_EQ(field.GetText(), "hero_0");
+  field.SetCharacterLimit(3);
+  EXPECT_EQ(field.GetText(), "her");
+  EXPECT_EQ(changes, (Log{"hero_01", "hero_01金", "hero_01", "hero_0", "her"}));
+}
+
+}  // namespace
