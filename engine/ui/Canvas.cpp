@@ -12,8 +12,17 @@
 namespace eng {
 
 void Canvas::SetRenderMode(RenderMode mode) {
+  if (mode == renderMode_) return;
   renderMode_ = mode;
   layoutDirty_ = true;
+  // A canvas that leaves screen space gives back the placement it took for the screen.
+  if (mode == RenderMode::WorldSpace && fittedToScreen_) {
+    if (RectTransform* rect = GetRectTransform()) {
+      rect->SetAnchoredPosition({});
+      rect->SetLocalScale({1, 1, 1});
+    }
+    fittedToScreen_ = false;
+  }
 }
 
 void Canvas::SetScaleFactor(float factor) {
@@ -93,6 +102,7 @@ void Canvas::FitToScreen(int screenWidth, int screenHeight) {
     rect->SetLocalScale({scaleFactor_, scaleFactor_, 1});
     rect->SetAnchoredPosition(
         {static_cast<float>(screenWidth) * 0.5f, static_cast<float>(screenHeight) * 0.5f});
+    fittedToScreen_ = true;
   }
 }
 

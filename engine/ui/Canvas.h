@@ -68,6 +68,7 @@ class Canvas : public Component {
   int screenWidth_ = 0;
   int screenHeight_ = 0;
   bool layoutDirty_ = true;
+  bool fittedToScreen_ = false;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -181,6 +182,35 @@ TEST_F(UiLayoutTest, DrawListCarriesGroupAlphaFillAndHierarchyOrder) {
   EXPECT_FLOAT_EQ(second.uv[2].x, 0.25f);
   panel.GetComponent<eng::CanvasGroup>()->SetAlpha(0);
   EXPECT_EQ(Draw().CommandCount(), 0u);
+}
+
+TEST_F(UiLayoutTest, WorldSpaceCanvasDrawsInWorldUnitsInItsOwnBatch) {
+  GameObject& unit = GetScene().CreateObject("Unit");
+  unit.GetTransform().SetPosition({3, 2, 0});
+  GameObject& barCanvas = GetScene().CreateUIObject("HealthBar", unit);
+  auto& worldCanvas = barCanvas.AddComponent<eng::Canvas>();
+  worldCanvas.SetRenderMode(eng::RenderMode::WorldSpace);
+  worldCanvas.SetSortingOrder(100);
+  Rect(barCanvas).SetSizeDelta({100, 28});
+  barCanvas.GetTransform().SetLocalScale({0.01f, 0.01f, 1});
+  GameObject& fill = GetScene().CreateUIObject("Fill", barCanvas);
+  Rect(fill).SetAnchors({0, 0}, {1, 1});
+  Rect(fill).SetSizeDelta({0, 0});
+  fill.AddComponent<eng::Image>();
+  const eng::DrawList list = Draw();
+  ASSERT_EQ(list.batches.size(), 2u);  // the overlay canvas and the health bar
+  const eng::DrawBatch& batch = list.batches[1];
+  EXPECT_TRUE(batch.worldSpace);
+  EXPECT_EQ(batch.sortingOrder, 100);
+  ASSERT_EQ(batch.commands.size(), 1u);
+  const auto& quad = std::get<eng::DrawQuad>(batch.commands[0]);
+  EXPECT_NEAR(quad.corners[0].x, 2.5f, 1e-5);
+  EXPECT_NEAR(quad.corners[0].y, 1.86f, 1e-5);
+  EXPECT_NEAR(quad.corners[2].x, 3.5f, 1e-5);
+  // Hits only look at screen canvases.
+  std::vector<eng::RaycastResult> hits;
+  eng::EventSystem::Current()->RaycastAll({3, 2}, hits);
+  EXPECT_TRUE(hits.empty());
 }
 
 }  // namespace
