@@ -289,3 +289,23 @@ TEST_F(UiEventsTest, InputFieldShowsTextOrPlaceholderAndFocusesOnClick) {
 }
 
 }  // namespace
+
+namespace {
+
+class ThrowingDown : public eng::Component, public eng::IPointerDownHandler {
+ public:
+  void OnPointerDown(const eng::PointerEventData&) override { throw std::runtime_error("bad"); }
+};
+
+TEST_F(UiEventsTest, AFailingHandlerIsLoggedAndTheOthersStillRun) {
+  GameObject& box = Box(canvas, "Box", {0, 0}, {100, 100}, false);
+  box.AddComponent<ThrowingDown>();
+  box.AddComponent<PointerRecorder>(log);
+  Down(10, 10);
+  EXPECT_EQ(Take(), (Log{"Box:enter", "Box:down"}));
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Error, "ThrowingDown"));
+  Up(10, 10);
+  EXPECT_EQ(Take(), (Log{"Box:up", "Box:click"}));
+}
+
+}  // namespace
