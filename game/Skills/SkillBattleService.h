@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/Battle/BattleUnitRuntime.h"
+
+namespace game {
+
+class CharacterBase;
+class CharacterRuntime;
+
+// What skills and traits need of the running battle. The battle registers one while it exists;
+// without one, modules that need the battle decline and landings do nothing.
+class SkillBattleService {
+ public:
+  virtual ~SkillBattleService() = default;
+
+  virtual bool IsBattleRunning() const = 0;
+  // The live lists, summons and dead units included; callers filter by IsAlive.
+  virtual const BattleUnitList& GetOpposingUnits(BattleSide side) const = 0;
+  virtual const BattleUnitList& GetAlliedUnits(BattleSide side) const = 0;
+  virtual int32_t CountLivingSummons(BattleSide side, const std::string& summonOwnerId) const = 0;
+  virtual bool TryAddSummonUnit(const std::shared_ptr<CharacterRuntime>& runtime, BattleSide side,
+                                const std::string& summonOwnerId,
+                                std::shared_ptr<BattleUnitRuntime>& added) = 0;
+
+  // Manhattan distance between the two units' cells.
+  static int32_t GetGridDistance(const BattleUnitRuntime& a, const BattleUnitRuntime& b);
+
+  // Held weakly: the service ends with its owner.
+  static void SetCurrent(const std::shared_ptr<SkillBattleService>& service);
+  static std::shared_ptr<SkillBattleService> Current();
+
+  // Whether an effect arriving now (a projectile landing) may still touch the unit: a battle is
+  // running and the unit's object is active. Effects landing after the battle ended, or on a
+  // unit returned to its pool, are dropped.
+  static bool MayLandOn(const CharacterBase* unit);
+};
+
+}  // namespace game

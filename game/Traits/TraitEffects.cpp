@@ -1,0 +1,60 @@
+#include "game/Traits/TraitEffects.h"
+
+#include <limits>
+
+#include "game/Battle/BattleUnitRuntime.h"
+#include "game/Characters/CharacterBase.h"
+#include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStat.h"
+#include "game/Characters/StatModifier.h"
+
+namespace game {
+
+void TraitEffects::AddTemporaryModifier(CharacterStat* stat, float value, StatModType modType,
+                                        StatModSourceType sourceType, const std::string& sourceId,
+                                        float durationSeconds) {
+  if (!stat) return;
+  stat->AddModifier(std::make_shared<StatModifier>(value, modType, StatModDuration::Temporary,
+                                                   sourceType, sourceId, durationSeconds));
+}
+
+SkillHitList TraitEffects::HitList(const SkillContext& context, const char* key) {
+  SkillHitList list;
+  context.TryGetRuntime<SkillHitList>(key, list);
+  return list;
+}
+
+std::shared_ptr<BattleUnitRuntime> TraitEffects::BattleRecord(const CharacterRuntime& runtime) {
+  const CharacterBase* unit = runtime.OwnerCharacter();
+  return unit ? unit->ActiveBattleRuntime() : nullptr;
+}
+
+void TraitEffects::AddInt(SkillContext& context, const char* key, int32_t amount) {
+  int32_t stored = 0;
+  context.TryGetRuntimeValue<int32_t>(key, stored);
+  const int64_t sum = static_cast<int64_t>(stored) + amount;
+  context.SetRuntime<int32_t>(
+      key, static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max())));
+}
+
+void TraitEffects::AddFloat(SkillContext& context, const std::string& key, float amount) {
+  float stored = 0.0f;
+  context.TryGetRuntimeValue<float>(key, stored);
+  context.SetRuntime<float>(key, stored + amount);
+}
+
+float TraitEffects::StoredFloat(const SkillContext& context, const std::string& key,
+                                float fallback) {
+  float stored = 0.0f;
+  return context.TryGetRuntimeValue<float>(key, stored) ? stored : fallback;
+}
+
+bool TraitEffects::IsOpponentOf(const CharacterRuntime& holder, const CharacterBase* unit) {
+  if (!unit || !unit->Runtime() || unit->Runtime().get() == &holder) return false;
+  const auto mine = BattleRecord(holder);
+  const auto theirs = unit->ActiveBattleRuntime();
+  if (mine && theirs) return mine->Side() != theirs->Side();
+  return true;
+}
+
+}  // namespace game

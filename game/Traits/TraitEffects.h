@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/Characters/StatType.h"
+#include "game/Skills/SkillContext.h"
+
+namespace game {
+
+class BattleUnitRuntime;
+class CharacterBase;
+class CharacterRuntime;
+class CharacterStat;
+
+// Small steps the catalog traits share.
+class TraitEffects {
+ public:
+  static void AddTemporaryModifier(CharacterStat* stat, float value, StatModType modType,
+                                   StatModSourceType sourceType, const std::string& sourceId,
+                                   float durationSeconds);
+  // The hit list under key, or null.
+  static SkillHitList HitList(const SkillContext& context, const char* key);
+  // The runtime's unit and its battle record, when it is in a battle.
+  static std::shared_ptr<BattleUnitRuntime> BattleRecord(const CharacterRuntime& runtime);
+  // The bag adders of the module-parameter traits.
+  static void AddInt(SkillContext& context, const char* key, int32_t amount);
+  static void AddFloat(SkillContext& context, const std::string& key, float amount);
+  static float StoredFloat(const SkillContext& context, const std::string& key, float fallback);
+  // Whether a unit stands on the side opposing the holder's unit. Without battle records the
+  // test falls back to "someone other than the holder".
+  static bool IsOpponentOf(const CharacterRuntime& holder, const CharacterBase* unit);
+};
+
+}  // namespace game
