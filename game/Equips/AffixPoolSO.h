@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,24 @@ void ReadJson(const eng::Json& json, AffixDefinition& definition);
 // The stat affixes that equipment rolls or that an upgrade stone forges.
 class AffixPoolSO : public eng::Asset {
  public:
+  using StatSet = std::set<StatType>;
+
   bool allowDuplicateStats = false;
   std::vector<AffixDefinition> affixes;
 
   bool AllowDuplicateStats() const { return allowDuplicateStats; }
   const std::vector<AffixDefinition>& Affixes() const { return affixes; }
+
+  // CriticalRate, CriticalDamage, LifeSteal and DodgeRate are fractions even as Flat bonuses.
+  static bool IsPercentLikeStat(StatType stat);
+
+  // Weighted draw among the definitions for the rarity whose stat is not excluded (one integer
+  // draw); null when nothing qualifies. The pointer lives as long as the pool.
+  const AffixDefinition* GetRandomDefinition(Rarity rarity, const StatSet* excludedStats) const;
+
+  // A whole-number roll for Flat non-percent-like stats, a hundredths roll otherwise (bounds up to
+  // 1 in magnitude are fractions, larger ones percent numbers); 0 for null.
+  static float RollValue(const AffixDefinition* definition);
 
   void Read(const eng::Json& json, eng::AssetReader& reader) override;
 };

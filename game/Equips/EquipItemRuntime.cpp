@@ -5,23 +5,17 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
 #include "engine/core/Text.h"
+#include "game/Equips/AffixPoolSO.h"
+#include "game/Equips/EquipmentTextFormatter.h"
+#include "game/Inventory/UpgradeStoneData.h"
 #include "game/Traits/CharacterTraitDefinitionSO.h"
 
 namespace game {
 
 namespace {
-
-// Enumeration names as they appear in reason texts; an unknown value prints its number.
-std::string StatTypeName(StatType stat) {
-  static const char* const kNames[] = {
-      "MaxHealth",      "MaxMana",      "Attack",         "Defense",     "AttackSpeedMultiplier",
-      "AttackInterval", "CriticalRate", "CriticalDamage", "LifeSteal",   "MagicResist",
-      "PhysicalResist", "DodgeRate",    "Intelligence",   "AttackRange", "MoveRange"};
-  const int index = static_cast<int>(stat);
-  if (index >= 0 && index < static_cast<int>(std::size(kNames))) return kNames[index];
-  return std::to_string(index);
-}
 
 std::string SlotsFullReason(int max) {
   return eng::Text::Format("词条槽已满，最大数量：{0}。", max);
@@ -81,7 +75,8 @@ bool EquipItemRuntime::AddStatAffix(std::shared_ptr<AffixRuntime> affix, bool re
   if (refuseDuplicateStat) {
     for (const auto& present : affixes_) {
       if (present && present->targetStat == affix->targetStat) {
-        reason = eng::Text::Format("不允许重复词条属性：{0}。", StatTypeName(affix->targetStat));
+        reason = eng::Text::Format("不允许重复词条属性：{0}。",
+                                   EquipmentTextFormatter::StatTypeName(affix->targetStat));
         return false;
       }
     }
@@ -90,6 +85,10 @@ bool EquipItemRuntime::AddStatAffix(std::shared_ptr<AffixRuntime> affix, bool re
   affixes_.push_back(std::move(affix));
   reason.clear();
   return true;
+}
+
+bool EquipItemRuntime::TryRestoreAffix(std::shared_ptr<AffixRuntime> affix, std::string& reason) {
+  return AddStatAffix(std::move(affix), false, reason);
 }
 
 bool EquipItemRuntime::TryAddTraitAffix(std::shared_ptr<TraitAffixRuntime> traitAffix,
@@ -182,6 +181,118 @@ std::vector<std::shared_ptr<CharacterTraitDefinitionSO>> EquipItemRuntime::GetAl
     if (affix && affix->traitDefinition) traits.push_back(affix->traitDefinition);
   }
   return traits;
+}
+
+bool EquipItemRuntime::ShouldKeepDecimalAffixValue(const AffixDefinition& definition) {
+  return definition.modType == StatModType::Percent ||
+         definition.targetStat == StatType::AttackSpeedMultiplier ||
+         definition.targetStat == StatType::AttackInterval ||
+         AffixPoolSO::IsPercentLikeStat(definition.targetStat);
+}
+
+float EquipItemRuntime::NormalizeRolledAffixValue(const AffixDefinition* definition, float value) {
+  if (!definition) return value;
+  float smallest = 0.01f;
+  if (!ShouldKeepDecimalAffixValue(*definition)) {
+    value = eng::Mathf::RoundHalfEven(value);
+    smallest = 1.0f;
+  }
+  if (value <= 0.0f && definition->maxValue > 0.0f) value = smallest;
+  return value;
+}
+
+int EquipItemRuntime::RollAffixes(const AffixPoolSO* pool, bool clearExisting) {
+  if (!equipData_ || !pool) return 0;
+  if (clearExisting) ClearAffixes();
+  const int slots = MaxAffixCount();
+  if (slots == 0) return 0;
+
+  AffixPoolSO::StatSet excluded;
+  const bool useExcluded = !pool->AllowDuplicateStats();
+  if (useExcluded) {
+    for (const auto& affix : affixes_) {
+      if (affix) excluded.insert(affix->targetStat);
+    }
+  }
+
+  constexpr int kTriesPerSlot = 8;
+  int added = 0;
+  std::string reason;
+  for (int pass = 0; pass < slots; ++pass) {
+    if (!(eng::Random::Value() < DropAffixFillChance)) continue;
+    for (int attempt = 0; attempt < kTriesPerSlot && static_cast<int>(affixes_.size()) < slots;
+         ++attempt) {
+      const AffixDefinition* def =
+          pool->GetRandomDefinition(equipData_->rarity, useExcluded ? &excluded : nullptr);
+      if (!def) break;
+      const float value = NormalizeRolledAffixValue(def, AffixPoolSO::RollValue(def));
+      auto affix = std::make_shared<AffixRuntime>(def->targetStat, value, def->modType, def->tier,
+                                                  def->affixId);
+      const StatType stat = affix->targetStat;
+      if (AddStatAffix(std::move(affix), true, reason)) {
+        ++added;
+        if (useExcluded) excluded.insert(stat);
+        break;
+      }
+    }
+  }
+  return added;
+}
+
+bool EquipItemRuntime::TryAddAffixFromStone(const UpgradeStoneData* stone,
+                                            CharacterClass targetClass, std::string& reason) {
+  if (!stone) {
+    reason = "升级石为空。";
+    return false;
+  }
+  if (!CanAddAffix()) {
+    reason = SlotsFullReason(MaxAffixCount());
+    return false;
+  }
+  if (!stone->CanUseOnClass(targetClass)) {
+    reason = eng::Text::Format("该升级石不能用于职业：{0}。",
+                               EquipmentTextFormatter::ClassTypeName(targetClass));
+    return false;
+  }
+  const std::shared_ptr<AffixPoolSO> pool = stone->affixPool.get();
+  if (!pool && stone->traitPool.empty()) {
+    reason = "升级石未配置词条池或专属词条池。";
+    return false;
+  }
+  if (!stone->traitPool.empty()) {
+    auto trait = stone->GetRandomTraitDefinition();
+    if (!trait) {
+      reason = "没有可用的专属词条定义。";
+      return false;
+    }
+    return TryAddTraitAffix(std::make_shared<TraitAffixRuntime>(std::move(trait), ""), reason);
+  }
+
+  AffixPoolSO::StatSet excluded;
+  const bool useExcluded = !pool->AllowDuplicateStats();
+  if (useExcluded) {
+    for (const auto& affix : affixes_) {
+      if (affix) excluded.insert(affix->targetStat);
+    }
+  }
+  const AffixDefinition* def =
+      pool->GetRandomDefinition(stone->rarity, useExcluded ? &excluded : nullptr);
+  bool allowDuplicate = pool->AllowDuplicateStats();
+  if (!def && useExcluded) {
+    // Every stat the pool offers is on the item already: forge a second one on a stat.
+    def = pool->GetRandomDefinition(stone->rarity, nullptr);
+    if (def) allowDuplicate = true;
+  }
+  if (!def) {
+    reason = "没有可用的词条定义。";
+    return false;
+  }
+  float value = AffixPoolSO::RollValue(def);
+  if (def->scaleByStoneQuality) value *= stone->RollQualityMultiplier();
+  value = NormalizeRolledAffixValue(def, value);
+  return AddStatAffix(
+      std::make_shared<AffixRuntime>(def->targetStat, value, def->modType, def->tier, def->affixId),
+      !allowDuplicate, reason);
 }
 
 std::shared_ptr<EquipItemRuntime> EquipItemRuntime::From(

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Characters/CharacterClass.h"
 #include "game/Equips/AffixRuntime.h"
 #include "game/Equips/TraitAffixRuntime.h"
 #include "game/Inventory/EquipmentData.h"
@@ -11,7 +12,10 @@
 
 namespace game {
 
+class AffixPoolSO;
 class CharacterTraitDefinitionSO;
+class UpgradeStoneData;
+struct AffixDefinition;
 
 // An owned piece of equipment with affixes of its own. Stat and trait affixes share the slots,
 // whose number is the rarity index of the definition.
@@ -42,6 +46,22 @@ class EquipItemRuntime : public ItemRuntime {
   bool AddStatAffix(std::shared_ptr<AffixRuntime> affix, bool refuseDuplicateStat,
                     std::string& reason);
   bool TryAddTraitAffix(std::shared_ptr<TraitAffixRuntime> traitAffix, std::string& reason);
+  // For restoring saved affixes: forging can leave two affixes on one stat, and a saved affix
+  // must come back, so only the duplicate-stat check is skipped.
+  bool TryRestoreAffix(std::shared_ptr<AffixRuntime> affix, std::string& reason);
+
+  // Rolls stat affixes into the free slots (each slot filled with chance DropAffixFillChance, up
+  // to 8 tries); a rolled item never carries two affixes on one stat. Returns how many were added.
+  int RollAffixes(const AffixPoolSO* pool, bool clearExisting);
+  // Forges one affix with a stone for a character of the class; the trait pool takes precedence.
+  bool TryAddAffixFromStone(const UpgradeStoneData* stone, CharacterClass targetClass,
+                            std::string& reason);
+
+  // Percent values, the attack speed stats and percent-like stats keep their decimals.
+  static bool ShouldKeepDecimalAffixValue(const AffixDefinition& definition);
+  // Rounds whole-number affixes half to even and lifts a result of 0 or less to the smallest
+  // allowed value, unless the definition's maximum is itself 0 or less. Null keeps the value.
+  static float NormalizeRolledAffixValue(const AffixDefinition* definition, float value);
 
   // Remove the last affix whose id matches exactly (case-sensitive).
   bool TryRemoveAffix(const std::string& affixId);
