@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/ui/RectTransform.h"
 
@@ -188,12 +189,25 @@ void Image::DrawRadial(const Affine2D& m, Rect r, Color c, std::vector<DrawComma
     if (dir.y < -1e-6f) t = std::min(t, (r.yMin() - centre.y) / dir.y);
     return centre + dir * std::max(t, 0.0f);
   };
+  // Sample angles (relative to the start, along the fill direction): even steps plus the
+  // rectangle's corners, so the fan never cuts a corner off.
+  std::vector<float> samples;
+  for (int i = 0; i <= steps; ++i) samples.push_back(filled * static_cast<float>(i) / steps);
+  const Vector2 corners[4] = {r.Min(), {r.xMin(), r.yMax()}, r.Max(), {r.xMax(), r.yMin()}};
+  for (const Vector2& corner : corners) {
+    const Vector2 d = corner - centre;
+    if (d.SqrMagnitude() < 1e-10f) continue;
+    const float degrees = static_cast<float>(std::atan2(d.y, d.x) * 180.0 / 3.14159265358979323846);
+    float rel = std::fmod(direction * (degrees - startDegrees), 360.0f);
+    if (rel < 0) rel += 360.0f;
+    if (rel > 0 && rel < filled) samples.push_back(rel);
+  }
+  std::sort(samples.begin(), samples.end());
   const UvRect uv = UvOf(sprite_);
   const DrawTextureId texture = sprite_ ? sprite_->TextureId() : 0;
   Vector2 previous = rim(startDegrees);
-  for (int i = 1; i <= steps; ++i) {
-    const float a = startDegrees + direction * filled * static_cast<float>(i) / steps;
-    const Vector2 next = rim(a);
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const Vector2 next = rim(startDegrees + direction * samples[i]);
     DrawQuad q;
     const Vector2 pts[4] = {centre, previous, next, next};
     for (int k = 0; k < 4; ++k) {

@@ -214,3 +214,48 @@ TEST_F(UiLayoutTest, WorldSpaceCanvasDrawsInWorldUnitsInItsOwnBatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Area of a draw list's quads (triangles repeat their last corner).
+float QuadArea(const eng::DrawList& list) {
+  float area = 0;
+  for (const auto& batch : list.batches) {
+    for (const auto& cmd : batch.commands) {
+      const auto* q = std::get_if<eng::DrawQuad>(&cmd);
+      if (!q) continue;
+      for (int k = 0; k < 4; ++k) {
+        const Vector2 a = q->corners[k];
+        const Vector2 b = q->corners[(k + 1) % 4];
+        area += 0.5f * (a.x * b.y - b.x * a.y);
+      }
+    }
+  }
+  return std::abs(area);
+}
+
+TEST_F(UiLayoutTest, RadialFillCoversItsShareOfTheRectangle) {
+  GameObject& box = uitest::MakeBox(GetScene(), canvas, "Cooldown", {0, 0}, {200, 100});
+  auto& image = box.AddComponent<eng::Image>();
+  image.SetType(eng::Image::Type::Filled);
+  struct Case {
+    eng::Image::FillMethod method;
+    float amount;
+    float area;
+  };
+  const Case cases[] = {
+      {eng::Image::FillMethod::Radial360, 1.0f, 20000},
+      {eng::Image::FillMethod::Radial360, 0.5f, 10000},
+      {eng::Image::FillMethod::Radial360, 0.25f, 5000},
+      {eng::Image::FillMethod::Radial180, 1.0f, 20000},
+      {eng::Image::FillMethod::Radial90, 1.0f, 20000},
+      {eng::Image::FillMethod::Radial90, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    image.SetFillMethod(c.method);
+    image.SetFillAmount(c.amount);
+    EXPECT_NEAR(QuadArea(Draw()), c.area, 1.0f) << static_cast<int>(c.method) << " at " << c.amount;
+  }
+}
+
+}  // namespace
