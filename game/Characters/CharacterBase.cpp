@@ -1,9 +1,12 @@
 #include "game/Characters/CharacterBase.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "game/Equips/EquipItemRuntime.h"
+#include "game/Skills/SkillDefinitionSO.h"
 
 namespace game {
 
@@ -26,12 +29,17 @@ void CharacterBase::Awake() {
       std::make_shared<CharacterRuntime>(characterTemplate, characterTemplate->CharacterID, level,
                                          currentExperience, experienceToNextLevel, teamSkills, 0);
   runtime->BindCharacter(this);
+  ApplyPrimarySkillConfig(&characterTemplate->PrimarySkillConfig);
   SyncFromRuntime();
   ApplyTemplateVisuals();
   ResetBattleVisualState();
 }
 
-void CharacterBase::OnEnable() { tickRoutine = StartRoutine(TickRoutine()); }
+void CharacterBase::OnEnable() {
+  // Re-enabling the component alone does not stop the running tick; never run two.
+  StopRoutine(tickRoutine);
+  tickRoutine = StartRoutine(TickRoutine());
+}
 
 eng::Routine CharacterBase::TickRoutine() {
   while (true) {
@@ -53,9 +61,32 @@ void CharacterBase::BindRuntime(const std::shared_ptr<CharacterRuntime>& charact
   runtime = characterRuntime;
   runtime->BindCharacter(this);
   characterTemplate = runtime->Template();
+  ApplyPrimarySkillConfig(characterTemplate ? &characterTemplate->PrimarySkillConfig : nullptr);
+  primarySkillNextReadyTime = 0.0f;
   SyncFromRuntime();
   ApplyTemplateVisuals();
   ResetBattleVisualState();
+}
+
+void CharacterBase::ApplyPrimarySkillConfig(const PrimarySkillConfig* config) {
+  primarySkill = config ? config->definition.get() : nullptr;
+  if (primarySkill) {
+    const int32_t skillLevel = runtime ? runtime->PrimarySkillLevel() : config->level;
+    primarySkillData =
+        primarySkill->ResolveLevel(skillLevel, config->useSkillLevelManaCost, config->manaCost);
+    primarySkillManaCost = std::max(primarySkillData.manaCost, 0.0f);
+    lastResolvedPrimarySkillManaCost = primarySkillManaCost;
+    lastResolvedPrimarySkillCooldown = std::max(primarySkillData.cooldown, 0.0f);
+  } else {
+    primarySkillData = SkillResolvedData{};
+    primarySkillManaCost = 0.0f;
+    lastResolvedPrimarySkillManaCost = 0.0f;
+    lastResolvedPrimarySkillCooldown = 0.0f;
+  }
+}
+
+void CharacterBase::RefreshPrimarySkillConfigFromRuntime() {
+  ApplyPrimarySkillConfig(characterTemplate ? &characterTemplate->PrimarySkillConfig : nullptr);
 }
 
 void CharacterBase::SyncFromRuntime() {

@@ -13,11 +13,14 @@
 #include "game/Characters/DamageInfo.h"
 #include "game/Characters/DamageResult.h"
 #include "game/Characters/TeamSkill.h"
+#include "game/Skills/SkillResolvedData.h"
 
 namespace game {
 
 class BattleUnitRuntime;
 class EquipItemRuntime;
+struct PrimarySkillConfig;
+class SkillDefinitionSO;
 
 // The scene component of one battle unit. Binds one shared character runtime at a time, routes
 // damage, healing, equipment and experience to it and mirrors its public state; while the
@@ -37,6 +40,14 @@ class CharacterBase : public eng::Component {
   bool isAlive = true;
   bool isActive = false;
   std::vector<std::shared_ptr<EquipItemRuntime>> equipments;
+
+  // ---- primary skill cache (the cast pipeline reads and writes these)
+  std::shared_ptr<const SkillDefinitionSO> primarySkill;
+  SkillResolvedData primarySkillData;
+  float primarySkillManaCost = 0.0f;
+  float primarySkillNextReadyTime = 0.0f;  // scaled game time
+  float lastResolvedPrimarySkillManaCost = 0.0f;
+  float lastResolvedPrimarySkillCooldown = 0.0f;
 
   const std::shared_ptr<const CharacterStatTemplateSO>& CharacterTemplate() const {
     return characterTemplate;
@@ -65,6 +76,8 @@ class CharacterBase : public eng::Component {
   virtual void Deactivate();
 
   void DebugSetLevel(int32_t targetLevel);
+  // Re-resolves the template's skill at the runtime's current skill level; the ready time stays.
+  void RefreshPrimarySkillConfigFromRuntime();
   // Copies the bound runtime's public state into the mirror fields.
   void SyncFromRuntime();
 
@@ -87,6 +100,7 @@ class CharacterBase : public eng::Component {
 
  private:
   eng::Routine TickRoutine();
+  void ApplyPrimarySkillConfig(const PrimarySkillConfig* config);
 
   std::shared_ptr<CharacterRuntime> runtime;
   std::weak_ptr<BattleUnitRuntime> activeBattleRuntime;

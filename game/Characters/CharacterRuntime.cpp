@@ -11,6 +11,8 @@
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/EquipmentData.h"
+#include "game/Skills/SkillContext.h"
+#include "game/Skills/SkillDefinitionSO.h"
 #include "game/Traits/CharacterTraitDefinitionSO.h"
 
 namespace game {
@@ -409,15 +411,22 @@ void CharacterRuntime::RemoveEquipmentWithSameType(
 
 // ---------------------------------------------------------------- primary skill level
 
-// The skill's level table lives in its definition; templates load without one until skill
-// definitions are authored, and without a definition there is nothing to learn.
-bool CharacterRuntime::CanUpgradePrimarySkill() const { return false; }
+std::shared_ptr<SkillDefinitionSO> CharacterRuntime::PrimarySkillDefinition() const {
+  return characterTemplate->PrimarySkillConfig.definition.get();
+}
+
+bool CharacterRuntime::CanUpgradePrimarySkill() const {
+  const auto skill = PrimarySkillDefinition();
+  return skill && primarySkillLevel < skill->GetMaxAvailableLevel();
+}
 
 bool CharacterRuntime::TryGetPrimarySkillUpgradeRequirement(int32_t& costGold,
                                                             int32_t& requiredCharacterLevel) const {
   costGold = 0;
   requiredCharacterLevel = 1;
-  return false;
+  const auto skill = PrimarySkillDefinition();
+  if (!skill) return false;
+  return skill->TryGetUpgradeRequirement(primarySkillLevel, requiredCharacterLevel, costGold);
 }
 
 bool CharacterRuntime::TryGetPrimarySkillUpgradeCostGold(int32_t& costGold) const {
@@ -425,10 +434,23 @@ bool CharacterRuntime::TryGetPrimarySkillUpgradeCostGold(int32_t& costGold) cons
   return TryGetPrimarySkillUpgradeRequirement(costGold, requiredLevel);
 }
 
-bool CharacterRuntime::TryUpgradePrimarySkillLevel() { return false; }
+bool CharacterRuntime::TryUpgradePrimarySkillLevel() {
+  const auto skill = PrimarySkillDefinition();
+  if (!skill) return false;
+  const int32_t highest = skill->GetMaxAvailableLevel();
+  if (primarySkillLevel >= highest) return false;
+  int32_t costGold = 0;
+  int32_t requiredLevel = 1;
+  if (!skill->TryGetUpgradeRequirement(primarySkillLevel, requiredLevel, costGold)) return false;
+  if (level < requiredLevel) return false;
+  primarySkillLevel = std::clamp(primarySkillLevel + 1, 0, highest);
+  return true;
+}
 
 void CharacterRuntime::RestorePrimarySkillLevel(int32_t value) {
-  primarySkillLevel = std::clamp(value, 0, kMaxPrimarySkillLevel);
+  const auto skill = PrimarySkillDefinition();
+  primarySkillLevel =
+      std::clamp(value, 0, skill ? skill->GetMaxAvailableLevel() : kMaxPrimarySkillLevel);
 }
 
 // ---------------------------------------------------------------- primary skill id rule
@@ -456,6 +478,18 @@ void CharacterRuntime::RegisterTraits(
 }
 
 void CharacterRuntime::RebuildTraitState() {
+  // A hook that starts another rebuild would interleave two registrations; refuse it.
+  if (rebuildingTraits) {
+    eng::Log::Warning("[CharacterRuntime] " + characterId +
+                      ": trait rebuild from inside a hook ignored");
+    return;
+  }
+  rebuildingTraits = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{rebuildingTraits};
+
   ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string& key) {
     t.OnRemoved(*this, key);
   });
@@ -483,6 +517,12 @@ void CharacterRuntime::NotifyBeforePrimarySkillCast(SkillContext& context) {
   ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string&) {
     t.OnBeforePrimarySkillCast(*this, context);
   });
+}
+
+void CharacterRuntime::NotifyAfterPrimarySkillCast(SkillContext& context,
+                                                   const DamageResult& result) {
+  const CharacterBase* target = context.target.Get();
+  NotifyAfterPrimarySkillCast(context, result, target ? target->Runtime() : nullptr);
 }
 
 void CharacterRuntime::NotifyAfterPrimarySkillCast(

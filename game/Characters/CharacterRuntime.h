@@ -23,6 +23,7 @@ class CharacterStatTemplateSO;
 class EquipItemRuntime;
 class EquipmentData;
 class SkillContext;
+class SkillDefinitionSO;
 
 enum class CharacterRecoveryState : int32_t { Normal = 0, SeriouslyInjured = 1 };
 
@@ -111,8 +112,9 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   // ---- traits and battle sessions
   const std::vector<CharacterTraitRuntimeEntry>& TraitEntries() const { return traitEntries; }
   void NotifyBeforePrimarySkillCast(SkillContext& context);
-  // targetRuntime: the runtime of the cast's primary target unit, if any; it alone earns kill
-  // credit.
+  // Kill credit goes to the cast's primary target unit alone (the context's target).
+  void NotifyAfterPrimarySkillCast(SkillContext& context, const DamageResult& result);
+  // The same with the primary target's runtime given directly.
   void NotifyAfterPrimarySkillCast(SkillContext& context, const DamageResult& result,
                                    const std::shared_ptr<CharacterRuntime>& targetRuntime);
   void BeginBattleSession();
@@ -163,6 +165,7 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
     float currentMana = 0.0f;
   };
 
+  std::shared_ptr<SkillDefinitionSO> PrimarySkillDefinition() const;
   int32_t NeedFor(int32_t forLevel, int32_t fallback) const;
   int32_t LevelLimit() const;
   void LevelUpOnce();
@@ -209,6 +212,7 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   int32_t initialExperienceNeed = 100;
   std::shared_ptr<CharacterRuntime> summonOwner;
   eng::Ref<CharacterBase> ownerCharacter;
+  bool rebuildingTraits = false;
 };
 
 }  // namespace game

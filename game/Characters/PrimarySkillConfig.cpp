@@ -1,13 +1,18 @@
 #include "game/Characters/PrimarySkillConfig.h"
 
 #include "engine/io/AssetResolver.h"
+#include "game/Skills/SkillDefinitionSO.h"
 
 namespace game {
 
+SkillResolvedData PrimarySkillConfig::Resolve() const {
+  const auto skill = definition.get();
+  if (!skill) return SkillResolvedData{};
+  return skill->ResolveLevel(level, useSkillLevelManaCost, manaCost);
+}
+
 void ResolvePrimarySkillDefinition(PrimarySkillConfig& config, eng::AssetResolver& resolver) {
-  if (!config.definition.HasId()) return;
-  resolver.Error("PrimarySkillConfig.definition",
-                 "skill definition '" + config.definition.id + "' cannot be referenced yet");
+  resolver.Resolve(config.definition, "PrimarySkillConfig.definition");
 }
 
 }  // namespace game

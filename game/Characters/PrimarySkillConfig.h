@@ -4,6 +4,11 @@
 
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
+#include "game/Skills/SkillResolvedData.h"
+
+namespace eng {
+class AssetResolver;
+}
 
 namespace game {
 
@@ -15,6 +20,9 @@ struct PrimarySkillConfig {
   float manaCost = 0.0f;
   int32_t level = 1;
   bool useSkillLevelManaCost = false;
+
+  // The skill's numbers at this config's own level; all zero without a definition.
+  SkillResolvedData Resolve() const;
 };
 
 // Fills the definition reference after loading; an unknown id is an error naming the key.

@@ -173,6 +173,19 @@ TEST_F(CharacterBaseTest, PooledUnitTicksTheNewlyBoundRuntimeWithoutLeftovers) {
   EXPECT_NEAR(firstBuff->RemainingDuration, frozen - 1.0f / 60.0f, 1e-4);
 }
 
+TEST_F(CharacterBaseTest, ReenablingTheComponentKeepsOneTick) {
+  auto& unit = MakeUnit();
+  auto runtime = Kit::Runtime(kit.Template("p_004"));
+  unit.BindRuntime(runtime);
+  auto buff = Timed(5.0f);
+  runtime->Stats()->Attack.AddModifier(buff);
+  unit.SetEnabled(false);
+  unit.SetEnabled(true);
+  const float before = buff->RemainingDuration;
+  engine.StepFor(1.0f);
+  EXPECT_NEAR(buff->RemainingDuration, before - 1.0f, 0.02f);
+}
+
 TEST_F(CharacterBaseTest, BindingNullKeepsTheRuntimeAndExperienceIsForwarded) {
   auto& unit = MakeUnit();
   auto runtime = Kit::Runtime(kit.Template("p_003"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/Characters/CharacterTestKit.h"
 
@@ -130,6 +131,31 @@ TEST_F(TraitRegistryTest, BeforeDamageHooksChangeTheCopySeenByLaterHooks) {
                                "after-damage:halve:60", "after-damage:watch:60"}));
   r->TakeDamage(DamageInfo::Plain(200));
   EXPECT_EQ(journal->back(), "after-damage:watch:100:died");
+}
+
+// Equips an item from inside its OnApplied hook, which would start a second rebuild.
+class EquippingTrait : public CharacterTraitDefinitionSO {
+ public:
+  std::shared_ptr<EquipItemRuntime> item;
+  void OnApplied(CharacterRuntime& runtime, const std::string&) const override {
+    runtime.AddEquipment(item);
+  }
+};
+
+TEST_F(TraitRegistryTest, RebuildStartedFromAHookIsRefused) {
+  auto equipping = std::make_shared<EquippingTrait>();
+  equipping->traitId = "equipping";
+  equipping->item = kit.Item(kit.Equipment("hat", ItemSubType::Helmet));
+  kit.keep.push_back(equipping);
+  auto t = kit.Template("hero");
+  t->CharacterTraits = {eng::AssetRef<CharacterTraitDefinitionSO>(
+                            std::static_pointer_cast<CharacterTraitDefinitionSO>(equipping)),
+                        Ref(Trait("after"))};
+  eng::LogCapture log;
+  auto r = Kit::Runtime(t);
+  EXPECT_EQ(Keys(*r),
+            (std::vector<std::string>{"TemplateTraits|0|equipping", "TemplateTraits|1|after"}));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "rebuild"));
 }
 
 TEST_F(TraitRegistryTest, BehaviourResetsAndPolicyOverrides) {
