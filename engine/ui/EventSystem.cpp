@@ -255,6 +255,7 @@ void EventSystem::HandleUp(Vector2 position) {
   data_.pointerPress = nullptr;
   data_.rawPointerPress = nullptr;
   data_.pointerDrag = nullptr;
+  if (touchMode_) ClearHover();
 }
 
 }  // namespace eng

@@ -31,6 +31,11 @@ class EventSystem : public Component {
   // The first live, active event system, or nullptr.
   static EventSystem* Current();
 
+  // Touch pointers hover only while touching: the exit follows the release. Mouse pointers
+  // (the default) keep hovering after a release.
+  bool TouchMode() const { return touchMode_; }
+  void SetTouchMode(bool touch) { touchMode_ = touch; }
+
   float DragThreshold() const { return dragThreshold_; }
   void SetDragThreshold(float pixels) { dragThreshold_ = pixels; }
 
@@ -105,6 +110,7 @@ class EventSystem : public Component {
   void ClearHover();
 
   float dragThreshold_ = kDefaultDragThreshold;
+  bool touchMode_ = false;
   PointerEventData data_;
   bool pressed_ = false;
   bool passedThreshold_ = false;

@@ -309,3 +309,15 @@ TEST_F(UiEventsTest, AFailingHandlerIsLoggedAndTheOthersStillRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiEventsTest, TouchPointersLeaveAfterTheRelease) {
+  eng::EventSystem::Current()->SetTouchMode(true);
+  Box(canvas, "Grid", {0, 0}, {300, 300});
+  Down(100, 100);
+  Up(100, 100);
+  EXPECT_EQ(Take(), (Log{"Grid:enter", "Grid:down", "Grid:up", "Grid:click", "Grid:exit"}));
+}
+
+}  // namespace
