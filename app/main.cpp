@@ -1,2 +1,125 @@
-// The game's entry point. The window, scene wiring and options arrive with the SDL backend.
-int main() { return 0; }
+// squad: opens the window, builds the scene and runs frames until the window closes.
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/Paths.h"
+#include "game/Scene/GameScene.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: squad [--data-dir DIR] [--frames N] [--screenshot FILE]\n"
+    "  --data-dir DIR     folder for saves and settings (default: SQUAD_DATA_DIR, else the\n"
+    "                     per-user preference folder)\n"
+    "  --frames N         quit after N frames\n"
+    "  --screenshot FILE  write the last frame as a PNG file\n";
+
+struct Options {
+  std::string dataDir;
+  long frames = 0;
+  std::string screenshot;
+  bool testScene = false;
+  bool help = false;
+};
+
+// Returns an error text, empty when the arguments are fine.
+std::string Parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return false;
+      out = argv[++i];
+      return true;
+    };
+    if (arg == "--data-dir") {
+      if (!value(options.dataDir)) return "--data-dir needs a folder";
+    } else if (arg == "--screenshot") {
+      if (!value(options.screenshot)) return "--screenshot needs a file name";
+    } else if (arg == "--frames") {
+      std::string text;
+      if (!value(text)) return "--frames needs a number";
+      long n = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+      if (ec != std::errc() || end != text.data() + text.size() || n < 1)
+        return "--frames needs a positive whole number, not '" + text + "'";
+      options.frames = n;
+    } else if (arg == "--test-scene") {
+      options.testScene = true;  // a fixed picture for the drawing test
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else {
+      return "unknown option '" + std::string(arg) + "'";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const std::string error = Parse(argc, argv, options); !error.empty()) {
+    std::fprintf(stderr, "squad: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  // Persistent data: --data-dir, then SQUAD_DATA_DIR, then the platform's preference folder.
+  if (!options.dataDir.empty()) {
+    eng::Paths::SetPersistentDataPath(options.dataDir);
+  } else if (!eng::Paths::InitFromEnvironment()) {
+    const std::string pref = eng::SdlBackend::PreferencePath();
+    if (!pref.empty()) eng::Paths::SetPersistentDataPath(pref);
+  }
+
+  eng::SdlBackendOptions backendOptions;
+  // A fixed frame count runs as fast as it can (tests, captures).
+  if (options.frames > 0) backendOptions.maxFramesPerSecond = 0;
+  auto backend = std::make_unique<eng::SdlBackend>(backendOptions);
+  eng::SdlBackend* sdl = backend.get();
+  if (!sdl->IsOpen()) {
+    std::fprintf(stderr, "squad: cannot open the window (see the log above)\n");
+    return 1;
+  }
+
+  int result = 0;
+  {
+    eng::Engine engine(std::move(backend));
+    if (options.testScene)
+      game::GameScene::BuildTestScene(engine.GetScene());
+    else
+      game::GameScene::BuildMain(engine.GetScene());
+
+    long frame = 0;
+    bool captured = false;
+    while (!engine.QuitRequested()) {
+      const bool last = options.frames > 0 && frame + 1 >= options.frames;
+      if (last && !options.screenshot.empty()) {
+        sdl->RequestScreenshot(options.screenshot);
+        captured = true;
+      }
+      engine.RunFrame();
+      ++frame;
+      if (last) break;
+    }
+    if (!options.screenshot.empty() && !captured) {
+      // Closed before the frame count: draw the final state once more for the picture.
+      sdl->RequestScreenshot(options.screenshot);
+      sdl->Present();
+    }
+    if (!options.screenshot.empty() && !sdl->LastScreenshotOk()) result = 1;
+    if (!engine.QuitRequested()) engine.Quit();
+  }
+  return result;
+}

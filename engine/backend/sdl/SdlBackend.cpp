@@ -236,6 +236,13 @@ void SdlBackend::Present() {
     screenshotPath_.clear();
   }
   SDL_RenderPresent(renderer_);
+  const bool vsynced = !software_ && options_.vsync;
+  if (!vsynced && options_.maxFramesPerSecond > 0) {
+    const double frame = 1.0 / options_.maxFramesPerSecond;
+    const double wait = lastPresent_ + frame - clock_->Seconds();
+    if (wait > 0) SDL_Delay(Uint32(wait * 1000.0));
+  }
+  lastPresent_ = clock_->Seconds();
 }
 
 void SdlBackend::RenderFrame() {

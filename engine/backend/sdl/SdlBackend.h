@@ -26,6 +26,8 @@ struct SdlBackendOptions {
   bool vsync = true;
   bool software = false;  // skip the accelerated renderer
   bool audio = true;
+  // Without vsync, Present sleeps so frames come at most this often (0: as fast as possible).
+  int maxFramesPerSecond = 60;
   std::string fontDirectory;  // empty: SQUAD_FONT_DIR, then the system font folders
 };
 
@@ -91,6 +93,7 @@ class SdlBackend final : public Backend {
   std::string screenshotPath_;
   bool screenshotOk_ = false;
   bool pointerDown_ = false;
+  double lastPresent_ = 0;
   Color clearColor_{0.1f, 0.1f, 0.12f, 1};
 };
 

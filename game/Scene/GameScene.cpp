@@ -1,0 +1,90 @@
+#include "game/Scene/GameScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "game/Audio/AudioBootstrap.h"
+
+namespace game {
+
+namespace {
+
+void Stretch(eng::GameObject& object) {
+  auto* rect = object.GetTransformAs<eng::RectTransform>();
+  rect->SetAnchors({0, 0}, {1, 1});
+  rect->SetPivot({0.5f, 0.5f});
+  rect->SetAnchoredPosition({0, 0});
+  rect->SetSizeDelta({0, 0});
+}
+
+void Place(eng::GameObject& object, eng::Vector2 position, eng::Vector2 size) {
+  auto* rect = object.GetTransformAs<eng::RectTransform>();
+  rect->SetAnchors({0, 0}, {0, 0});
+  rect->SetPivot({0, 0});
+  rect->SetAnchoredPosition(position);
+  rect->SetSizeDelta(size);
+}
+
+void BuildMainObjects(eng::Scene& scene) {
+  GameScene::CreateCamera(scene);
+  GameScene::CreateCanvas(scene);
+}
+
+}  // namespace
+
+eng::GameObject& GameScene::CreateCamera(eng::Scene& scene) {
+  eng::GameObject& object = scene.CreateObject("Main Camera");
+  object.GetTransform().SetPosition({0, 0, -10});
+  auto& camera = object.AddComponent<eng::Camera>();
+  camera.SetOrthographicSize(5);
+  camera.SetBackgroundColor(eng::Color::FromBytes(24, 26, 32));
+  return object;
+}
+
+eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene) {
+  eng::GameObject& canvasObject = scene.CreateUIObject(kCanvasName);
+  canvasObject.AddComponent<eng::Canvas>();
+  auto& scaler = canvasObject.AddComponent<eng::CanvasScaler>();
+  scaler.SetReferenceResolution({1080, 1920});
+  for (const char* name : kLayerNames) Stretch(scene.CreateUIObject(name, canvasObject));
+  if (!eng::EventSystem::Current())
+    scene.CreateObject("EventSystem").AddComponent<eng::EventSystem>();
+  return canvasObject;
+}
+
+void GameScene::BuildMain(eng::Scene& scene) {
+  AudioBootstrap::Install(scene);
+  scene.Build(BuildMainObjects);
+}
+
+void GameScene::BuildTestScene(eng::Scene& scene) {
+  AudioBootstrap::Install(scene);
+  scene.Build([](eng::Scene& s) {
+    BuildMainObjects(s);
+    eng::GameObject* canvas = nullptr;
+    for (eng::Transform* root : s.Roots())
+      if (root->Name() == kCanvasName) canvas = &root->GetGameObject();
+    eng::GameObject* base = canvas ? canvas->FindChild("Base") : nullptr;
+    if (!base) return;
+    eng::GameObject& image = s.CreateUIObject("TestImage", *base);
+    Place(image, {100, 100}, {400, 300});
+    image.AddComponent<eng::Image>().SetColor(eng::Color(0.9f, 0.1f, 0.1f, 1));
+    eng::GameObject& label = s.CreateUIObject("TestLabel", *base);
+    Place(label, {100, 1400}, {880, 240});
+    auto& text = label.AddComponent<eng::TextLabel>();
+    text.SetFontSize(120);
+    text.SetBold(true);
+    text.SetColor(eng::Color::White());
+    text.SetAlignment(eng::TextAnchor::MiddleCenter);
+    text.SetText("远征小队");
+  });
+}
+
+}  // namespace game

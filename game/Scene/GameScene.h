@@ -1,0 +1,29 @@
+#pragma once
+
+namespace eng {
+class Scene;
+class GameObject;
+}  // namespace eng
+
+namespace game {
+
+// The scene wiring of the app: which objects exist and how they are placed. The main scene has
+// the camera, the event system and the UI canvas "Canvas" (1080 x 1920 reference, matched on
+// width) with the three layer roots "Base", "Popup" and "Overlay" stretched over it.
+class GameScene {
+ public:
+  static constexpr const char* kCanvasName = "Canvas";
+  static constexpr const char* kLayerNames[3] = {"Base", "Popup", "Overlay"};
+
+  // Installs the start-up hooks (the audio service) and builds the main scene.
+  static void BuildMain(eng::Scene& scene);
+  // A fixed picture for checking the drawing path: the main scene plus an image and a Chinese
+  // label at known places on the "Base" layer.
+  static void BuildTestScene(eng::Scene& scene);
+
+  // The builder parts, for tests.
+  static eng::GameObject& CreateCamera(eng::Scene& scene);
+  static eng::GameObject& CreateCanvas(eng::Scene& scene);
+};
+
+}  // namespace game
