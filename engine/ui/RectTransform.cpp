@@ -86,8 +86,18 @@ void RectTransform::SetOffsetMax(Vector2 value) {
   SetAnchoredPosition(position);
 }
 
+const RectTransform* RectTransform::RectParent() const {
+  const Transform* parent = Parent();
+  if (!parentCached_ || parent != cachedParent_) {
+    cachedParent_ = parent;
+    cachedRectParent_ = AsRect(parent);
+    parentCached_ = true;
+  }
+  return cachedRectParent_;
+}
+
 Vector2 RectTransform::ParentSize() const {
-  const RectTransform* parent = AsRect(Parent());
+  const RectTransform* parent = RectParent();
   return parent ? parent->GetRect().Size() : Vector2{};
 }
 
@@ -97,7 +107,7 @@ Rect RectTransform::GetRect() const {
 }
 
 Vector2 RectTransform::AnchorReference() const {
-  const RectTransform* parent = AsRect(Parent());
+  const RectTransform* parent = RectParent();
   if (!parent) return {};
   const Rect pr = parent->GetRect();
   return {pr.x + pr.width * (anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x),
@@ -177,7 +187,7 @@ Affine2D RectTransform::ScreenMatrix() const {
     if (node->canvasRoot_ != nullptr && node->canvasRoot_->IsScreenSpace()) {
       return node->canvasRoot_->RootMatrix() * m;
     }
-    const RectTransform* parent = AsRect(node->Parent());
+    const RectTransform* parent = node->RectParent();
     if (!parent) {
       // Top of a UI chain that no overlay canvas drives: the transform's world placement.
       const Vector3 p = node->Position();
@@ -256,7 +266,10 @@ void RectTransform::OnEnable() { MarkLayoutDirty(); }
 
 void RectTransform::OnDisable() { MarkLayoutDirty(); }
 
-void RectTransform::OnTransformParentChanged() { MarkLayoutDirty(); }
+void RectTransform::OnTransformParentChanged() {
+  parentCached_ = false;
+  MarkLayoutDirty();
+}
 
 void RectTransform::OnTransformChildrenChanged() { MarkLayoutDirty(); }
 

@@ -110,6 +110,8 @@ class RectTransform : public Transform {
  private:
   Vector2 AnchorReference() const;
   void RefreshParts() const;
+  // The parent as a RectTransform (or null), remembered per parent.
+  const RectTransform* RectParent() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
@@ -118,6 +120,9 @@ class RectTransform : public Transform {
   Vector2 sizeDelta_{100.f, 100.f};
   float z_ = 0;
   Canvas* canvasRoot_ = nullptr;
+  mutable const Transform* cachedParent_ = nullptr;
+  mutable const RectTransform* cachedRectParent_ = nullptr;
+  mutable bool parentCached_ = false;
   mutable std::vector<int> partIds_;
   mutable UIComponentParts parts_;
   mutable bool partsValid_ = false;
