@@ -28,6 +28,7 @@ void Selectable::SetTargetGraphic(Graphic* graphic) {
     old->SetTintMultiplier(Color::White());
   }
   targetGraphic_ = graphic;
+  targetChosen_ = true;
   tintApplied_ = false;
   ApplyTint();
 }
@@ -56,6 +57,8 @@ void Selectable::ApplyTint() {
   if (tintApplied_ && state == appliedState_) return;
   appliedState_ = state;
   tintApplied_ = true;
+  // A graphic added after the selectable still becomes its target, unless one was chosen.
+  if (!targetChosen_ && !targetGraphic_) targetGraphic_ = GetGameObject().GetComponent<Graphic>();
   Graphic* target = targetGraphic_.Get();
   if (!target) return;
   if (transition_ != Transition::ColorTint) {
@@ -100,7 +103,7 @@ void Selectable::OnPointerUp(const PointerEventData&) {
 }
 
 void Selectable::Awake() {
-  if (!targetGraphic_) targetGraphic_ = GetGameObject().GetComponent<Graphic>();
+  if (!targetChosen_ && !targetGraphic_) targetGraphic_ = GetGameObject().GetComponent<Graphic>();
 }
 
 void Selectable::OnEnable() {
@@ -116,6 +119,9 @@ void Selectable::OnDisable() {
 }
 
 // Canvas groups can switch interaction off without telling anyone; follow them each frame.
-void Selectable::Update() { ApplyTint(); }
+void Selectable::Update() {
+  if (!targetChosen_ && !targetGraphic_) tintApplied_ = false;
+  ApplyTint();
+}
 
 }  // namespace eng

@@ -63,6 +63,7 @@ class Selectable : public Component,
  private:
   bool interactable_ = true;
   Ref<Graphic> targetGraphic_;
+  bool targetChosen_ = false;
   ColorBlock colors_;
   Transition transition_ = Transition::ColorTint;
   bool hovered_ = false;
