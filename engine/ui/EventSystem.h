@@ -41,9 +41,6 @@ class EventSystem : public Component {
 
   // Every raycast target under the screen point, topmost first.
   void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& out) const;
-  void RaycastAll(const PointerEventData& pointer, std::vector<RaycastResult>& out) const {
-    RaycastAll(pointer.position, out);
-  }
   // Whether any raycast target lies under the point (or the current pointer position).
   bool IsPointerOverUI(Vector2 screenPosition) const;
   bool IsPointerOverUI() const;
