@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -318,6 +319,34 @@ TEST_F(UiEventsTest, TouchPointersLeaveAfterTheRelease) {
   Down(100, 100);
   Up(100, 100);
   EXPECT_EQ(Take(), (Log{"Grid:enter", "Grid:down", "Grid:up", "Grid:click", "Grid:exit"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiEventsTest, AClickMayDestroyAndRebuildTheButtonsItCameFrom) {
+  GameObject& row = Box(canvas, "Row", {0, 0}, {400, 100}, false);
+  int rebuilt = 0;
+  std::function<void()> build = [&] {
+    for (eng::Transform* child : row.GetTransform().Children()) {
+      GetScene().Destroy(child->GetGameObject());
+    }
+    GameObject& b = Box(row, "Action", {0, 0}, {200, 100}, false);
+    b.AddComponent<eng::Button>().AddClickListener([&] {
+      ++rebuilt;
+      build();
+    });
+  };
+  build();
+  Down(50, 50);
+  Up(50, 50);
+  EXPECT_EQ(rebuilt, 1);
+  Step();  // the old button is freed at the end of the frame
+  EXPECT_EQ(row.GetTransform().ChildCount(), 1);
+  Down(50, 50);
+  Up(50, 50);
+  EXPECT_EQ(rebuilt, 2);
 }
 
 }  // namespace
