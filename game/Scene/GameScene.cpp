@@ -4,6 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -73,6 +75,12 @@ void GameScene::BuildTestScene(eng::Scene& scene) {
       if (root->Name() == kCanvasName) canvas = &root->GetGameObject();
     eng::GameObject* base = canvas ? canvas->FindChild("Base") : nullptr;
     if (!base) return;
+    // A world sprite one unit wide at the centre, drawn under the UI.
+    eng::GameObject& sprite = s.CreateObject("TestSprite");
+    sprite.GetTransform().SetLocalScale({25, 25, 1});  // the white sprite is 0.04 units wide
+    auto& renderer = sprite.AddComponent<eng::SpriteRenderer>();
+    renderer.SetSprite(eng::Sprite::White());
+    renderer.SetColor(eng::Color(0.1f, 0.8f, 0.2f, 1));
     eng::GameObject& image = s.CreateUIObject("TestImage", *base);
     Place(image, {100, 100}, {400, 300});
     image.AddComponent<eng::Image>().SetColor(eng::Color(0.9f, 0.1f, 0.1f, 1));

@@ -89,6 +89,11 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
   }
   ownsVideo_ = true;
   clock_ = std::make_unique<SdlClock>();
+  // Without a screen, a software renderer should write straight into the driver's framebuffer
+  // instead of going through an emulated GL framebuffer.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (options_.software || driver == "offscreen" || driver == "dummy")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   IMG_Init(IMG_INIT_PNG);
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options_.width, options_.height,
@@ -280,6 +285,8 @@ bool SdlBackend::WriteScreenshot(const std::string& path) {
   SDL_FreeSurface(surface);
   return ok;
 }
+
+std::uint64_t SdlBackend::TextRenders() const { return drawer_ ? drawer_->TextRenders() : 0; }
 
 std::string SdlBackend::TakeTextInput() { return std::exchange(textInput_, std::string()); }
 void SdlBackend::StartTextInput() { SDL_StartTextInput(); }

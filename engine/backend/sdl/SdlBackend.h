@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ class SdlBackend final : public Backend {
 
   // For tests and benchmarks.
   SdlRenderer& Renderer() { return *drawer_; }
+  // Text runs rendered by the font engine so far (text texture cache misses).
+  std::uint64_t TextRenders() const;
   const DrawList& LastDrawList() const { return drawList_; }
   Color ClearColor() const { return clearColor_; }
 

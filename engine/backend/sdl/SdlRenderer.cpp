@@ -122,6 +122,7 @@ void SdlRenderer::Quad(const DrawQuad& q, bool silhouette, bool additive) {
   SDL_Texture* tex = TextureFor(q.texture, silhouette);
   if (!tex) tex = TextureFor(0, false);
   const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (FastQuad(q, tex, q.texture == 0, blend)) return;
   if (tex != batchTexture_ || blend != batchBlend_ || vertices_.size() > 60000) {
     Flush();
     batchTexture_ = tex;
@@ -137,6 +138,50 @@ void SdlRenderer::Quad(const DrawQuad& q, bool silhouette, bool additive) {
     vertices_.push_back(v);
   }
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
+                           SDL_BlendMode blend) {
+  constexpr float eps = 1e-3f;
+  auto same = [](float a, float b) { return std::fabs(a - b) <= eps; };
+  const Vector2* c = q.corners;
+  const Vector2* uv = q.uv;
+  if (!same(c[0].x, c[1].x) || !same(c[2].x, c[3].x) || !same(c[0].y, c[3].y) ||
+      !same(c[1].y, c[2].y))
+    return false;
+  if (!same(uv[0].x, uv[1].x) || !same(uv[2].x, uv[3].x) || !same(uv[0].y, uv[3].y) ||
+      !same(uv[1].y, uv[2].y))
+    return false;
+  const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+  const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
+  if (x1 - x0 <= 0 || y1 - y0 <= 0) return true;  // nothing to draw
+  Flush();
+  const SDL_FRect dst{x0, float(height_) - y1, x1 - x0, y1 - y0};
+  const SDL_Color color = ToSdl(q.color);
+  if (plain || !texture) {
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const float u0 = std::min(uv[0].x, uv[2].x), u1 = std::max(uv[0].x, uv[2].x);
+  const float v0 = std::min(uv[0].y, uv[1].y), v1 = std::max(uv[0].y, uv[1].y);
+  const SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround((1.0f - v1) * float(th))),
+                     std::max(1, int(std::lround((u1 - u0) * float(tw)))),
+                     std::max(1, int(std::lround((v1 - v0) * float(th))))};
+  int flip = SDL_FLIP_NONE;
+  if ((c[2].x < c[0].x) != (uv[2].x < uv[0].x)) flip |= SDL_FLIP_HORIZONTAL;
+  if ((c[1].y < c[0].y) != (uv[1].y < uv[0].y)) flip |= SDL_FLIP_VERTICAL;
+  SDL_SetTextureBlendMode(texture, blend);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
 }
 
 void SdlRenderer::Text(const DrawText& t) {
@@ -169,6 +214,20 @@ void SdlRenderer::Text(const DrawText& t) {
   const float ax = std::hypot(t.axisX.x, t.axisX.y), ay = std::hypot(t.axisY.x, t.axisY.y);
   if (ax <= 0 || ay <= 0) return;
   const Vector2 right = t.axisX / ax, up = t.axisY / ay;
+  if (std::fabs(right.y) < 1e-4f && std::fabs(up.x) < 1e-4f && right.x > 0 && up.y > 0) {
+    DrawQuad q;
+    q.corners[0] = {t.origin.x, t.origin.y - float(e.height)};
+    q.corners[1] = t.origin;
+    q.corners[2] = {t.origin.x + float(e.width), t.origin.y};
+    q.corners[3] = {t.origin.x + float(e.width), t.origin.y - float(e.height)};
+    q.uv[0] = {0, 0};
+    q.uv[1] = {0, 1};
+    q.uv[2] = {1, 1};
+    q.uv[3] = {1, 0};
+    q.color = t.color;
+    FastQuad(q, e.texture, false, SDL_BLENDMODE_BLEND);
+    return;
+  }
   const Vector2 tl = t.origin;
   const Vector2 tr = tl + right * float(e.width);
   const Vector2 bl = tl - up * float(e.height);

@@ -54,6 +54,9 @@ class SdlRenderer {
   SDL_Texture* TextureFor(DrawTextureId id, bool silhouette);
   SDL_Surface* LoadSurface(DrawTextureId id);
   void Quad(const DrawQuad& quad, bool silhouette, bool additive);
+  // Axis-aligned quads go through the renderer's rectangle fill and copy, which the software
+  // renderer does far faster than triangles. False when the quad is turned or skewed.
+  bool FastQuad(const DrawQuad& quad, SDL_Texture* texture, bool plain, SDL_BlendMode blend);
   void Text(const DrawText& text);
   void PushClip(const Rect& rect);
   void PopClip();

@@ -33,7 +33,8 @@ class Picture {
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // Runs the real program offscreen for three frames on its fixed test picture and checks known
-// pixels of the screenshot: the background, a red image and a white Chinese label.
+// pixels of the screenshot: the background, a green world sprite, a red image and a white
+// Chinese label.
 TEST(SquadScreenshot, ThreeFramesOffscreenDrawTheImageAndTheChineseLabel) {
   const std::filesystem::path dir =
       std::filesystem::path(::testing::TempDir()) / "squad_screenshot_test";
@@ -63,6 +64,13 @@ TEST(SquadScreenshot, ThreeFramesOffscreenDrawTheImageAndTheChineseLabel) {
   EXPECT_LT(red.b, 60);
   const Pixel edge = p.At(252, 835);
   EXPECT_LT(edge.r, 60) << "the image ends at x = 250";
+
+  // The world sprite: one unit (96 px at 5 units half height) around the centre.
+  const Pixel green = p.At(270, 480);
+  EXPECT_GT(green.g, 180);
+  EXPECT_LT(green.r, 60);
+  EXPECT_GT(p.At(270 + 45, 480 - 45).g, 180);
+  EXPECT_LT(p.At(270 + 52, 480).g, 60);
 
   const Pixel background = p.At(400, 600);
   EXPECT_NEAR(background.r, 24, 2);
