@@ -1,0 +1,26 @@
+#pragma once
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+class BattleManager;
+class CharacterBase;
+class CharacterFeedback;
+
+// Wiring of the battle views: adds the views a unit object lacks and routes skill launches and
+// telegraphs to them.
+class BattleUnitViews {
+ public:
+  // Adds the motion, shot, summon-spawn and feedback views that the unit object lacks. Added
+  // views are kept on the pooled object; the battle switches them off when the unit goes back.
+  static void Install(eng::GameObject& unitObject, CharacterBase& unit);
+  // The unit's feedback view, added on demand.
+  static CharacterFeedback& FeedbackOf(CharacterBase& unit);
+  // Sets the battle's view hook, the projectile launcher and the skill telegraph player.
+  static void Register(BattleManager& battle);
+};
+
+}  // namespace game
