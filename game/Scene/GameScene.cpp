@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/AudioBootstrap.h"
+#include "game/UI/UIManager.h"
 
 namespace game {
 
@@ -55,9 +56,19 @@ eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene) {
   canvasObject.AddComponent<eng::Canvas>();
   auto& scaler = canvasObject.AddComponent<eng::CanvasScaler>();
   scaler.SetReferenceResolution({1080, 1920});
-  for (const char* name : kLayerNames) Stretch(scene.CreateUIObject(name, canvasObject));
+  eng::Transform* roots[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    eng::GameObject& layer = scene.CreateUIObject(kLayerNames[i], canvasObject);
+    Stretch(layer);
+    roots[i] = &layer.GetTransform();
+  }
   if (!eng::EventSystem::Current())
     scene.CreateObject("EventSystem").AddComponent<eng::EventSystem>();
+  // The panel manager parents panels under the layer roots.
+  auto& manager = scene.CreateObject("UIManager").AddComponent<UIManager>();
+  manager.baseLayerRoot = roots[0];
+  manager.popupLayerRoot = roots[1];
+  manager.overlayLayerRoot = roots[2];
   return canvasObject;
 }
 

@@ -9,7 +9,8 @@ namespace game {
 
 // The scene wiring of the app: which objects exist and how they are placed. The main scene has
 // the camera, the event system and the UI canvas "Canvas" (1080 x 1920 reference, matched on
-// width) with the three layer roots "Base", "Popup" and "Overlay" stretched over it.
+// width) with the three layer roots "Base", "Popup" and "Overlay" stretched over it, handed to
+// the "UIManager" object's panel manager.
 class GameScene {
  public:
   static constexpr const char* kCanvasName = "Canvas";
