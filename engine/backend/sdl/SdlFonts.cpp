@@ -39,7 +39,8 @@ std::string SdlFonts::Resolve(bool bold) {
   std::vector<std::string> dirs;
   if (!directory_.empty()) dirs.push_back(directory_);
   if (const char* env = std::getenv("SQUAD_FONT_DIR"); env && *env) dirs.emplace_back(env);
-  for (const char* d : kSystemDirs) dirs.emplace_back(d);
+  if (searchSystem_)
+    for (const char* d : kSystemDirs) dirs.emplace_back(d);
   for (const auto& d : dirs) {
     const std::string candidate = d + "/" + kFiles[i];
     if (IsFile(candidate)) {

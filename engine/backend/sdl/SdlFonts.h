@@ -23,6 +23,8 @@ class SdlFonts {
   SdlFonts& operator=(const SdlFonts&) = delete;
 
   void SetFontDirectory(std::string dir) { directory_ = std::move(dir); }
+  // Whether the system font folders are searched after the directory and SQUAD_FONT_DIR.
+  void SetSearchSystemFolders(bool search) { searchSystem_ = search; }
   // The font at a pixel size (clamped to 4..512), or null when no font file could be opened.
   TTF_Font* Get(int pixelSize, bool bold);
   bool Available();
@@ -36,6 +38,7 @@ class SdlFonts {
   std::string paths_[2];
   bool resolved_[2] = {false, false};
   bool warned_ = false;
+  bool searchSystem_ = true;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
 };
 
