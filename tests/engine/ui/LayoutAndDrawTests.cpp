@@ -259,3 +259,37 @@ TEST_F(UiLayoutTest, RadialFillCoversItsShareOfTheRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiLayoutTest, AlignmentPlacesTheLineBoxInsideTheRectangle) {
+  GameObject& box = uitest::MakeBox(GetScene(), canvas, "Label", {100, 100}, {200, 100});
+  auto& label = box.AddComponent<eng::TextLabel>();
+  label.SetFontSize(20);
+  label.SetText("金币");  // 40 x 20 with the fixed metric
+  struct Case {
+    eng::TextAnchor anchor;
+    Vector2 origin;  // top-left of the line box
+  };
+  const Case cases[] = {
+      {eng::TextAnchor::UpperLeft, {100, 200}},   {eng::TextAnchor::UpperCenter, {180, 200}},
+      {eng::TextAnchor::MiddleRight, {260, 160}}, {eng::TextAnchor::MiddleCenter, {180, 160}},
+      {eng::TextAnchor::LowerLeft, {100, 120}},   {eng::TextAnchor::LowerRight, {260, 120}},
+  };
+  for (const Case& c : cases) {
+    label.SetAlignment(c.anchor);
+    const eng::DrawList list = Draw();
+    ASSERT_EQ(list.CommandCount(), 1u);
+    const auto& run = std::get<eng::DrawText>(list.batches[0].commands[0]);
+    EXPECT_EQ(run.origin, c.origin) << static_cast<int>(c.anchor);
+    EXPECT_EQ(run.axisX, Vector2(1, 0));
+  }
+  // Lines that do not fit a truncating label are not drawn; overflowing ones are.
+  label.SetAlignment(eng::TextAnchor::UpperLeft);
+  label.SetText("一\n二\n三\n四\n五\n六");
+  EXPECT_EQ(Draw().CommandCount(), 5u);
+  label.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
+  EXPECT_EQ(Draw().CommandCount(), 6u);
+}
+
+}  // namespace
