@@ -23,6 +23,8 @@ struct SaveCryptoSecrets {
 // Encrypts a payload into a signed envelope and checks and decrypts it again.
 class SaveCryptoHelper {
  public:
+  SaveCryptoHelper() = delete;
+
   static constexpr size_t kIvSize = 16;
 
   // A new envelope with a fresh random IV. Throws when the cipher fails.

@@ -9,6 +9,8 @@ namespace game {
 // Every operation accepts untrimmed texts; an empty text stands for a missing one.
 class SaveIdentityHelper {
  public:
+  SaveIdentityHelper() = delete;
+
   static constexpr std::string_view GuestIdentity = "guest";
 
   // The current account, both empty (the guest) until a login sets them.

@@ -145,6 +145,48 @@ TEST(GameSaveData, TextIsCompactWithKeysInDeclarationOrder) {
             std::string::npos);
 }
 
+// The exact text of each record, so a key renamed or moved on both the writing and the reading
+// side (which a round trip cannot notice) still shows up.
+TEST(GameSaveData, EachRecordIsWrittenToTheByte) {
+  EquipmentSaveData sword;
+  sword.itemId = "sword_iron";
+  sword.count = 2;
+  sword.affixes = {{"a1", 3, 1, 12.5f, 2}};
+  sword.traitAffixes = {{"t1", "trait_fury"}};
+  ActivePartySaveData party;
+  party.activePartySize = 2;
+  party.activePartyCharacterIds = {"hero_01", "hero_02"};
+  struct Case {
+    const char* name;
+    eng::Json json;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"resource", ResourceSaveData{3, int64_t(1) << 53 | 1}.ToJson(),
+       R"({"type":3,"amount":9007199254740993})"},
+      {"team skill", TeamSkillSaveData{4, -0.75f}.ToJson(), R"({"type":4,"value":-0.75})"},
+      {"equipment", sword.ToJson(),
+       R"({"itemId":"sword_iron","count":2,"affixes":[{"affixId":"a1","targetStat":3,)"
+       R"("modType":1,"value":12.5,"tier":2}],"traitAffixes":[{"affixId":"t1",)"
+       R"("traitId":"trait_fury"}]})"},
+      {"building", BuildingSaveData{"forge", 3, false}.ToJson(),
+       R"({"buildingId":"forge","currentLevel":3,"isUnlocked":false})"},
+      {"progress", GameProgressSaveData{250, 3, true}.ToJson(),
+       R"({"bestExtractedBagValue":250,"blackMarketMapEntriesSinceAutoRefresh":3,)"
+       R"("blackMarketHasUnviewedAutoRefresh":true})"},
+      {"account", SaveAccountData::ForAccount(" zelv ", " 42 ").ToJson(),
+       R"({"provider":"zelv","userId":"42","bindingHash":)"
+       R"("fa4ea8c92c8d9fc303310437c2d151b307c65dc712c6279650dd349783dc8f1c"})"},
+      {"active party", party.ToJson(),
+       R"({"activePartySize":2,"activePartyCharacterIds":["hero_01","hero_02"]})"},
+      {"collected material", CollectedMaterialSaveData{"brick_gold", 2}.ToJson(),
+       R"({"itemId":"brick_gold","level":2})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(eng::JsonDumpCompact(c.json), c.text) << c.name;
+  }
+}
+
 TEST(GameSaveData, OlderLayoutReadsMissingKeysAsDefaults) {
   // A file from before the collected materials were saved, with further keys left out.
   const std::string older =

@@ -153,6 +153,18 @@ TEST_P(SaveWriteFaultCases, FailedWriteLeavesTheOldSaveIntact) {
 INSTANTIATE_TEST_SUITE_P(EachStep, SaveWriteFaultCases,
                          testing::Values("open", "write", "sync", "rename"));
 
+TEST_F(SaveFileIOTest, TheNewSaveGoesThroughTheTemporaryFile) {
+  std::string path = SaveFileIO::GetSaveFilePath("zelv", "42");
+  std::string error;
+  ASSERT_TRUE(SaveFileIO::TryWrite(path, Record("zelv", "42", 100), error)) << error;
+  const std::string before = ReadBytes(path);
+  // Nothing can be written where the temporary file belongs, so the save must not change.
+  fs::create_directories(fs::path(SaveFileIO::GetTempFilePath(path)) / "inside");
+  EXPECT_FALSE(SaveFileIO::TryWrite(path, Record("zelv", "42", 999), error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST_F(SaveFileIOTest, ReplacingFailsWhenTheSavePathIsAFolder) {
   std::string path = SaveFileIO::GetSaveFilePath("", "");
   fs::create_directories(fs::path(path) / "inside");

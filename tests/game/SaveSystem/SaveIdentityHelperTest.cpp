@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"SpacedBoth", " zelv ", " 42 ", false, "zelv:42", kZelv42Hash},
         IdentityCase{"UnicodeSpaces", "\u3000zelv\t", "42\u00A0", false, "zelv:42", kZelv42Hash},
         IdentityCase{"Plain", "zelv", "123", false, "zelv:123", kZelv123Hash},
+        // Letter case is part of the identity; only the hex digits are lowercase.
+        IdentityCase{"LetterCaseKept", "Zelv", "AbC", false, "Zelv:AbC",
+                     "c4ea45d3267ce513b1cd286501652e368f65d88d9cb0c409366cbf572fda2a43"},
         IdentityCase{"SpacesOnlyUserId", "zelv", "   ", true, "guest", kGuestHash},
         IdentityCase{"EmptyProvider", "", "x", true, "guest", kGuestHash},
         IdentityCase{"BothEmpty", "", "", true, "guest", kGuestHash},
