@@ -1,6 +1,7 @@
 #include "game/Scene/GameAssetTypes.h"
 
 #include "engine/io/AssetDatabase.h"
+#include "game/Battle/BattleAssetTypes.h"
 #include "game/Audio/AudioCatalogSO.h"
 #include "game/Characters/CharacterAssetTypes.h"
 #include "game/Inventory/InventoryAssetTypes.h"
@@ -14,6 +15,7 @@ void RegisterGameAssetTypes(eng::AssetDatabase& database) {
   RegisterInventoryAssetTypes();
   RegisterResourceAssetTypes();
   RegisterCharacterAssetTypes();
+  RegisterBattleAssetTypes();
   RegisterAudioAssetTypes();
 }
 

@@ -1,0 +1,294 @@
+#include "game/Battle/BattleGrid.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+
+#include "engine/core/Transform.h"
+
+namespace game {
+
+namespace {
+
+constexpr int32_t kUnvisited = -1;
+constexpr int32_t kFromStart = -2;
+
+int64_t Gap(int32_t a, int32_t b) { return std::llabs(static_cast<int64_t>(a) - b); }
+
+struct Area {
+  BattleBounds bounds;
+  int32_t width = 0;
+  int32_t height = 0;
+
+  explicit Area(const BattleBounds& b)
+      : bounds(b),
+        width(std::max(b.MaxColumn - b.MinColumn + 1, 0)),
+        height(std::max(b.MaxRow - b.MinRow + 1, 0)) {}
+  size_t Size() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+  int32_t Index(GridCell c) const {
+    return (c.x - bounds.MinColumn) * height + (c.y - bounds.MinRow);
+  }
+  GridCell Cell(int32_t index) const {
+    return {bounds.MinColumn + index / height, bounds.MinRow + index % height};
+  }
+};
+
+}  // namespace
+
+BattleBounds BattleGrid::GetVisualBounds() const {
+  const auto& s = settings_;
+  return BattleBounds(std::min(s.playerStartColumn, s.enemyStartColumn),
+                      std::max(s.playerStartColumn, s.enemyStartColumn),
+                      std::min(s.playerStartRow, s.enemyStartRow),
+                      std::max(s.playerStartRow + std::max(s.playerTeamSize - 1, 0),
+                               s.enemyStartRow + std::max(s.enemyTeamSize - 1, 0)));
+}
+
+BattleBounds BattleGrid::GetSearchBounds() const {
+  const BattleBounds v = GetVisualBounds();
+  const int32_t p = std::max(settings_.gridSearchPadding, 0);
+  return BattleBounds(v.MinColumn - p, v.MaxColumn + p, v.MinRow - p, v.MaxRow + p);
+}
+
+int32_t BattleGrid::GetGridDistance(const BattleUnitRuntime* source,
+                                    const BattleUnitRuntime* target) {
+  if (!source || !target) return kNoDistance;
+  return GetGridDistance(source->GridPosition(), target->GridPosition());
+}
+
+int32_t BattleGrid::GetGridDistance(GridCell a, GridCell b) {
+  const int64_t d = Gap(a.x, b.x) + Gap(a.y, b.y);
+  return static_cast<int32_t>(std::min<int64_t>(d, kNoDistance));
+}
+
+bool BattleGrid::IsTargetInRange(const BattleUnitRuntime* actor, const BattleUnitRuntime* target,
+                                 int32_t range) {
+  if (!actor || !target) return false;
+  return GetGridDistance(actor, target) <= std::max(range, 0);
+}
+
+GridCell BattleGrid::BuildInitialGridPosition(BattleSide side, int32_t index) const {
+  const bool player = side == BattleSide::Player;
+  return {player ? settings_.playerStartColumn : settings_.enemyStartColumn,
+          (player ? settings_.playerStartRow : settings_.enemyStartRow) + std::max(index, 0)};
+}
+
+GridCell BattleGrid::GetNextSummonGridPosition(BattleSide side,
+                                               const BattleUnitList& sideUnits) const {
+  const bool player = side == BattleSide::Player;
+  const int32_t column = player ? settings_.playerStartColumn : settings_.enemyStartColumn;
+  int32_t highest = (player ? settings_.playerStartRow : settings_.enemyStartRow) - 1;
+  // Only units still holding their cell count, so the rows of fallen summons are reused
+  // instead of stacking new ones ever further off the field.
+  for (const auto& unit : sideUnits)
+    if (unit && unit->BlocksCell()) highest = std::max(highest, unit->GridPosition().y);
+  GridCell cell{column, highest + 1};
+  while (IsCellOccupied(cell, nullptr)) ++cell.y;
+  return cell;
+}
+
+bool BattleGrid::IsCellWithinBounds(GridCell cell) const {
+  return GetSearchBounds().Contains(cell);
+}
+
+bool BattleGrid::IsCellOccupied(GridCell cell, const BattleUnitRuntime* ignore) const {
+  for (const auto& unit : allUnits_) {
+    if (!unit || unit.get() == ignore) continue;
+    if (unit->GridPosition() == cell && unit->BlocksCell()) return true;
+  }
+  return false;
+}
+
+bool BattleGrid::IsCellEnterable(GridCell cell, const BattleUnitRuntime* mover) const {
+  return IsCellWithinBounds(cell) && !IsCellOccupied(cell, mover);
+}
+
+std::array<GridCell, 4> BattleGrid::GetNeighborCells(GridCell c) {
+  return {GridCell{c.x + 1, c.y}, GridCell{c.x - 1, c.y}, GridCell{c.x, c.y + 1},
+          GridCell{c.x, c.y - 1}};
+}
+
+std::vector<GridCell> BattleGrid::FindAttackPositionCandidates(const BattleUnitRuntime* mover,
+                                                               const BattleUnitRuntime* target,
+                                                               int32_t desiredRange) const {
+  std::vector<GridCell> candidates;
+  if (!mover || !target) return candidates;
+  const BattleBounds b = GetSearchBounds();
+  const int32_t range = std::max(desiredRange, 0);
+  for (int32_t x = b.MinColumn; x <= b.MaxColumn; ++x)
+    for (int32_t y = b.MinRow; y <= b.MaxRow; ++y) {
+      const GridCell cell{x, y};
+      if (IsCellEnterable(cell, mover) && GetGridDistance(cell, target->GridPosition()) <= range)
+        candidates.push_back(cell);
+    }
+  return candidates;
+}
+
+std::vector<GridCell> BattleGrid::ReconstructPath(const std::vector<int32_t>& parents,
+                                                  const BattleBounds& bounds, GridCell start,
+                                                  GridCell goal) {
+  const Area area(bounds);
+  std::vector<GridCell> path;
+  GridCell cell = goal;
+  path.push_back(cell);
+  while (!(cell == start)) {
+    if (!area.bounds.Contains(cell)) break;
+    const int32_t parent = parents[static_cast<size_t>(area.Index(cell))];
+    if (parent == kFromStart) {
+      cell = start;
+    } else if (parent >= 0) {
+      cell = area.Cell(parent);
+    } else {
+      break;
+    }
+    path.push_back(cell);
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+std::vector<GridCell> BattleGrid::FindShortestPath(const BattleUnitRuntime* mover, GridCell start,
+                                                   const std::vector<GridCell>& goalCells) const {
+  if (goalCells.empty()) return {};
+  const BattleBounds bounds = GetSearchBounds();
+  const Area area(bounds);
+  std::vector<int32_t> parents(area.Size(), kUnvisited);
+  const auto isGoal = [&](GridCell c) {
+    return std::find(goalCells.begin(), goalCells.end(), c) != goalCells.end();
+  };
+  // The start is marked visited without an enterability test; outside the area it can never be
+  // reached again anyway.
+  if (bounds.Contains(start)) parents[static_cast<size_t>(area.Index(start))] = kFromStart;
+  std::deque<GridCell> queue{start};
+  while (!queue.empty()) {
+    const GridCell current = queue.front();
+    queue.pop_front();
+    if (isGoal(current)) return ReconstructPath(parents, bounds, start, current);
+    const int32_t currentIndex = current == start ? kFromStart : area.Index(current);
+    for (const GridCell next : GetNeighborCells(current)) {
+      if (!bounds.Contains(next)) continue;
+      int32_t& slot = parents[static_cast<size_t>(area.Index(next))];
+      if (slot != kUnvisited || !IsCellEnterable(next, mover)) continue;
+      slot = currentIndex;
+      queue.push_back(next);
+    }
+  }
+  return {};
+}
+
+bool BattleGrid::ReplacesBest(size_t steps, GridCell candidate, GridCell target, size_t bestSteps,
+                              GridCell best, bool haveBest) {
+  if (!haveBest || steps < bestSteps) return true;
+  if (steps > bestSteps) return false;
+  const int64_t rowGap = Gap(candidate.y, target.y);
+  const int64_t bestRowGap = Gap(best.y, target.y);
+  if (rowGap != bestRowGap) return rowGap < bestRowGap;
+  return Gap(candidate.x, target.x) < Gap(best.x, target.x);
+}
+
+std::vector<GridCell> BattleGrid::FindBestAttackApproachPathPerCandidate(
+    const BattleUnitRuntime* mover, const BattleUnitRuntime* target, int32_t desiredRange) const {
+  if (!mover || !target) return {};
+  std::vector<GridCell> best;
+  for (const GridCell candidate : FindAttackPositionCandidates(mover, target, desiredRange)) {
+    std::vector<GridCell> path = FindShortestPath(mover, mover->GridPosition(), {candidate});
+    if (path.size() < 2) continue;
+    if (ReplacesBest(path.size() - 1, candidate, target->GridPosition(),
+                     best.empty() ? 0 : best.size() - 1, best.empty() ? GridCell{} : best.back(),
+                     !best.empty()))
+      best = std::move(path);
+  }
+  return best;
+}
+
+std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRuntime* mover,
+                                                             const BattleUnitRuntime* target,
+                                                             int32_t desiredRange) const {
+  if (!mover || !target) return {};
+  const BattleBounds bounds = GetSearchBounds();
+  const Area area(bounds);
+  const size_t size = area.Size();
+  if (size == 0) return {};
+  const GridCell start = mover->GridPosition();
+  const GridCell goal = target->GridPosition();
+  const int32_t range = std::max(desiredRange, 0);
+
+  // Blocked cells once per search: nobody moves while it runs.
+  std::vector<uint8_t> blocked(size, 0);
+  for (const auto& unit : allUnits_) {
+    if (!unit || unit.get() == mover || !unit->BlocksCell()) continue;
+    if (bounds.Contains(unit->GridPosition()))
+      blocked[static_cast<size_t>(area.Index(unit->GridPosition()))] = 1;
+  }
+
+  std::vector<int32_t> parents(size, kUnvisited);
+  std::vector<int32_t> depth(size, -1);
+  if (bounds.Contains(start)) {
+    parents[static_cast<size_t>(area.Index(start))] = kFromStart;
+    depth[static_cast<size_t>(area.Index(start))] = 0;
+  }
+  std::vector<GridCell> queue;
+  queue.reserve(size + 1);
+  queue.push_back(start);
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const GridCell current = queue[head];
+    const bool atStart = head == 0;
+    const int32_t currentIndex = atStart ? kFromStart : area.Index(current);
+    const int32_t currentDepth = atStart ? 0 : depth[static_cast<size_t>(currentIndex)];
+    for (const GridCell next : GetNeighborCells(current)) {
+      if (!bounds.Contains(next)) continue;
+      const auto i = static_cast<size_t>(area.Index(next));
+      if (parents[i] != kUnvisited || blocked[i]) continue;
+      parents[i] = currentIndex;
+      depth[i] = currentDepth + 1;
+      queue.push_back(next);
+    }
+  }
+
+  bool haveBest = false;
+  GridCell bestCell{};
+  size_t bestSteps = 0;
+  for (int32_t x = bounds.MinColumn; x <= bounds.MaxColumn; ++x)
+    for (int32_t y = bounds.MinRow; y <= bounds.MaxRow; ++y) {
+      const GridCell cell{x, y};
+      const auto i = static_cast<size_t>(area.Index(cell));
+      if (blocked[i] || GetGridDistance(cell, goal) > range) continue;
+      if (depth[i] < 1) continue;  // unreachable, or the mover's own cell
+      const auto steps = static_cast<size_t>(depth[i]);
+      if (ReplacesBest(steps, cell, goal, bestSteps, bestCell, haveBest)) {
+        haveBest = true;
+        bestCell = cell;
+        bestSteps = steps;
+      }
+    }
+  if (!haveBest) return {};
+  return ReconstructPath(parents, bounds, start, bestCell);
+}
+
+bool BattleGrid::PlanMoveTowardsRange(BattleUnitRuntime* mover, const BattleUnitRuntime* target,
+                                      int32_t desiredRange, int32_t& movedSteps,
+                                      std::vector<GridCell>& movementPath) const {
+  movedSteps = 0;
+  movementPath.clear();
+  if (!mover || !target || !mover->IsAlive() || !target->IsAlive()) return false;
+  const int32_t moveRange = mover->MoveRange();
+  if (moveRange <= 0) return false;
+  std::vector<GridCell> path = FindBestAttackApproachPath(mover, target, desiredRange);
+  if (path.size() < 2) return false;
+  const auto steps = std::min<size_t>(static_cast<size_t>(moveRange), path.size() - 1);
+  movementPath.assign(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(steps + 1));
+  mover->SetGridPosition(path[steps]);
+  movedSteps = static_cast<int32_t>(steps);
+  return true;
+}
+
+eng::Vector3 BattleGrid::GridToWorld(const eng::Transform& origin, GridCell cell) const {
+  const BattleBounds v = GetVisualBounds();
+  const float centreColumn = static_cast<float>(v.MinColumn + v.MaxColumn) * 0.5f;
+  const float centreRow = static_cast<float>(v.MinRow + v.MaxRow) * 0.5f;
+  const float a = settings_.gridCellSize.x * (static_cast<float>(cell.x) - centreColumn);
+  const float b = settings_.gridCellSize.y * (static_cast<float>(cell.y) - centreRow);
+  return origin.Position() + origin.Right() * a + origin.Up() * b;
+}
+
+}  // namespace game

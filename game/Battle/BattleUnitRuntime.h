@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "game/Battle/BattleTargetPolicy.h"
+#include "game/Battle/GridCell.h"
+
+namespace game {
+
+class BattleSkillCaster;
+class BattleUnitRuntime;
+class CharacterBase;
+
+enum class BattleSide : int32_t { Player = 0, Enemy = 1 };
+
+using BattleUnitList = std::vector<std::shared_ptr<BattleUnitRuntime>>;
+// Grid distance from the deciding unit to a candidate.
+using BattleDistanceFunction = std::function<int32_t(const BattleUnitRuntime& candidate)>;
+
+// One decision of a unit.
+struct BattleActionPlan {
+  std::shared_ptr<BattleUnitRuntime> Target;
+  bool UsePrimarySkill = false;
+  int32_t TargetDistance = 0;
+  bool UsesCustomSkillTargeting = false;
+  int32_t RequiredRange = 0;
+};
+
+// One unit on the battlefield: its scene unit, side, cell, summon ownership and the two times
+// that pace it. Owned by the battle's unit lists; the scene unit keeps a weak link to it.
+class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime> {
+ public:
+  // Makes itself the unit's active battle runtime when the unit is present.
+  static std::shared_ptr<BattleUnitRuntime> Create(CharacterBase* character, BattleSide side,
+                                                   GridCell cell, bool isSummon,
+                                                   std::string summonOwnerId);
+
+  BattleUnitRuntime(CharacterBase* character, BattleSide side, GridCell cell, bool isSummon,
+                    std::string summonOwnerId);
+
+  CharacterBase* Character() const { return character_.Get(); }
+  BattleSide Side() const { return side_; }
+  GridCell GridPosition() const { return gridPosition_; }
+  bool IsSummon() const { return isSummon_; }
+  const std::string& SummonOwnerId() const { return summonOwnerId_; }
+  float ActionGauge() const { return actionGauge_; }
+  float NextActionReadyTime = 0.0f;
+  float NextSkillReadyTime() const { return nextSkillReadyTime_; }
+
+  int32_t AttackRange() const;
+  int32_t MoveRange() const;
+  bool IsAlive() const;
+  bool BlocksCell() const;
+  bool IsDeathVisualPlaying() const;
+
+  void SetGridPosition(GridCell cell) { gridPosition_ = cell; }
+  // The cast pipeline used to decide on and resolve the primary skill (none: never cast).
+  void SetSkillCaster(std::shared_ptr<BattleSkillCaster> caster) {
+    skillCaster_ = std::move(caster);
+  }
+  const std::shared_ptr<BattleSkillCaster>& SkillCaster() const { return skillCaster_; }
+
+  std::optional<BattleActionPlan> DecideAction(const BattleUnitList& enemyCandidates, float nowTime,
+                                               const BattleDistanceFunction& distance,
+                                               int32_t preferredBasicAttackRange);
+  std::shared_ptr<BattleUnitRuntime> SelectTargetForRange(
+      const BattleUnitList& candidates, const BattleDistanceFunction& distance, int32_t range,
+      std::optional<BattleTargetPolicy> policyOverride = std::nullopt) const;
+  bool ShouldUsePrimarySkill(float nowTime) const;
+  bool TryResolvePrimarySkillTarget(std::shared_ptr<BattleUnitRuntime>& target,
+                                    int32_t& requiredRange);
+
+  void MarkPrimarySkillUsed(float nowTime, float cooldown);
+  void ResetPrimarySkillCooldown() { nextSkillReadyTime_ = 0.0f; }
+  void ReducePrimarySkillCooldownRemaining(float fraction);
+  void ReducePrimarySkillCooldownRemaining(float fraction, float nowTime);
+
+ private:
+  std::shared_ptr<BattleUnitRuntime> SelectTarget(const BattleUnitList& list,
+                                                  const BattleDistanceFunction& distance,
+                                                  std::optional<BattleTargetPolicy> policy) const;
+  std::shared_ptr<BattleUnitRuntime> SelectNearest(const BattleUnitList& list,
+                                                   const BattleDistanceFunction& distance) const;
+  std::shared_ptr<BattleUnitRuntime> SelectLowestHealthPercent(
+      const BattleUnitList& list, const BattleDistanceFunction& distance) const;
+  static std::shared_ptr<BattleUnitRuntime> SelectRandom(const BattleUnitList& list);
+
+  eng::Ref<CharacterBase> character_;
+  BattleSide side_;
+  GridCell gridPosition_;
+  bool isSummon_;
+  std::string summonOwnerId_;
+  float actionGauge_ = 0.0f;
+  float nextSkillReadyTime_ = 0.0f;
+  std::shared_ptr<BattleSkillCaster> skillCaster_;
+};
+
+}  // namespace game
