@@ -51,6 +51,9 @@ void NotificationPanel::SpawnPending() {
     eng::Log::Warning("[NotificationPanel] Missing messageRoot or messageTemplate.");
     return;
   }
+  // A toast whose view went away without finishing no longer takes a place.
+  std::erase_if(activeItems_,
+                [](const eng::Ref<NotificationToastItem>& r) { return !r.IsAlive(); });
   const int limit = std::max(1, maxVisibleMessages);
   while (!pendingMessages_.empty() && static_cast<int>(activeItems_.size()) < limit) {
     std::string message = std::move(pendingMessages_.front());

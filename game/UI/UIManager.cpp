@@ -21,7 +21,7 @@ UIPanelRegistry& UIManager::Registry() {
 
 bool UIManager::IsWorldInputBlocked() const {
   return std::any_of(worldInputBlockingPanels_.begin(), worldInputBlockingPanels_.end(),
-                     [](const eng::Ref<UIPanel>& p) { return static_cast<bool>(p); });
+                     [](const eng::Ref<UIPanel>& p) { return p.IsAlive(); });
 }
 
 UIPanel& UIManager::Open(const std::type_info& panelType, const PanelContext& context, bool focus) {

@@ -143,6 +143,20 @@ TEST_F(NotificationPanelTest, ADuplicatePanelRemovesItself) {
   other.AddComponent<NotificationPanel>();
   EXPECT_TRUE(other.IsMarkedForDestroy());
   EXPECT_EQ(NotificationPanel::Instance(), panel);
+  // The duplicate registered first and takes the registry entry with it; Push still works.
+  Step();
+  NotificationPanel* registered = nullptr;
+  EXPECT_FALSE(game::UIManager::Instance()->Registry().TryGet(registered));
+  NotificationPanel::Push("still shown");
+  EXPECT_EQ(Shown(), (Texts{"still shown"}));
+}
+
+TEST_F(NotificationPanelTest, AToastViewDestroyedMidwayFreesItsPlace) {
+  for (int i = 1; i <= 5; ++i) NotificationPanel::Push("m" + std::to_string(i));
+  GetScene().Destroy(panel->ActiveItems()[0]->GetGameObject());
+  Step();
+  NotificationPanel::Push("m6");
+  EXPECT_EQ(Shown(), (Texts{"m2", "m3", "m4", "m5", "m6"}));
 }
 
 }  // namespace
