@@ -63,6 +63,13 @@ class QuietPanel : public Recording<PlainBase> {
   bool DefaultUsePanelAudio() const override { return false; }
 };
 
+// Registers but never unregisters, like a panel that lives as long as its scene.
+class StickyPanel : public UIPanel {
+ public:
+  void Awake() override { RegisterSelf(); }
+  bool BlocksWorldInput() const override { return true; }
+};
+
 using Log = std::vector<std::string>;
 
 class PanelFrameworkTest : public EngineFixture {
@@ -213,6 +220,21 @@ TEST_F(PanelFrameworkTest, FocusIsKeptPerLayerAndPanelsMoveUnderTheirLayerRoot) 
   EXPECT_EQ(manager->FocusedPanel(UILayer::Base), nullptr);
   manager->Close<PanelA>();  // A lost the focus earlier: no blur now
   EXPECT_EQ(Take(), (Log{"A:close", "A:close-sound"}));
+}
+
+TEST_F(PanelFrameworkTest, ADestroyedPanelThatNeverUnregisteredCountsAsGone) {
+  eng::GameObject& object = GetScene().CreateUIObject("Sticky", *canvas);
+  object.AddComponent<StickyPanel>();
+  manager->Open<StickyPanel>();
+  EXPECT_TRUE(manager->IsWorldInputBlocked());
+  GetScene().Destroy(object);
+  EXPECT_FALSE(manager->IsWorldInputBlocked());
+  Step();
+  EXPECT_THROW(manager->Open<StickyPanel>(), std::out_of_range);
+  manager->Close<StickyPanel>();  // nothing to close
+  auto& a = Make<PanelA>("A");
+  manager->Open<PanelA>();  // the dead focus record of the layer gets no OnBlur
+  EXPECT_EQ(manager->FocusedPanel(UILayer::Base), &a);
 }
 
 class SlideTest : public PanelFrameworkTest {
