@@ -26,7 +26,7 @@ Vector2 LerpUv(const UvRect& uv, Rect r, Vector2 p) {
   return {uv.min.x + (uv.max.x - uv.min.x) * tx, uv.min.y + (uv.max.y - uv.min.y) * ty};
 }
 
-// Shrinks r to the sprite's aspect ratio, centred on the pivot side like a fitted picture.
+// Shrinks r to the sprite's aspect ratio, centred in it.
 Rect FitAspect(Rect r, const std::shared_ptr<Sprite>& sprite) {
   if (!sprite || sprite->GetRect().height <= 0 || r.height <= 0) return r;
   const float spriteAspect = sprite->GetRect().width / sprite->GetRect().height;
