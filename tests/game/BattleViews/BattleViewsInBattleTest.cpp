@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "game/Battle/BattleManager.h"
+#include "game/Battle/BattleUnitRuntime.h"
+#include "game/Battle/Views/BattleShootView.h"
+#include "game/Battle/Views/BattleUnitMotion.h"
+#include "game/Battle/Views/BattleUnitViews.h"
+#include "game/Battle/Views/SkillProjectileView.h"
+#include "game/Characters/PlayerManager.h"
+#include "game/Skills/PrimarySkillCaster.h"
+#include "game/Skills/SkillProjectileLauncher.h"
+#include "game/Skills/SkillProjectileStyleSO.h"
+#include "tests/game/BattleViews/ViewTestWorld.h"
+
+namespace {
+
+using views_test::ViewWorld;
+
+// A battle with the game's views installed on pooled units.
+class BattleViewsTest : public ViewWorld {
+ protected:
+  void SetUp() override {
+    ViewWorld::SetUp();
+    auto factory = [this](eng::Scene& s, eng::Transform* p) {
+      return &views_test::BuildUnit(s, p, unitTemplate);
+    };
+    AddPools(
+        {{"PlayerCharacter", factory, 2},
+         {"EnemyCharacter", factory, 2},
+         {"BulletTracer",
+          [](eng::Scene& s, eng::Transform* p) { return views_test::BuildPlain(s, p, "Tracer"); },
+          2},
+         {"HitImpact",
+          [](eng::Scene& s, eng::Transform* p) { return views_test::BuildPlain(s, p, "Impact"); },
+          2},
+         {"DamageText", &views_test::BuildDamageText, 4}});
+    roster = &GetScene().CreateObject("Roster").AddComponent<game::PlayerManager>();
+    auto& grid = GetScene().CreateObject("Grid");
+    manager = &GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
+    manager->battleGridOrigin = eng::Ref<eng::Transform>(&grid.GetTransform());
+    manager->settings.playerStartColumn = 0;
+    manager->settings.enemyStartColumn = 3;
+    manager->settings.verboseLog = false;
+    manager->OnBattleEnded.Add([this](game::BattleOutcome o) {
+      outcome = o;
+      endedAt = eng::Time::Now();
+    });
+    game::BattleUnitViews::Register(*manager);
+  }
+  void TearDown() override {
+    game::SkillProjectileLauncher::ClearSpawner();
+    game::PrimarySkillCaster::SetTelegraphPlayer(nullptr);
+    ViewWorld::TearDown();
+  }
+
+  void Prepare(float playerAttack, float enemyHealth) {
+    auto heroT = views_test::MakeTemplate("hero", 300.0f, playerAttack);
+    auto foeT = views_test::MakeTemplate("foe", enemyHealth, 4.0f);
+    hero = views_test::MakeRuntime(heroT);
+    foe = views_test::MakeRuntime(foeT);
+    roster->playerCharacterList = {hero};
+    roster->activePartyCharacterIds = {hero->CharacterId()};
+    manager->SetEnemyCharacterList({foe});
+  }
+
+  std::shared_ptr<game::CharacterStatTemplateSO> unitTemplate = views_test::MakeTemplate("pooled");
+  game::PlayerManager* roster = nullptr;
+  game::BattleManager* manager = nullptr;
+  std::shared_ptr<game::CharacterRuntime> hero;
+  std::shared_ptr<game::CharacterRuntime> foe;
+  game::BattleOutcome outcome = game::BattleOutcome::None;
+  float endedAt = -1.0f;
+};
+
+TEST_F(BattleViewsTest, BattleWithMotionEndsAfterTheLastDissolveAndReturnsEverything) {
+  Prepare(30.0f, 70.0f);
+  manager->StartBattle();
+  ASSERT_TRUE(manager->IsBattleRunning());
+  ASSERT_EQ(manager->AllUnits().size(), 2u);
+  for (const auto& unit : manager->AllUnits()) {
+    eng::GameObject& obj = unit->Character()->GetGameObject();
+    EXPECT_NE(obj.GetComponent<game::BattleUnitMotion>(), nullptr);
+    EXPECT_NE(obj.GetComponent<game::BattleShootView>(), nullptr);
+  }
+  float diedAt = -1.0f;
+  const float limit = eng::Time::Now() + 60.0f;
+  while (manager->IsBattleRunning() && eng::Time::Now() < limit) {
+    Step();
+    if (diedAt < 0.0f && !foe->IsAlive()) diedAt = eng::Time::Now();
+  }
+  ASSERT_EQ(outcome, game::BattleOutcome::PlayerWin);
+  ASSERT_GE(diedAt, 0.0f);
+  EXPECT_GE(endedAt - diedAt, 0.44f - 1.5f / 60.0f) << "the result waits for the dissolve";
+  EXPECT_LE(endedAt - diedAt, 0.44f + 3.0f / 60.0f);
+
+  StepFor(1.0f);  // popups still rising go home by themselves
+  EXPECT_EQ(pools->QueuedCount("PlayerCharacter"), 2);
+  EXPECT_EQ(pools->QueuedCount("EnemyCharacter"), 2);
+  EXPECT_EQ(pools->QueuedCount("DamageText"), 4);
+  EXPECT_EQ(pools->QueuedCount("BulletTracer"), 2);
+  EXPECT_EQ(pools->QueuedCount("HitImpact"), 2);
+}
+
+TEST_F(BattleViewsTest, StoppingMidFlightLandsNothingAndLeavesNothingRunning) {
+  Prepare(1.0f, 500.0f);
+  manager->StartBattle();
+  ASSERT_TRUE(manager->IsBattleRunning());
+  auto style = std::make_shared<game::SkillProjectileStyleSO>();
+  int landed = 0;
+  ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(style, {0, 0, 0}, {8, 0, 0}, [&] { ++landed; }));
+  StepFor(0.2f);
+  manager->StopBattle();
+  StepFor(1.0f);
+  EXPECT_EQ(landed, 0);
+  for (eng::Transform* root : GetScene().Roots()) {
+    EXPECT_EQ(root->GetGameObject().GetComponent<game::SkillProjectileView>(), nullptr);
+    EXPECT_NE(root->GetGameObject().Name(), "Tracer");
+    EXPECT_NE(root->GetGameObject().Name(), "Impact");
+  }
+  EXPECT_EQ(pools->QueuedCount("PlayerCharacter"), 2);
+  EXPECT_EQ(pools->QueuedCount("EnemyCharacter"), 2);
+
+  // Launched outside a battle, a projectile lands as usual.
+  ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(style, {0, 0, 0}, {1, 0, 0}, [&] { ++landed; }));
+  StepFor(0.3f);
+  EXPECT_EQ(landed, 1);
+}
+
+}  // namespace
