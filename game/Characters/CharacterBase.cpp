@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "game/Battle/Views/CharacterFeedback.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Skills/SkillDefinitionSO.h"
 
@@ -168,6 +170,43 @@ void CharacterBase::Deactivate() {
   runtime->Deactivate();
   SyncFromRuntime();
   eng::Log::Info(characterName + " 已停用");
+}
+
+CharacterFeedback* CharacterBase::Feedback() const {
+  // Views may be added after the unit; look again while none was found.
+  if (!feedback)
+    feedback = eng::Ref<CharacterFeedback>(GetGameObject().GetComponent<CharacterFeedback>());
+  return feedback.Get();
+}
+
+bool CharacterBase::IsDeathVisualPlaying() const {
+  const CharacterFeedback* feedback = Feedback();
+  return feedback && feedback->IsDeathVisualPlaying();
+}
+
+void CharacterBase::ResolveVisualComponents() {
+  if (CharacterFeedback* feedback = Feedback()) feedback->ResolveVisualComponents();
+}
+
+void CharacterBase::ApplyTemplateVisuals() {
+  if (CharacterFeedback* feedback = Feedback())
+    feedback->ApplyVisualFromTemplate(characterTemplate.get());
+}
+
+void CharacterBase::ResetBattleVisualState() {
+  if (CharacterFeedback* feedback = Feedback()) feedback->ResetBattleVisualState();
+}
+
+void CharacterBase::PlayHitFlash() {
+  if (CharacterFeedback* feedback = Feedback()) feedback->PlayHitFlash();
+}
+
+void CharacterBase::ShowDamagePopup(const DamageResult& result) {
+  if (CharacterFeedback* feedback = Feedback()) feedback->ShowDamagePopup(result);
+}
+
+void CharacterBase::PlayDeathSequence() {
+  if (CharacterFeedback* feedback = Feedback()) feedback->PlayDeathSequence();
 }
 
 void CharacterBase::DebugSetLevel(int32_t targetLevel) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineHandle.h"
 #include "game/Characters/CharacterRuntime.h"
@@ -18,6 +19,7 @@
 namespace game {
 
 class BattleUnitRuntime;
+class CharacterFeedback;
 class EquipItemRuntime;
 struct PrimarySkillConfig;
 class SkillDefinitionSO;
@@ -59,7 +61,7 @@ class CharacterBase : public eng::Component {
   }
   // The battle grid keeps the cell while the unit stands or its death is still shown.
   bool BlocksBattleCell() const { return isAlive || IsDeathVisualPlaying(); }
-  virtual bool IsDeathVisualPlaying() const { return false; }
+  virtual bool IsDeathVisualPlaying() const;
 
   void BindRuntime(const std::shared_ptr<CharacterRuntime>& characterRuntime);
   void SetActiveBattleRuntime(const std::shared_ptr<BattleUnitRuntime>& battleRuntime) {
@@ -89,22 +91,24 @@ class CharacterBase : public eng::Component {
   virtual void Die();
   virtual void OnDeath() {}
 
-  // Feedback seams: the hit flash, the damage popup, the death sequence and the template
-  // visuals are the unit's views; a unit without them shows nothing.
-  virtual void ResolveVisualComponents() {}
-  virtual void ApplyTemplateVisuals() {}
-  virtual void ResetBattleVisualState() {}
-  virtual void PlayHitFlash() {}
-  virtual void ShowDamagePopup(const DamageResult&) {}
-  virtual void PlayDeathSequence() {}
+  // Feedback: forwarded to the unit's CharacterFeedback view when the object has one; a unit
+  // without it shows nothing. Subclasses may replace them.
+  virtual void ResolveVisualComponents();
+  virtual void ApplyTemplateVisuals();
+  virtual void ResetBattleVisualState();
+  virtual void PlayHitFlash();
+  virtual void ShowDamagePopup(const DamageResult& result);
+  virtual void PlayDeathSequence();
 
  private:
   eng::Routine TickRoutine();
   void ApplyPrimarySkillConfig(const PrimarySkillConfig* config);
+  CharacterFeedback* Feedback() const;
 
   std::shared_ptr<CharacterRuntime> runtime;
   std::weak_ptr<BattleUnitRuntime> activeBattleRuntime;
   eng::RoutineHandle tickRoutine;
+  mutable eng::Ref<CharacterFeedback> feedback;
 };
 
 }  // namespace game

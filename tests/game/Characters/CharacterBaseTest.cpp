@@ -7,6 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/Battle/Views/BattleUnitDeathView.h"
+#include "game/Battle/Views/CharacterFeedback.h"
 #include "game/Characters/EnemyCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
 
@@ -203,6 +206,27 @@ TEST_F(CharacterBaseTest, BindingNullKeepsTheRuntimeAndExperienceIsForwarded) {
   unit.DebugSetLevel(7);
   EXPECT_EQ(unit.level, 7);
   EXPECT_EQ(runtime->Level(), 7);
+}
+
+TEST_F(CharacterBaseTest, FeedbackViewOnTheObjectShowsHitsAndDeath) {
+  auto& object = engine.GetScene().CreateObject("Viewed");
+  auto& sprite =
+      engine.GetScene().CreateObject("Sprite", object).AddComponent<eng::SpriteRenderer>();
+  auto& deathView = object.AddComponent<BattleUnitDeathView>();
+  deathView.dissolveRenderers = {eng::Ref<eng::SpriteRenderer>(&sprite)};
+  auto& feedback = object.AddComponent<CharacterFeedback>();
+  auto& unit = object.AddComponent<PlayerCharacter>(unitTemplate);
+  auto runtime = Kit::Runtime(kit.Template("p_005"));
+  unit.BindRuntime(runtime);
+  unit.TakeDamage(DamageInfo::Plain(10));
+  EXPECT_TRUE(feedback.IsFlashPlaying());
+  unit.TakeDamage(DamageInfo::Plain(1000));
+  EXPECT_FALSE(unit.isAlive);
+  EXPECT_TRUE(deathView.IsPlaying());
+  EXPECT_TRUE(unit.IsDeathVisualPlaying());
+  EXPECT_TRUE(unit.BlocksBattleCell());  // until the death sequence ends
+  engine.StepFor(1.0f);
+  EXPECT_FALSE(unit.BlocksBattleCell());
 }
 
 TEST_F(CharacterBaseTest, EnemyLogsCarryTheEnemyPrefix) {

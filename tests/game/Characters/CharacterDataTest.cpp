@@ -12,6 +12,7 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/PlayerManagerConfigSO.h"
+#include "game/Scene/GameAssetTypes.h"
 
 namespace game {
 namespace {
@@ -34,8 +35,9 @@ class CharacterDataTest : public ::testing::Test {
 
 TEST_F(CharacterDataTest, AuthoredContentLoadsAndIsPlayable) {
   std::string error;
-  ASSERT_TRUE(db.LoadFolder(eng::Paths::Combine(eng::Paths::DataPath(), "Characters"), &error))
-      << error;
+  // Templates refer to skills, traits and items, so the whole content loads together.
+  RegisterGameAssetTypes(db);
+  ASSERT_TRUE(db.LoadFolder(eng::Paths::DataPath(), &error)) << error;
   const auto config = db.Get<PlayerManagerConfigSO>("player_manager_config");
   ASSERT_TRUE(config);
   ASSERT_GE(config->SourcePlayerSOList.size(), 6u);
@@ -58,7 +60,7 @@ TEST_F(CharacterDataTest, AuthoredContentLoadsAndIsPlayable) {
   int enemies = 0;
   std::set<EnemyRank> ranks;
   for (const auto& t : db.All<CharacterStatTemplateSO>()) {
-    if (t->IsRecruitable) continue;
+    if (t->IsRecruitable || t->sourceFile.find("EnemyTemplates") == std::string::npos) continue;
     ++enemies;
     ranks.insert(t->EnemyRank);
     EXPECT_GT(t->EnemyRewardExp, 0) << t->CharacterID;
