@@ -1,8 +1,10 @@
 #include "game/Battle/Views/BattleUnitViews.h"
 
 #include "engine/core/GameObject.h"
+#include "game/Battle/BattleHudBinderBase.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Battle/Views/BattleShootView.h"
+#include "game/Battle/Views/BattleUnitDeathView.h"
 #include "game/Battle/Views/BattleUnitMotion.h"
 #include "game/Battle/Views/BattleUnitSummonSpawnView.h"
 #include "game/Battle/Views/CharacterFeedback.h"
@@ -17,7 +19,15 @@ void BattleUnitViews::Install(eng::GameObject& unitObject, CharacterBase& unit) 
   if (!unitObject.GetComponent<BattleShootViewBase>()) unitObject.AddComponent<BattleShootView>();
   if (!unitObject.GetComponent<BattleSummonSpawnViewBase>())
     unitObject.AddComponent<BattleUnitSummonSpawnView>();
-  FeedbackOf(unit);
+  if (!unitObject.GetComponent<CharacterFeedback>()) {
+    // Added after the unit was bound: catch up on what binding would have set up.
+    CharacterFeedback& feedback = unitObject.AddComponent<CharacterFeedback>();
+    feedback.ApplyVisualFromTemplate(unit.CharacterTemplate().get());
+    feedback.ResetBattleVisualState();
+  }
+  if (auto* death = unitObject.GetComponent<BattleUnitDeathView>(); death && !death->hudBinder)
+    if (auto* hud = unitObject.GetComponent<BattleHudBinderBase>())
+      death->hudBinder = eng::Ref<BattleHudBinderBase>(hud);
 }
 
 CharacterFeedback& BattleUnitViews::FeedbackOf(CharacterBase& unit) {
@@ -25,7 +35,10 @@ CharacterFeedback& BattleUnitViews::FeedbackOf(CharacterBase& unit) {
 }
 
 void BattleUnitViews::Register(BattleManager& battle) {
-  battle.services.installUnitViews = [](eng::GameObject& object, CharacterBase& unit) {
+  // Kept: another area (the health bars) may have hooked in first.
+  auto previous = battle.services.installUnitViews;
+  battle.services.installUnitViews = [previous](eng::GameObject& object, CharacterBase& unit) {
+    if (previous) previous(object, unit);
     Install(object, unit);
   };
   SkillProjectileView::InstallAsLauncher();

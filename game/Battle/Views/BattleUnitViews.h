@@ -19,7 +19,8 @@ class BattleUnitViews {
   static void Install(eng::GameObject& unitObject, CharacterBase& unit);
   // The unit's feedback view, added on demand.
   static CharacterFeedback& FeedbackOf(CharacterBase& unit);
-  // Sets the battle's view hook, the projectile launcher and the skill telegraph player.
+  // Adds Install to the battle's view hook (after any hook already set) and routes skill
+  // launches and telegraphs to the views.
   static void Register(BattleManager& battle);
 };
 

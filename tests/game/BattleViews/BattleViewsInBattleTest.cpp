@@ -126,4 +126,37 @@ TEST_F(BattleViewsTest, StoppingMidFlightLandsNothingAndLeavesNothingRunning) {
   EXPECT_EQ(landed, 1);
 }
 
+class StubHud : public game::BattleHudBinderBase {
+ public:
+  void InitializeForUnit(game::CharacterBase&, eng::Vector3) override {}
+};
+
+TEST_F(BattleViewsTest, InstallAddsOnlyMissingViewsAndChainsAnEarlierHook) {
+  auto& obj = GetScene().CreateObject("Bare");
+  auto& spriteObj = GetScene().CreateObject("Sprite", obj);
+  spriteObj.AddComponent<eng::SpriteRenderer>().SetSharedMaterial(eng::Material::SpriteEffects());
+  obj.AddComponent<game::BattleUnitDeathView>();
+  auto& unit = obj.AddComponent<views_test::FeedbackUnit>(views_test::MakeTemplate("bare"));
+  auto& ownShot = obj.AddComponent<game::BattleShootView>();
+
+  int earlier = 0;
+  game::BattleManager& battle = *manager;
+  battle.services.installUnitViews = [&](eng::GameObject& o, game::CharacterBase&) {
+    ++earlier;
+    if (!o.GetComponent<StubHud>()) o.AddComponent<StubHud>();
+  };
+  game::BattleUnitViews::Register(battle);
+  battle.services.installUnitViews(obj, unit);
+  battle.services.installUnitViews(obj, unit);
+
+  EXPECT_EQ(earlier, 2);
+  EXPECT_EQ(obj.GetComponent<game::BattleShootView>(), &ownShot);
+  EXPECT_EQ(obj.GetComponents<game::BattleUnitMotion>().size(), 1u);
+  EXPECT_EQ(obj.GetComponents<game::CharacterFeedback>().size(), 1u);
+  auto* feedback = obj.GetComponent<game::CharacterFeedback>();
+  EXPECT_TRUE(feedback->UsesMaterialHitFlash()) << "a late feedback view still reads the template";
+  EXPECT_EQ(obj.GetComponent<game::BattleUnitDeathView>()->hudBinder.Get(),
+            obj.GetComponent<StubHud>());
+}
+
 }  // namespace
