@@ -1,0 +1,169 @@
+// Whole battles stepped headless at 60 frames per simulated second: a 4-against-6 fight to its
+// outcome, a 180 s battle that runs into the time limit, and 100 battles in a row that must
+// reuse the pooled units without growing the scene.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "game/Battle/BattleManager.h"
+#include "game/Characters/CharacterBase.h"
+#include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/PlayerManager.h"
+#include "game/Pools/ObjPools.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::shared_ptr<game::CharacterStatTemplateSO> Template(const std::string& id, float health,
+                                                        float attack, float interval, int range) {
+  auto t = std::make_shared<game::CharacterStatTemplateSO>();
+  t->id = t->CharacterID = t->CharacterName = id;
+  t->BaseMaxHealth = health;
+  t->BaseAttack = attack;
+  t->BaseAttackInterval = interval;
+  t->BaseAttackRange = range;
+  t->BaseMoveRange = 2;
+  t->BaseDodgeRate = 0.1f;
+  t->BaseCriticalRate = 0.15f;
+  t->BasePhysicalResist = 3.0f;
+  return t;
+}
+
+class BattleBench {
+ public:
+  explicit BattleBench(float healthScale) : healthScale_(healthScale) {
+    engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
+    eng::Scene& scene = engine_->GetScene();
+    unitTemplate_ = Template("pooled", 100, 10, 1, 1);
+    const auto factory = [this](eng::Scene& s, eng::Transform* parent) -> eng::GameObject* {
+      auto& obj = s.CreateObject("Unit", parent);
+      obj.AddComponent<game::CharacterBase>(unitTemplate_);
+      return &obj;
+    };
+    std::vector<game::ObjPools::Pool> pools{{"PlayerCharacter", factory, 4},
+                                            {"EnemyCharacter", factory, 6}};
+    scene.CreateObject("Pools").AddComponent<game::ObjPools>(pools);
+    roster_ = &scene.CreateObject("Roster").AddComponent<game::PlayerManager>();
+    auto& origin = scene.CreateObject("GridOrigin");
+    manager_ = &scene.CreateObject("Battle").AddComponent<game::BattleManager>();
+    manager_->settings.playerStartColumn = 0;
+    manager_->settings.enemyStartColumn = 4;
+    manager_->settings.enemyTeamSize = 6;
+    manager_->settings.verboseLog = false;
+    manager_->battleGridOrigin = eng::Ref<eng::Transform>(&origin.GetTransform());
+    for (int i = 0; i < 4; ++i)
+      partyTemplates_.push_back(Template("hero" + std::to_string(i), 160 * healthScale_, 14 + i,
+                                         0.8f + 0.1f * i, i % 2 == 0 ? 1 : 3));
+    for (int i = 0; i < 6; ++i)
+      enemyTemplates_.push_back(Template("foe" + std::to_string(i), 90 * healthScale_, 9 + i % 3,
+                                         1.0f + 0.05f * i, i % 3 == 0 ? 2 : 1));
+  }
+
+  // One battle from preparation to its outcome; returns the simulated seconds.
+  float RunOne() {
+    std::vector<std::shared_ptr<game::CharacterRuntime>> party;
+    for (const auto& t : partyTemplates_)
+      party.push_back(std::make_shared<game::CharacterRuntime>(t, t->CharacterID, 1, 0, 100,
+                                                               std::vector<game::TeamSkill>{}, 1));
+    roster_->playerCharacterList = party;
+    roster_->activePartyCharacterIds.clear();
+    std::vector<std::shared_ptr<game::CharacterRuntime>> enemies;
+    for (const auto& t : enemyTemplates_)
+      enemies.push_back(std::make_shared<game::CharacterRuntime>(
+          t, t->CharacterID, 1, 0, 100, std::vector<game::TeamSkill>{}, 1));
+    manager_->SetEnemyCharacterList(enemies);
+    manager_->StartBattle();
+    const double start = eng::Time::NowPrecise();
+    while (manager_->IsBattleRunning()) engine_->Step(kFrame);
+    return static_cast<float>(eng::Time::NowPrecise() - start);
+  }
+
+  int LiveObjects() const { return engine_->GetScene().ObjectCount(); }
+
+ private:
+  float healthScale_;
+  std::unique_ptr<eng::Engine> engine_;
+  std::shared_ptr<game::CharacterStatTemplateSO> unitTemplate_;
+  std::vector<std::shared_ptr<game::CharacterStatTemplateSO>> partyTemplates_;
+  std::vector<std::shared_ptr<game::CharacterStatTemplateSO>> enemyTemplates_;
+  game::PlayerManager* roster_ = nullptr;
+  game::BattleManager* manager_ = nullptr;
+};
+
+void Report(benchmark::State& state, double simulatedSeconds, double battles) {
+  state.counters["sim_s_per_battle"] = simulatedSeconds / battles;
+  // Simulated seconds per wall second.
+  state.counters["speedup"] = benchmark::Counter(simulatedSeconds, benchmark::Counter::kIsRate);
+}
+
+void BM_Battle4v6ToOutcome(benchmark::State& state) {
+  eng::LogCapture quiet;
+  eng::RandomScope seed(7);
+  BattleBench bench(1.0f);
+  double simulated = 0.0;
+  double battles = 0.0;
+  for (auto _ : state) {
+    simulated += bench.RunOne();
+    battles += 1.0;
+    quiet.Clear();
+  }
+  Report(state, simulated, battles);
+}
+BENCHMARK(BM_Battle4v6ToOutcome)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Health so high that nobody falls: the full 180 s of fighting, then the time limit.
+void BM_Battle4v6UntilTimeLimit(benchmark::State& state) {
+  eng::LogCapture quiet;
+  eng::RandomScope seed(11);
+  BattleBench bench(1000.0f);
+  double simulated = 0.0;
+  double battles = 0.0;
+  for (auto _ : state) {
+    simulated += bench.RunOne();
+    battles += 1.0;
+    quiet.Clear();
+  }
+  Report(state, simulated, battles);
+}
+BENCHMARK(BM_Battle4v6UntilTimeLimit)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_HundredBattlesReusePooledUnits(benchmark::State& state) {
+  eng::LogCapture quiet;
+  eng::RandomScope seed(3);
+  BattleBench bench(1.0f);
+  bench.RunOne();  // first use adds the per-unit components
+  const int before = bench.LiveObjects();
+  double simulated = 0.0;
+  double battles = 0.0;
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) {
+      simulated += bench.RunOne();
+      battles += 1.0;
+      quiet.Clear();
+    }
+  }
+  const int growth = bench.LiveObjects() - before;
+  state.counters["live_object_growth"] = growth;
+  if (growth != 0) state.SkipWithError("the scene grew across battles");
+  Report(state, simulated, battles);
+}
+BENCHMARK(BM_HundredBattlesReusePooledUnits)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
