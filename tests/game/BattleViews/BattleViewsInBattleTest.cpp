@@ -136,7 +136,7 @@ TEST_F(BattleViewsTest, InstallAddsOnlyMissingViewsAndChainsAnEarlierHook) {
   auto& spriteObj = GetScene().CreateObject("Sprite", obj);
   spriteObj.AddComponent<eng::SpriteRenderer>().SetSharedMaterial(eng::Material::SpriteEffects());
   obj.AddComponent<game::BattleUnitDeathView>();
-  auto& unit = obj.AddComponent<views_test::FeedbackUnit>(views_test::MakeTemplate("bare"));
+  auto& unit = obj.AddComponent<game::PlayerCharacter>(views_test::MakeTemplate("bare"));
   auto& ownShot = obj.AddComponent<game::BattleShootView>();
 
   int earlier = 0;

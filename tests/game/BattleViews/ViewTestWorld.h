@@ -21,6 +21,7 @@
 #include "game/Battle/Views/DamageTextPopup.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/PlayerCharacter.h"
 #include "game/Pools/ObjPools.h"
 #include "tests/support/EngineFixture.h"
 
@@ -28,39 +29,6 @@ namespace views_test {
 
 // Hosts routines started by a test.
 class RoutineHost : public eng::Component {};
-
-// A unit whose feedback hooks go to its CharacterFeedback, as the game's units do.
-class FeedbackUnit : public game::CharacterBase {
- public:
-  using game::CharacterBase::CharacterBase;
-  bool IsDeathVisualPlaying() const override {
-    const auto* f = GetGameObject().GetComponent<game::CharacterFeedback>();
-    return f && f->IsDeathVisualPlaying();
-  }
-
- protected:
-  game::CharacterFeedback* Feedback() const {
-    return GetGameObject().GetComponent<game::CharacterFeedback>();
-  }
-  void ResolveVisualComponents() override {
-    if (auto* f = Feedback()) f->ResolveVisualComponents();
-  }
-  void ApplyTemplateVisuals() override {
-    if (auto* f = Feedback()) f->ApplyVisualFromTemplate(characterTemplate.get());
-  }
-  void ResetBattleVisualState() override {
-    if (auto* f = Feedback()) f->ResetBattleVisualState();
-  }
-  void PlayHitFlash() override {
-    if (auto* f = Feedback()) f->PlayHitFlash();
-  }
-  void ShowDamagePopup(const game::DamageResult& r) override {
-    if (auto* f = Feedback()) f->ShowDamagePopup(r);
-  }
-  void PlayDeathSequence() override {
-    if (auto* f = Feedback()) f->PlayDeathSequence();
-  }
-};
 
 inline std::shared_ptr<game::CharacterStatTemplateSO> MakeTemplate(std::string id,
                                                                    float health = 100.0f,
@@ -88,7 +56,7 @@ inline std::shared_ptr<game::CharacterRuntime> MakeRuntime(
 }
 
 // Builds a unit object: a sprite child (effects material), a death view dissolving it and the
-// feedback component. The feedback goes first so the unit's creation step can use it.
+// feedback view. The feedback goes first so the unit's creation step already reaches it.
 inline eng::GameObject& BuildUnit(eng::Scene& scene, eng::Transform* parent,
                                   std::shared_ptr<game::CharacterStatTemplateSO> t,
                                   bool materialFlash = true) {
@@ -102,7 +70,7 @@ inline eng::GameObject& BuildUnit(eng::Scene& scene, eng::Transform* parent,
   auto& death = obj.AddComponent<game::BattleUnitDeathView>();
   death.dissolveRenderers.push_back(eng::Ref<eng::SpriteRenderer>(&sprite));
   obj.AddComponent<game::CharacterFeedback>();
-  obj.AddComponent<FeedbackUnit>(std::move(t));
+  obj.AddComponent<game::PlayerCharacter>(std::move(t));
   return obj;
 }
 
