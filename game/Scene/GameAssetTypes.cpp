@@ -5,7 +5,9 @@
 #include "game/Audio/AudioCatalogSO.h"
 #include "game/Characters/CharacterAssetTypes.h"
 #include "game/Inventory/InventoryAssetTypes.h"
+#include "game/Skills/SkillAssetTypes.h"
 #include "game/SysResources/ResourceConfigSO.h"
+#include "game/Traits/TraitCatalogAssetTypes.h"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void RegisterGameAssetTypes(eng::AssetDatabase& database) {
   RegisterInventoryAssetTypes();
   RegisterResourceAssetTypes();
   RegisterCharacterAssetTypes();
+  RegisterSkillAssetTypes();
+  RegisterTraitCatalogAssetTypes();
   RegisterBattleAssetTypes();
   RegisterAudioAssetTypes();
 }

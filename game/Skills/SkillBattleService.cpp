@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/Characters/CharacterBase.h"
+#include "game/Skills/BattleManagerSkillService.h"
 
 namespace game {
 
@@ -25,7 +26,12 @@ void SkillBattleService::SetCurrent(const std::shared_ptr<SkillBattleService>& s
   Slot() = service;
 }
 
-std::shared_ptr<SkillBattleService> SkillBattleService::Current() { return Slot().lock(); }
+std::shared_ptr<SkillBattleService> SkillBattleService::Current() {
+  if (auto registered = Slot().lock()) return registered;
+  // Without an explicit service the scene's BattleManager serves, while there is one.
+  static const auto fromBattleManager = std::make_shared<BattleManagerSkillService>();
+  return BattleManagerSkillService::HasBattleManager() ? fromBattleManager : nullptr;
+}
 
 bool SkillBattleService::MayLandOn(const CharacterBase* unit) {
   const auto service = Current();

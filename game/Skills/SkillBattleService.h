@@ -11,8 +11,8 @@ namespace game {
 class CharacterBase;
 class CharacterRuntime;
 
-// What skills and traits need of the running battle. The battle registers one while it exists;
-// without one, modules that need the battle decline and landings do nothing.
+// What skills and traits need of the running battle: a registered service, else the scene's
+// BattleManager. Without either, modules that need the battle decline and landings do nothing.
 class SkillBattleService {
  public:
   virtual ~SkillBattleService() = default;
@@ -29,7 +29,7 @@ class SkillBattleService {
   // Manhattan distance between the two units' cells.
   static int32_t GetGridDistance(const BattleUnitRuntime& a, const BattleUnitRuntime& b);
 
-  // Held weakly: the service ends with its owner.
+  // Held weakly: the service ends with its owner. Tests register fakes here.
   static void SetCurrent(const std::shared_ptr<SkillBattleService>& service);
   static std::shared_ptr<SkillBattleService> Current();
 

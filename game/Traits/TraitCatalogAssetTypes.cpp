@@ -20,6 +20,7 @@
 #include "game/Traits/PrimarySkillCritDamageResistTraitSO.h"
 #include "game/Traits/PrimarySkillDualCastTraitSO.h"
 #include "game/Traits/PrimarySkillDurationBonusTraitSO.h"
+#include "game/Traits/PrimarySkillEmergencyHealOnLowHealthTraitSO.h"
 #include "game/Traits/PrimarySkillExecuteThresholdTraitSO.h"
 #include "game/Traits/PrimarySkillHealResistBuffTraitSO.h"
 #include "game/Traits/PrimarySkillIgnoreMagicalResistTraitSO.h"
@@ -99,6 +100,8 @@ void RegisterTraitCatalogAssetTypes() {
       "PrimarySkillCritDamageResistTraitSO");
   eng::AssetDatabase::RegisterType<PrimarySkillReflectDamageWhileStateTraitSO>(
       "PrimarySkillReflectDamageWhileStateTraitSO");
+  eng::AssetDatabase::RegisterType<PrimarySkillEmergencyHealOnLowHealthTraitSO>(
+      "PrimarySkillEmergencyHealOnLowHealthTraitSO");
 }
 
 }  // namespace game
