@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/UISystem.h"
 
@@ -120,6 +121,10 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
   metrics_ = std::make_shared<SdlFontMetrics>(*fonts_);
   if (fonts_->Available()) FontMetrics::SetCurrent(metrics_);
   drawer_ = std::make_unique<SdlRenderer>(renderer_, *fonts_);
+  ScreenCapture::SetHandler([this](const std::string& path) {
+    RequestScreenshot(path);
+    return true;
+  });
   if (options_.audio) {
     audio_ = std::make_unique<SdlAudioDevice>();
     AudioDevice::SetCurrent(audio_.get());
@@ -127,6 +132,7 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
 }
 
 SdlBackend::~SdlBackend() {
+  if (drawer_) ScreenCapture::SetHandler(nullptr);
   if (audio_) AudioDevice::SetCurrent(nullptr);
   audio_.reset();
   FontMetrics::SetCurrent(nullptr);

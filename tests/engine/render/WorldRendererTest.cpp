@@ -183,3 +183,25 @@ TEST(RenderAssets, SpritesFromDataFilesAndAtRunTime) {
 }
 
 }  // namespace
+
+#include "engine/render/ScreenCapture.h"
+
+namespace {
+
+TEST(ScreenCaptureHeadless, RequestsAreRecordedAndRefusedWithoutABackend) {
+  eng::ScreenCapture::ClearRequests();
+  ASSERT_FALSE(eng::ScreenCapture::HasHandler());
+  EXPECT_FALSE(eng::ScreenCapture::Request("shot.png"));
+  std::vector<std::string> written;
+  eng::ScreenCapture::SetHandler([&](const std::string& p) {
+    written.push_back(p);
+    return true;
+  });
+  EXPECT_TRUE(eng::ScreenCapture::Request("next.png"));
+  EXPECT_FALSE(eng::ScreenCapture::Request(""));
+  eng::ScreenCapture::SetHandler(nullptr);
+  EXPECT_EQ(written, (std::vector<std::string>{"next.png"}));
+  EXPECT_EQ(eng::ScreenCapture::Requests(), (std::vector<std::string>{"shot.png", "next.png", ""}));
+}
+
+}  // namespace

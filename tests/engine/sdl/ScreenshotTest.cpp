@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlPng.h"
+#include "engine/render/Sprite.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ TEST(SquadScreenshot, ThreeFramesOffscreenDrawTheImageAndTheChineseLabel) {
   ASSERT_TRUE(p.Load(shot, &error)) << error;
   ASSERT_EQ(p.width, 540);  // the default portrait window
   ASSERT_EQ(p.height, 960);
+  // The file also reads as a sprite picture.
+  auto sprite = eng::Sprite::Load(shot, &error);
+  ASSERT_TRUE(sprite) << error;
+  EXPECT_EQ(sprite->BoundsSize(), eng::Vector2(5.4f, 9.6f));
 
   // Canvas units are half a pixel here (540 / 1080). The image spans (100, 100)..(500, 400)
   // from the bottom left, so pixels x 50..250, rows 760..910 from the top.
