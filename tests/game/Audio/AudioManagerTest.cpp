@@ -156,6 +156,18 @@ TEST_F(AudioManagerTest, EverySetterRewritesTheWholeFileInKeyOrderWithAByteOrder
   EXPECT_EQ(json["sfxEnabled"], true);
 }
 
+TEST_F(AudioManagerTest, AFailedSaveWarnsAndKeepsTheNewValues) {
+  // A plain file where the settings folder should be.
+  ASSERT_TRUE(eng::File::WriteAllText((dataDir_ / "settings").string(), "in the way"));
+  auto& m = Make();
+  log_.Clear();
+  m.SetMuted(true);
+  EXPECT_TRUE(m.IsMuted());
+  EXPECT_TRUE(
+      log_.Contains(eng::LogLevel::Warning, "[AudioManager] Failed to save audio settings: "));
+  EXPECT_FLOAT_EQ(m.VolumeFor(1.0f, AudioCategory::Ui), 0.0f);
+}
+
 TEST_F(AudioManagerTest, VolumeRule) {
   auto& m = Make();
   m.SetMasterVolume(0.5f);
