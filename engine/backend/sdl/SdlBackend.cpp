@@ -179,10 +179,12 @@ void SdlBackend::PollEvents(std::vector<BackendEvent>& out) {
       case SDL_APP_WILLENTERBACKGROUND:
         ev.type = BackendEventType::Pause;
         out.push_back(ev);
+        if (audio_) audio_->SetPaused(true);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         ev.type = BackendEventType::Resume;
         out.push_back(ev);
+        if (audio_) audio_->SetPaused(false);
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
