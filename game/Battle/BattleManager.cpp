@@ -19,7 +19,10 @@
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Inventory/CollectionBuffService.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Pools/ObjPools.h"
+#include "game/Skills/PrimarySkillBattleCaster.h"
 
 namespace game {
 
@@ -37,7 +40,8 @@ const char* BattleOutcomeName(BattleOutcome outcome) {
   return "None";
 }
 
-BattleManager::BattleManager() : grid_(settings, allUnits_) {}
+BattleManager::BattleManager()
+    : skillCaster(std::make_shared<PrimarySkillBattleCaster>()), grid_(settings, allUnits_) {}
 
 BattleManager::~BattleManager() = default;
 
@@ -72,7 +76,7 @@ void BattleManager::SetEnemyCharacterList(
 bool BattleManager::PrepareBattle() {
   if (isBattleRunning_ || isBattlePrepared_) return true;
   lastBattleExpRewards_.clear();
-  if (services.reapplyCollectionBuffs) services.reapplyCollectionBuffs();
+  ReapplyCollectionBuffs();
   BuildSides();
   ResetEscapeState();
   if (playerUnits_.empty() || enemyUnits_.empty()) {
@@ -333,6 +337,48 @@ void BattleManager::CleanUpSpawnedUnits() {
   }
 }
 
+// ---------------------------------------------------------------- other services
+
+void BattleManager::ReapplyCollectionBuffs() {
+  if (services.reapplyCollectionBuffs) {
+    services.reapplyCollectionBuffs();
+  } else if (CollectionBuffService* buffs = CollectionBuffService::Instance()) {
+    buffs->ReapplyCurrentBuffToPlayers();
+  }
+}
+
+bool BattleManager::TryGetBattleExpPercent(float& battleExpPercent) const {
+  if (services.tryGetBattleExpPercent) return services.tryGetBattleExpPercent(battleExpPercent);
+  const CollectionBuffService* buffs = CollectionBuffService::Instance();
+  const CollectionBuffSnapshot* snapshot = buffs ? buffs->CurrentSnapshot() : nullptr;
+  if (!snapshot) return false;
+  battleExpPercent = snapshot->battleExpPercent;
+  return true;
+}
+
+bool BattleManager::HasAllowedManaConsumableInBag(
+    const std::shared_ptr<CharacterRuntime>& runtime) const {
+  if (services.hasAllowedManaConsumableInBag)
+    return services.hasAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds, runtime);
+  const InventoryManager* inventory = InventoryManager::Instance();
+  return inventory &&
+         inventory->HasAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds, runtime);
+}
+
+bool BattleManager::TryConsumeBestAllowedManaConsumableInBag(
+    const std::shared_ptr<CharacterRuntime>& runtime, float& restoredMana,
+    std::string& consumedItemId) {
+  restoredMana = 0.0f;
+  consumedItemId.clear();
+  if (services.tryConsumeBestAllowedManaConsumableInBag)
+    return services.tryConsumeBestAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds,
+                                                             runtime, restoredMana, consumedItemId);
+  InventoryManager* inventory = InventoryManager::Instance();
+  return inventory &&
+         inventory->TryConsumeBestAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds,
+                                                             runtime, restoredMana, consumedItemId);
+}
+
 // ---------------------------------------------------------------- units
 
 const BattleUnitList& BattleManager::GetOpposingUnits(BattleSide side) const {
@@ -504,8 +550,7 @@ void BattleManager::GrantExperience() {
   const auto clampedBase = static_cast<int32_t>(std::min<int64_t>(base, 2147483647));
   float bonus = 0.0f;
   int32_t total = clampedBase;
-  if (services.tryGetBattleExpPercent && services.tryGetBattleExpPercent(bonus))
-    total = BattleBalance::ApplyExpBonus(clampedBase, bonus);
+  if (TryGetBattleExpPercent(bonus)) total = BattleBalance::ApplyExpBonus(clampedBase, bonus);
   ShareExperience(total);
 }
 

@@ -42,7 +42,8 @@ struct SpawnedUnitRecord {
   eng::Ref<eng::GameObject> Instance;
 };
 
-// Services of other areas that the battle uses when they are present; each may be left empty.
+// Stand-ins for the services of other areas; an empty hook means the scene's own service (the
+// inventory manager, the collection-buff service) is used when there is one.
 struct BattleServiceHooks {
   // Re-applies the current collection bonuses to every owned character.
   std::function<void()> reapplyCollectionBuffs;
@@ -134,6 +135,11 @@ class BattleManager : public eng::Component, public eng::Singleton<BattleManager
       const std::vector<std::shared_ptr<CharacterRuntime>>& players,
       const std::vector<std::shared_ptr<CharacterRuntime>>& enemies, int32_t failedAttempts) const;
 
+  // ---- other services (the hooks, else the scene's services; false without either)
+  bool HasAllowedManaConsumableInBag(const std::shared_ptr<CharacterRuntime>& runtime) const;
+  bool TryConsumeBestAllowedManaConsumableInBag(const std::shared_ptr<CharacterRuntime>& runtime,
+                                                float& restoredMana, std::string& consumedItemId);
+
   // ---- units, for skills, traits and controllers (live lists: filter by IsAlive, don't keep
   // references to elements across a call that may add summons)
   const BattleUnitList& GetOpposingUnits(BattleSide side) const;
@@ -180,6 +186,8 @@ class BattleManager : public eng::Component, public eng::Singleton<BattleManager
   void FinishByEscape();
   eng::Routine ResultCheckRoutine();
 
+  void ReapplyCollectionBuffs();
+  bool TryGetBattleExpPercent(float& battleExpPercent) const;
   void ResetEscapeState();
   float TeamPower(const BattleUnitList& units) const;
   void GrantExperience();

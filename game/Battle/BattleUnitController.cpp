@@ -111,9 +111,7 @@ BasicAttackContext BattleUnitController::BuildBasicAttackContext() const {
   // A default weapon never reloads, so keeping shooting distance without the mana for a shot
   // would leave the unit standing idle: it closes in for the reduced strike instead.
   const BattleManager* manager = battleManager_.Get();
-  if (!isDefault && manager && manager->services.hasAllowedManaConsumableInBag &&
-      manager->services.hasAllowedManaConsumableInBag(manager->AllowedManaConsumableItemIds(),
-                                                      unit->Runtime())) {
+  if (!isDefault && manager && manager->HasAllowedManaConsumableInBag(unit->Runtime())) {
     context.UseRangedShot = true;
     context.RequiredRange = attackRange;
     context.TryReloadBeforeShot = true;
@@ -238,9 +236,8 @@ eng::Routine BattleUnitController::RunBasicAttack(std::shared_ptr<BattleUnitRunt
       BattleManager* manager = battleManager_.Get();
       float restored = 0.0f;
       std::string itemId;
-      if (manager && unit && manager->services.tryConsumeBestAllowedManaConsumableInBag &&
-          manager->services.tryConsumeBestAllowedManaConsumableInBag(
-              manager->AllowedManaConsumableItemIds(), unit->Runtime(), restored, itemId)) {
+      if (manager && unit &&
+          manager->TryConsumeBestAllowedManaConsumableInBag(unit->Runtime(), restored, itemId)) {
         stats = unit->Stats();
         paid = stats && stats->ConsumeMana(context.ManaCostPerShot);
       }

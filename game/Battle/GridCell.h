@@ -4,7 +4,8 @@
 
 namespace game {
 
-// One cell of the battle grid: x is the column, y the row.
+// A cell of an integer grid: x counts columns, y rows (the battle grid counts rows upward,
+// item grids from the top).
 struct GridCell {
   int32_t x = 0;
   int32_t y = 0;

@@ -5,18 +5,12 @@
 #include <optional>
 #include <vector>
 
+#include "game/Battle/GridCell.h"
 #include "game/Inventory/InventoryItemData.h"
 #include "game/Inventory/ItemData.h"
 #include "game/Inventory/ItemRuntime.h"
 
 namespace game {
-
-// A cell of a grid: x counts columns from the left, y rows from the top.
-struct GridCell {
-  int32_t x = 0;
-  int32_t y = 0;
-  bool operator==(const GridCell&) const = default;
-};
 
 // A width-by-height cell grid of placed entries. Each listed entry covers exactly its footprint's
 // cells and no cell is covered twice. Views adopt the very object and edit it in place.
