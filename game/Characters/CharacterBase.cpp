@@ -38,6 +38,7 @@ void CharacterBase::Awake() {
 }
 
 void CharacterBase::OnEnable() {
+  feedbackLookedUp = false;
   // Re-enabling the component alone does not stop the running tick; never run two.
   StopRoutine(tickRoutine);
   tickRoutine = StartRoutine(TickRoutine());
@@ -62,6 +63,7 @@ void CharacterBase::BindRuntime(const std::shared_ptr<CharacterRuntime>& charact
   if (!characterRuntime) return;
   runtime = characterRuntime;
   runtime->BindCharacter(this);
+  feedbackLookedUp = false;
   characterTemplate = runtime->Template();
   ApplyPrimarySkillConfig(characterTemplate ? &characterTemplate->PrimarySkillConfig : nullptr);
   primarySkillNextReadyTime = 0.0f;
@@ -159,6 +161,7 @@ void CharacterBase::Die() {
 }
 
 void CharacterBase::Activate() {
+  feedbackLookedUp = false;
   if (!runtime) return;
   runtime->Activate();
   SyncFromRuntime();
@@ -173,9 +176,12 @@ void CharacterBase::Deactivate() {
 }
 
 CharacterFeedback* CharacterBase::Feedback() const {
-  // Views may be added after the unit; look again while none was found.
-  if (!feedback)
+  // Looked up again whenever the unit is taken into use (enable, bind, activate), since the
+  // battle adds its views after the unit exists.
+  if (!feedbackLookedUp) {
     feedback = eng::Ref<CharacterFeedback>(GetGameObject().GetComponent<CharacterFeedback>());
+    feedbackLookedUp = true;
+  }
   return feedback.Get();
 }
 

@@ -109,6 +109,7 @@ class CharacterBase : public eng::Component {
   std::weak_ptr<BattleUnitRuntime> activeBattleRuntime;
   eng::RoutineHandle tickRoutine;
   mutable eng::Ref<CharacterFeedback> feedback;
+  mutable bool feedbackLookedUp = false;
 };
 
 }  // namespace game
