@@ -170,6 +170,46 @@ TEST_F(WorldDrawing, LinesAndTrails) {
   EXPECT_EQ(trail.PositionCount(), 0);
 }
 
+TEST_F(WorldDrawing, WorldCanvasBatchesMapThroughTheCameraAndSortWithSprites) {
+  auto& sprite = Sprite("Unit", eng::Sprite::White());
+  sprite.SetSortingOrder(50);
+  std::vector<eng::DrawBatch> batches(2);
+  batches[0].worldSpace = true;
+  batches[0].sortingOrder = 100;  // health bars above units
+  eng::DrawQuad bar;
+  bar.corners[0] = {0, 0};
+  bar.corners[1] = {0, 0.28f};
+  bar.corners[2] = {1, 0.28f};
+  bar.corners[3] = {1, 0};
+  bar.color = eng::Color::Green();
+  batches[0].commands.push_back(bar);
+  eng::DrawText label;
+  label.text = "满血";
+  label.origin = {0, 1};
+  label.axisX = {0.01f, 0};
+  label.axisY = {0, 0.01f};
+  label.pixelScale = 0.01f;
+  batches[0].commands.push_back(label);
+  batches[0].commands.push_back(eng::DrawPushClip{eng::Rect{0, 0, 1, 1}});
+  batches[0].commands.push_back(eng::DrawPopClip{});
+  batches[1].worldSpace = false;  // overlays are not part of the world pass
+  batches[1].commands.push_back(bar);
+  std::vector<WorldCommand> out;
+  eng::WorldRenderer::Build(GetScene(), *camera, &batches, out);
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(std::get<WorldQuad>(out[0]).quad.color, eng::Color::White());  // the sprite first
+  const auto& q = std::get<WorldQuad>(out[1]).quad;
+  EXPECT_FLOAT_EQ(q.corners[0].x, 540.0f);
+  EXPECT_FLOAT_EQ(q.corners[2].x, 540.0f + 192.0f);
+  EXPECT_NEAR(q.corners[2].y, 960.0f + 0.28f * 192.0f, 1e-3f);
+  const auto& t = std::get<eng::DrawText>(out[2]);
+  EXPECT_FLOAT_EQ(t.origin.y, 960.0f + 192.0f);
+  EXPECT_FLOAT_EQ(t.pixelScale, 1.92f);
+  EXPECT_FLOAT_EQ(t.axisX.x, 1.92f);
+  const auto& clip = std::get<eng::DrawPushClip>(out[3]);
+  EXPECT_FLOAT_EQ(clip.rect.width, 192.0f);
+}
+
 TEST(RenderAssets, SpritesFromDataFilesAndAtRunTime) {
   auto white = eng::Sprite::White();
   EXPECT_EQ(white->TextureId(), 0u);
