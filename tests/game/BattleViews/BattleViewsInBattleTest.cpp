@@ -5,6 +5,7 @@
 #include "game/Battle/Views/BattleShootView.h"
 #include "game/Battle/Views/BattleUnitMotion.h"
 #include "game/Battle/Views/BattleUnitViews.h"
+#include "game/Battle/Views/BattleViewTemplates.h"
 #include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Skills/PrimarySkillCaster.h"
@@ -24,16 +25,11 @@ class BattleViewsTest : public ViewWorld {
     auto factory = [this](eng::Scene& s, eng::Transform* p) {
       return &views_test::BuildUnit(s, p, unitTemplate);
     };
-    AddPools(
-        {{"PlayerCharacter", factory, 2},
-         {"EnemyCharacter", factory, 2},
-         {"BulletTracer",
-          [](eng::Scene& s, eng::Transform* p) { return views_test::BuildPlain(s, p, "Tracer"); },
-          2},
-         {"HitImpact",
-          [](eng::Scene& s, eng::Transform* p) { return views_test::BuildPlain(s, p, "Impact"); },
-          2},
-         {"DamageText", &views_test::BuildDamageText, 4}});
+    AddPools({{"PlayerCharacter", factory, 2},
+              {"EnemyCharacter", factory, 2},
+              {"BulletTracer", &game::BattleViewTemplates::MakeBulletTracer, 2},
+              {"HitImpact", &game::BattleViewTemplates::MakeHitImpact, 2},
+              {"DamageText", &game::BattleViewTemplates::MakeDamageText, 4}});
     roster = &GetScene().CreateObject("Roster").AddComponent<game::PlayerManager>();
     auto& grid = GetScene().CreateObject("Grid");
     manager = &GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
@@ -114,8 +110,8 @@ TEST_F(BattleViewsTest, StoppingMidFlightLandsNothingAndLeavesNothingRunning) {
   EXPECT_EQ(landed, 0);
   for (eng::Transform* root : GetScene().Roots()) {
     EXPECT_EQ(root->GetGameObject().GetComponent<game::SkillProjectileView>(), nullptr);
-    EXPECT_NE(root->GetGameObject().Name(), "Tracer");
-    EXPECT_NE(root->GetGameObject().Name(), "Impact");
+    EXPECT_NE(root->GetGameObject().Name(), "BulletTracer");
+    EXPECT_NE(root->GetGameObject().Name(), "HitImpact");
   }
   EXPECT_EQ(pools->QueuedCount("PlayerCharacter"), 2);
   EXPECT_EQ(pools->QueuedCount("EnemyCharacter"), 2);

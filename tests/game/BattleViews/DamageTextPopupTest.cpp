@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/Battle/Views/BattleViewTemplates.h"
 #include "game/Battle/Views/DamageTextPopup.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"
 
@@ -108,6 +109,18 @@ TEST_F(PopupTest, DisabledMidPlayRestoresScaleAndIsNotReturned) {
   EXPECT_EQ(popup->GetTransform().LocalScale(), eng::Vector3::One());
   StepFor(1.0f);
   EXPECT_EQ(pools->QueuedCount("DamageText"), 0);
+}
+
+TEST_F(PopupTest, TheBuiltInTemplateKeepsItsCanvasScale) {
+  eng::GameObject* obj = game::BattleViewTemplates::MakeDamageText(GetScene(), nullptr);
+  auto* popup = obj->GetComponent<DamageTextPopup>();
+  ASSERT_NE(popup, nullptr);
+  popup->Play(DamagePopupRequest{"88", DamagePopupType::CriticalDamage, {2, 3, 0}, {}});
+  EXPECT_EQ(Label(popup)->GetText(), "88");
+  EXPECT_NEAR(obj->GetTransform().LocalScale().x, 0.01f * 1.35f, 1e-7f);
+  StepFor(1.0f);
+  EXPECT_FALSE(obj->ActiveSelf());
+  EXPECT_NEAR(obj->GetTransform().LocalScale().x, 0.01f, 1e-7f);
 }
 
 TEST_F(PopupTest, WithoutPoolServiceThePopupOnlyDeactivates) {
