@@ -6,6 +6,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Text.h"
+#include "game/Battle/BattleManager.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Equips/AffixPoolSO.h"
 #include "game/Equips/EquipmentTextFormatter.h"
@@ -61,8 +62,9 @@ void ConsumableUseService::SetBattleRunningQuery(std::function<bool()> query) {
 }
 
 bool ConsumableUseService::IsBattleRunning() {
-  const auto& query = BattleQuery();
-  return query && query();
+  if (const auto& query = BattleQuery()) return query();
+  const BattleManager* battle = BattleManager::Instance();
+  return battle && battle->IsBattleRunning();
 }
 
 bool ConsumableUseService::CanUse(const ConsumableItemData* data, const CharacterRuntime* target,

@@ -13,7 +13,8 @@ class CharacterRuntime;
 // injury. Stateless; taking the used piece out of a grid is the caller's business.
 class ConsumableUseService {
  public:
-  // Whether a battle is running; the battle service installs it. Without one, no battle runs.
+  // Replaces the running-battle test (tests); an empty query goes back to asking the scene's
+  // battle service.
   static void SetBattleRunningQuery(std::function<bool()> query);
   static bool IsBattleRunning();
 
