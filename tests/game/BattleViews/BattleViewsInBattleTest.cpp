@@ -8,6 +8,7 @@
 #include "game/Battle/Views/BattleViewTemplates.h"
 #include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Inventory/EquipmentData.h"
 #include "game/Skills/PrimarySkillCaster.h"
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
@@ -120,6 +121,51 @@ TEST_F(BattleViewsTest, StoppingMidFlightLandsNothingAndLeavesNothingRunning) {
   ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(style, {0, 0, 0}, {1, 0, 0}, [&] { ++landed; }));
   StepFor(0.3f);
   EXPECT_EQ(landed, 1);
+}
+
+TEST_F(BattleViewsTest, ARangedHitLandsOnceWhenItsTracerArrives) {
+  Prepare(7.0f, 1000.0f);
+  auto weapon = std::make_shared<game::EquipmentData>();
+  weapon->itemSubType = game::ItemSubType::Weapon;
+  auto heroT = std::const_pointer_cast<game::CharacterStatTemplateSO>(hero->Template());
+  heroT->BaseAttackRange = 4;
+  heroT->BaseMoveRange = 0;
+  heroT->DefaultWeapon.Set(weapon);
+  auto foeT = std::const_pointer_cast<game::CharacterStatTemplateSO>(foe->Template());
+  foeT->BaseMoveRange = 0;  // out of reach: only the hero acts
+  hero = views_test::MakeRuntime(heroT);
+  foe = views_test::MakeRuntime(foeT);
+  roster->playerCharacterList = {hero};
+  roster->activePartyCharacterIds = {hero->CharacterId()};
+  manager->SetEnemyCharacterList({foe});
+  manager->StartBattle();
+  ASSERT_TRUE(manager->IsBattleRunning());
+
+  int launches = 0;
+  int hits = 0;
+  float launchAt = -1.0f;
+  int tracersOut = 0;
+  float health = foe->Stats()->CurrentHealth;
+  const float until = eng::Time::Now() + 3.0f;
+  while (eng::Time::Now() < until) {
+    Step();
+    const int out = 2 - pools->QueuedCount("BulletTracer");
+    if (out > tracersOut) {
+      ++launches;
+      launchAt = eng::Time::Now();
+    }
+    tracersOut = out;
+    if (foe->Stats()->CurrentHealth < health) {
+      ++hits;
+      health = foe->Stats()->CurrentHealth;
+      // About five units of flight: the longest tracer time.
+      EXPECT_NEAR(eng::Time::Now() - launchAt, 0.18f, 2.5f / 60.0f) << "hit " << hits;
+      EXPECT_EQ(tracersOut, 0) << "the tracer is back when the hit lands";
+    }
+  }
+  EXPECT_GE(launches, 2);
+  EXPECT_GE(hits, launches - 1);
+  EXPECT_LE(hits, launches);
 }
 
 class StubHud : public game::BattleHudBinderBase {
