@@ -96,6 +96,51 @@ TEST_F(BattleManagerTest, EnemyListAndTestEnemies) {
   }
 }
 
+TEST_F(BattleManagerTest, PooledObjectWithoutAUnitLeavesItsRowEmpty) {
+  // The second party copy in the pool lacks the unit component.
+  auto& host = GetScene().CreateObject("BrokenPools");
+  int made = 0;
+  game::ObjPools::Template factory = [this, &made](eng::Scene& scene, eng::Transform* parent) {
+    auto& obj = scene.CreateObject("Unit", parent);
+    if (++made != 2) obj.AddComponent<battle_test::TestUnit>(unitTemplate_);
+    return &obj;
+  };
+  GetScene().DestroyImmediate(pools->GetGameObject());
+  pools = &host.AddComponent<game::ObjPools>(std::vector<game::ObjPools::Pool>{
+      {"PlayerCharacter", factory, 3}, {"EnemyCharacter", UnitFactory(), 2}});
+  auto party = Team("p", 3, {});
+  SetParty(party);
+  manager->SetEnemyCharacterList(Team("e", 1, {}));
+  ASSERT_TRUE(manager->PrepareBattle());
+  EXPECT_TRUE(
+      log_.Contains(eng::LogLevel::Warning,
+                    "BattleManager: 池对象缺少 CharacterBase，Tag=PlayerCharacter, Name=Unit"));
+  const auto& units = manager->PlayerUnits();
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(units[0]->GridPosition(), (game::GridCell{0, 0}));
+  EXPECT_EQ(units[1]->GridPosition(), (game::GridCell{0, 2}));
+  EXPECT_EQ(units[1]->Character()->Runtime(), party[2]);
+}
+
+TEST_F(BattleManagerTest, WithoutPoolsNoUnitIsMade) {
+  GetScene().DestroyImmediate(pools->GetGameObject());
+  SetParty(Team("p", 1, {}));
+  manager->SetEnemyCharacterList(Team("e", 1, {}));
+  EXPECT_FALSE(manager->PrepareBattle());
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning,
+                            "BattleManager: ObjPools.Instance 不存在，无法生成战斗单位。"));
+}
+
+TEST_F(BattleManagerTest, InstanceIsClearedWhenTheServiceGoes) {
+  auto& second = GetScene().CreateObject("Second").AddComponent<game::BattleManager>();
+  (void)second;
+  Step();
+  EXPECT_EQ(game::BattleManager::Instance(), manager);
+  GetScene().DestroyImmediate(manager->GetGameObject());
+  EXPECT_EQ(game::BattleManager::Instance(), nullptr);
+  manager = nullptr;
+}
+
 TEST_F(BattleManagerTest, EmptyPartyRefusesToStart) {
   manager->SetEnemyCharacterList(Team("e", 2, {}));
   manager->StartBattle();
@@ -286,7 +331,10 @@ TEST_F(BattleManagerTest, StoppingMidActionLeavesNothingRunning) {
 TEST_F(BattleManagerTest, EscapeChanceGrowsAndFailuresCoolDown) {
   Stalemate();
   EXPECT_EQ(manager->TryEscapeBattle().Status, BattleEscapeAttemptStatus::BattleNotRunning);
+  int stateChanges = 0;
+  manager->OnEscapeStateChanged.Add([&] { ++stateChanges; });
   manager->StartBattle();
+  EXPECT_EQ(stateChanges, 1);  // the reset of the preparation
   EXPECT_FLOAT_EQ(manager->CurrentEscapeChance(), 0.5f);
   EXPECT_TRUE(manager->CanAttemptEscape());
 
@@ -305,6 +353,7 @@ TEST_F(BattleManagerTest, EscapeChanceGrowsAndFailuresCoolDown) {
     StepFor(1.05f);
     EXPECT_TRUE(manager->CanAttemptEscape());
   }
+  EXPECT_EQ(stateChanges, 1 + 3);
   // A roll exactly at the chance succeeds.
   eng::Random::Script({0.9});
   const auto escaped = manager->TryEscapeBattle();
@@ -315,6 +364,7 @@ TEST_F(BattleManagerTest, EscapeChanceGrowsAndFailuresCoolDown) {
   EXPECT_TRUE(manager->LastBattleExpRewards().empty());
   EXPECT_EQ(QueuedUnits(), 2 * poolSize);
   EXPECT_FLOAT_EQ(manager->EscapeCooldownRemaining(), 0.0f);
+  EXPECT_EQ(stateChanges, 1 + 3 + 1);
 
   // A new battle starts from the base chance again.
   Stalemate();

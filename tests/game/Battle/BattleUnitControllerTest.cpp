@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 #include "game/Battle/BattleShootViewBase.h"
 #include "game/Battle/BattleUnitMotionBase.h"
 #include "game/Characters/CharacterStats.h"
@@ -43,6 +45,33 @@ class TimedMotion : public game::BattleUnitMotionBase {
     ++walks;
     co_await eng::WaitForSeconds{0.16f};
     GetTransform().SetPosition(path.back());
+  }
+};
+
+// Tweened motions where a knock-back kills the running lunge, as the real motion does.
+class TweenedMotion : public game::BattleUnitMotionBase {
+ public:
+  static inline std::vector<int> lungesByUnit;
+  int index = 0;
+  eng::TweenerPtr<eng::Vector3> current;
+  void SetOriginFromCurrent() override {}
+  void SnapToOrigin() override {}
+  eng::Routine PlayAttackMotion(eng::Vector3 target) override {
+    ++lungesByUnit[static_cast<size_t>(index)];
+    if (current) current->Kill();
+    auto tween = eng::Tweens::Move(GetTransform(), target, 0.3f);
+    current = tween;
+    co_await tween->WaitForEnd();
+  }
+  eng::Routine PlayHitMotion(eng::Vector3) override {
+    if (current) current->Kill();
+    auto tween = eng::Tweens::Move(GetTransform(), GetTransform().Position(), 0.2f);
+    current = tween;
+    co_await tween->WaitForEnd();
+  }
+  eng::Routine PlayMoveMotion(std::vector<eng::Vector3> path, int) override {
+    GetTransform().SetPosition(path.back());
+    co_return;
   }
 };
 
@@ -257,6 +286,24 @@ TEST_F(BattleUnitControllerTest, MotionsTakeTimeOnlyWhileSwitchedOn) {
               manager->GetWorldPositionForGridPosition(manager->PlayerUnits()[0]->GridPosition()).x,
               1e-4f);
   EXPECT_LE(enemy->Stats()->CurrentHealth, withMotion);
+}
+
+// A lunge killed by an incoming knock-back must not leave its unit waiting for ever.
+TEST_F(BattleUnitControllerTest, UnitHitMidLungeActsAgain) {
+  TweenedMotion::lungesByUnit = {0, 0};
+  int next = 0;
+  manager->services.installUnitViews = [&next](eng::GameObject& object, game::CharacterBase&) {
+    if (object.GetComponent<TweenedMotion>()) return;
+    object.AddComponent<TweenedMotion>().index = next++;
+  };
+  Duel({.health = 5000, .attack = 1, .interval = 0.4f, .moveRange = 4},
+       {.health = 5000, .attack = 1, .interval = 0.45f, .moveRange = 4});
+  manager->StartBattle();
+  StepFor(10.0f);
+  ASSERT_TRUE(manager->IsBattleRunning());
+  // Roughly one lunge per action interval each, although every lunge is cut by a knock-back.
+  EXPECT_GT(TweenedMotion::lungesByUnit[0], 10);
+  EXPECT_GT(TweenedMotion::lungesByUnit[1], 10);
 }
 
 TEST_F(BattleUnitControllerTest, SummonHitsDebuffDodgeAndFeedTheOwner) {
