@@ -108,6 +108,22 @@ TEST_F(BagTest, ShrinkingMovesWhatNoLongerFitsToTheFirstFreeSpot) {
   EXPECT_TRUE(tall->Rotated());
 }
 
+TEST_F(BagTest, ResizeSearchesWithTheEntrysOwnFootprint) {
+  manager->bagLevelLayouts = {{1, 3, 3}, {2, 2, 3}};
+  manager->RefreshBagCapacity();
+  auto pole = Runtime(Def("pole", ItemType::Material, 1, 3));
+  Place(*manager->BagInventoryData, pole, 2, 0);
+  pole->SetRotated(true);  // out of step with its entry, as a cancelled drag can leave it
+  manager->baseBagLevel = 2;
+  manager->RefreshBagCapacity();
+  const auto& bag = *manager->BagInventoryData;
+  EXPECT_EQ(bag.Width(), 2);
+  ASSERT_EQ(bag.Items().size(), 1u);
+  EXPECT_FALSE(bag.Items()[0]->rotated);
+  EXPECT_EQ(bag.ItemSlot(0, 2)->itemRuntime, pole);
+  EXPECT_TRUE(GridInvariantHolds(bag));
+}
+
 TEST_F(BagTest, AShrinkThatCannotHoldEverythingKeepsTheBag) {
   manager->bagLevelLayouts = {{1, 3, 3}, {2, 2, 2}};
   manager->RefreshBagCapacity();
