@@ -237,6 +237,50 @@ TEST_F(BattleUnitControllerTest, OutOfManaUnitClosesInForTheReducedStrike) {
             1);
 }
 
+// A default weapon that cannot be paid for: the unit closes in and strikes instead of standing
+// at shooting distance for the whole battle.
+TEST_F(BattleUnitControllerTest, UnpaidDefaultWeaponClosesIn) {
+  auto hero = std::make_shared<game::CharacterStatTemplateSO>(
+      *MakeTemplate({.id = "hero", .attack = 10, .attackRange = 4}));
+  const auto weapon = Weapon(5);  // the template refers to it weakly
+  hero->DefaultWeapon.Set(weapon);
+  auto heroRuntime = MakeRuntime(hero);
+  heroRuntime->Stats()->CurrentMana = 0;
+  SetParty({heroRuntime});
+  enemy = MakeRuntime(MakeTemplate({.id = "foe", .health = 1000, .attack = 0, .moveRange = 0}));
+  manager->SetEnemyCharacterList({enemy});
+  manager->services.hasAllowedManaConsumableInBag = [](const auto&, const auto&) { return true; };
+  manager->services.tryConsumeBestAllowedManaConsumableInBag = [this](const auto&, const auto&,
+                                                                      float&, std::string&) {
+    ++consumed;
+    return true;
+  };
+  manager->StartBattle();
+  ASSERT_GT(TimeToFirstHit(8.0f), 0.0f);
+  EXPECT_NEAR(enemy->Stats()->CurrentHealth, 1000.0f - 6.0f, 1e-3f);
+  EXPECT_EQ(consumed, 0);
+}
+
+// A target that falls during the wind-up is not shot at.
+TEST_F(BattleUnitControllerTest, TargetFallingDuringTheWindUpIsSpared) {
+  manager->services.installUnitViews = [](eng::GameObject& object, game::CharacterBase&) {
+    object.GetOrAddComponent<SlowShot>();
+  };
+  auto gunner = Duel({.attack = 10, .interval = 2.0f, .attackRange = 4},
+                     {.health = 1000, .attack = 0, .moveRange = 0});
+  gunner->AddEquipment(std::make_shared<game::EquipItemRuntime>(Weapon(0), 1));
+  auto second =
+      MakeRuntime(MakeTemplate({.id = "foe2", .health = 1000, .attack = 0, .moveRange = 0}));
+  manager->SetEnemyCharacterList({enemy, second});
+  manager->StartBattle();
+  StepFor(0.2f);  // every first action starts within 0.15 s; a 0.3 s wind-up is running
+  auto* target = manager->EnemyUnits()[0]->Character();
+  target->TakeDamage(game::DamageInfo::Plain(1e9f));
+  StepFor(0.3f);
+  EXPECT_EQ(SlowShot::shots, 0);
+  EXPECT_FLOAT_EQ(second->Stats()->CurrentHealth, 1000.0f);
+}
+
 TEST_F(BattleUnitControllerTest, ShotLandsWhenTheViewSaysAndNotAfterAStop) {
   manager->services.installUnitViews = [](eng::GameObject& object, game::CharacterBase&) {
     object.GetOrAddComponent<SlowShot>();
