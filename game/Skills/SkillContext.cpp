@@ -53,8 +53,8 @@ std::shared_ptr<CharacterRuntime> SkillContext::CasterRuntime() const {
   return unit ? unit->Runtime() : nullptr;
 }
 
-const std::string& SkillContext::SkillId(const std::string& fallback) const {
-  return definition ? definition->skillId : fallback;
+std::string SkillContext::SkillId(std::string_view fallback) const {
+  return definition ? definition->skillId : std::string(fallback);
 }
 
 DamageInfo SkillContext::BuildSkillDamageInfo(float damage, DamageType type,

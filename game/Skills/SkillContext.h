@@ -72,7 +72,7 @@ class SkillContext {
   DamageInfo BuildSkillDamageInfo(float damage, DamageType type,
                                   std::string_view fallbackSourceId) const;
   std::shared_ptr<CharacterRuntime> CasterRuntime() const;
-  const std::string& SkillId(const std::string& fallback) const;
+  std::string SkillId(std::string_view fallback) const;
 
   // ---- keyed bag; values keep their exact type and read back only as that type
   template <class T>
