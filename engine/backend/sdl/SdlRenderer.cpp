@@ -159,7 +159,9 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
   const SDL_FRect dst{x0, float(height_) - y1, x1 - x0, y1 - y0};
   const SDL_Color color = ToSdl(q.color);
   if (plain || !texture) {
-    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    // An opaque fill needs no blending, which the software renderer does much faster.
+    SDL_SetRenderDrawBlendMode(
+        renderer_, blend == SDL_BLENDMODE_BLEND && color.a == 255 ? SDL_BLENDMODE_NONE : blend);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &dst);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
