@@ -14,6 +14,7 @@
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
 #include "game/Skills/SummonDroneSkillModuleSO.h"
+#include "game/Traits/PrimarySkillSummonCountTraitSO.h"
 #include "tests/game/Battle/BattleTestWorld.h"
 
 namespace game {
@@ -132,6 +133,38 @@ TEST_F(SkillBattleTest, EverySkillKindFightsABattleToItsEnd) {
   // Nothing is left flying once the battle is over.
   StepFor(2.0f);
   EXPECT_EQ(GetScene().FindFirst<SkillProjectileFlight>(true), nullptr);
+}
+
+TEST_F(SkillBattleTest, ManySummonsEachGetACellOfTheirOwn) {
+  manager->skillCaster = std::make_shared<PrimarySkillBattleCaster>();
+  auto drone = std::make_shared<SummonDroneSkillModuleSO>();
+  drone->summonTemplate.Set(Keep(MakeTemplate({.id = "drone", .health = 40, .attack = 0})));
+  auto swarm = Keep(std::make_shared<PrimarySkillSummonCountTraitSO>());
+  swarm->traitId = "swarm";
+  swarm->summonCount = 12;
+  auto engineer =
+      Member("engineer", Skill("s_drone", {drone}, 0.5f), {.health = 5000, .attack = 0});
+  auto t = std::const_pointer_cast<CharacterStatTemplateSO>(engineer->Template());
+  t->CharacterTraits.emplace_back(swarm);
+  engineer = MakeRuntime(t);
+  SetParty({engineer});
+  manager->SetEnemyCharacterList(
+      {Member("wall", Skill("s_none", {}, 99.0f), {.health = 5000, .attack = 0, .moveRange = 0})});
+  manager->StartBattle();
+  ASSERT_TRUE(manager->IsBattleRunning());
+  StepFor(3.0f);
+  int summons = 0;
+  for (const auto& unit : manager->AllUnits()) {
+    if (!unit || !unit->IsAlive()) continue;
+    if (unit->IsSummon()) ++summons;
+    for (const auto& other : manager->AllUnits()) {
+      if (!other || other == unit || !other->IsAlive()) continue;
+      EXPECT_FALSE(other->GridPosition() == unit->GridPosition())
+          << unit->GridPosition().x << "," << unit->GridPosition().y;
+    }
+  }
+  EXPECT_EQ(summons, 12);
+  manager->StopBattle();
 }
 
 }  // namespace
