@@ -116,6 +116,12 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
     return;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Log::Info(std::string("[SdlBackend] Renderer: ") + info.name +
+              (software_ ? " (software)" : ""));
+  }
   fonts_ = std::make_unique<SdlFonts>();
   if (!options_.fontDirectory.empty()) fonts_->SetFontDirectory(options_.fontDirectory);
   metrics_ = std::make_shared<SdlFontMetrics>(*fonts_);
