@@ -36,16 +36,15 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 // Runs the real program offscreen for three frames on its fixed test picture and checks known
 // pixels of the screenshot: the background, a green world sprite, a red image and a white
 // Chinese label.
-TEST(SquadScreenshot, ThreeFramesOffscreenDrawTheImageAndTheChineseLabel) {
+void CheckTestPicture(const std::string& environment, const std::string& name) {
   const std::filesystem::path dir =
-      std::filesystem::path(::testing::TempDir()) / "squad_screenshot_test";
+      std::filesystem::path(::testing::TempDir()) / ("squad_screenshot_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string shot = (dir / "frame.png").string();
   // The system's offscreen video driver leaks a little at shutdown; leak checks are for our code.
   const std::string command =
-      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-      "ASAN_OPTIONS=detect_leaks=0 " +
+      environment + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
       Quote(std::string(SQUAD_BINARY_DIR) + "/squad") + " --frames 3 --test-scene --screenshot " +
       Quote(shot) + " --data-dir " + Quote((dir / "data").string()) + " 2>" +
       Quote((dir / "stderr.txt").string());
@@ -103,6 +102,17 @@ TEST(SquadScreenshot, ThreeFramesOffscreenDrawTheImageAndTheChineseLabel) {
   EXPECT_NEAR((minX + maxX) / 2.0, 270.0, 12.0);
   // Four full-width glyphs at 60 px: about 240 px wide.
   EXPECT_NEAR(maxX - minX, 236, 30);
+}
+
+TEST(SquadScreenshot, ThreeFramesOffscreenDrawTheImageAndTheChineseLabel) {
+  {
+    SCOPED_TRACE("accelerated renderer");
+    ASSERT_NO_FATAL_FAILURE(CheckTestPicture("", "default"));
+  }
+  {
+    SCOPED_TRACE("software fallback");
+    ASSERT_NO_FATAL_FAILURE(CheckTestPicture("SDL_RENDER_DRIVER=software ", "software"));
+  }
 }
 
 }  // namespace
