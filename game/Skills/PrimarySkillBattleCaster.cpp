@@ -11,8 +11,11 @@
 
 namespace game {
 
+// A skill whose module slots all name nothing is refused by the pipeline; the battle is told
+// there is no skill so that it does not keep choosing it.
 bool PrimarySkillBattleCaster::HasPrimarySkill(const CharacterBase& unit) const {
-  return unit.primarySkill != nullptr;
+  const auto& skill = unit.primarySkill;
+  return skill && (skill->modules.empty() || skill->HasAnyModule());
 }
 
 // The previews run the before-cast traits, which only write into the preview context; the unit

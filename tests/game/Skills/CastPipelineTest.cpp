@@ -9,6 +9,7 @@
 #include "game/Skills/AimLineModuleSO.h"
 #include "game/Skills/ExplosiveChargeSkillModuleSO.h"
 #include "game/Skills/ISkillCustomImpactExecutor.h"
+#include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/Skills/PrimarySkillCaster.h"
 #include "game/Skills/SkillContext.h"
 #include "game/Skills/SkillProjectileFlight.h"
@@ -145,10 +146,13 @@ TEST_F(CastPipelineTest, SkillWhoseModulesAreAllMissingIsRefusedWithAReason) {
   EXPECT_FALSE(PrimarySkillCaster::UsePrimarySkill(caster, &target));
   EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning, "skill_test"));
   EXPECT_FLOAT_EQ(Missing(target), 0.0f);
+  // The battle is told there is no skill, so it never keeps choosing it.
+  EXPECT_FALSE(PrimarySkillBattleCaster{}.HasPrimarySkill(caster));
 }
 
 TEST_F(CastPipelineTest, DodgedDefaultHitStillMarksThePrimaryAsDamaged) {
   CharacterBase& caster = Caster(assets.Skill({}));
+  EXPECT_TRUE(PrimarySkillBattleCaster{}.HasPrimarySkill(caster));  // no modules: the default hit
   auto dodger = assets.Template("dodger");
   dodger->BaseDodgeRate = 1.0f;
   CharacterBase& target = Unit(dodger, BattleSide::Enemy, {1, 0});
