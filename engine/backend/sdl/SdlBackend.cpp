@@ -119,8 +119,7 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    Log::Info(std::string("[SdlBackend] Renderer: ") + info.name +
-              (software_ ? " (software)" : ""));
+    Log::Info(std::string("[SdlBackend] Renderer: ") + info.name);
   }
   fonts_ = std::make_unique<SdlFonts>();
   if (!options_.fontDirectory.empty()) fonts_->SetFontDirectory(options_.fontDirectory);
