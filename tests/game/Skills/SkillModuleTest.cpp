@@ -164,6 +164,33 @@ TEST_F(SkillModuleTest, ChargeWithoutStyleExplodesAtOnceOnTheTarget) {
   EXPECT_EQ(hits->size(), 2u);
 }
 
+TEST_F(SkillModuleTest, ChargeLandingCentresOnTheFallenPrimarysCell) {
+  std::vector<SkillProjectileLaunch> launches;
+  SkillProjectileLauncher::SetSpawner([&](const SkillProjectileLaunch& launch) {
+    launches.push_back(launch);
+    return true;
+  });
+  CharacterBase& caster = Unit(assets.Template("hero"), BattleSide::Player, {0, 0});
+  CharacterBase& target = Unit(assets.Template("foe"), BattleSide::Enemy, {3, 0});
+  CharacterBase& neighbour = Unit(assets.Template("n"), BattleSide::Enemy, {3, 1});
+  ExplosiveChargeSkillModuleSO module;
+  module.projectileStyle.Set(assets.Add(std::make_shared<SkillProjectileStyleSO>()));
+  auto context = Context(caster, &target);
+  DamageResult result;
+  ASSERT_TRUE(module.ExecuteImpact(context, result));
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_FALSE(context->IsDeferredImpactResolved());
+  EXPECT_TRUE(context->skipDefaultImpact);
+  target.TakeDamage(DamageInfo::Plain(1000.0f));
+  launches[0].onImpact();
+  EXPECT_TRUE(context->IsDeferredImpactResolved());
+  EXPECT_FLOAT_EQ(Missing(neighbour), 14.0f);
+  EXPECT_FALSE(context->damagedPrimaryTarget);
+  EXPECT_EQ(context->damagedTarget.Get(), nullptr);
+  EXPECT_EQ(context->target.Get(), &target);
+  EXPECT_FLOAT_EQ(context->executedDamageResult.FinalDamage, 14.0f);
+}
+
 // ---- acid bomb volley
 
 TEST_F(SkillModuleTest, VolleyCoversEnemiesThenFansOutOnThePrimary) {
@@ -419,6 +446,19 @@ TEST_F(SkillModuleTest, FortifyDurationAndResistBonuses) {
     EXPECT_TRUE(context->TryGetRuntimeValue<float>("HeavyFortify.Active", stored));
     EXPECT_FLOAT_EQ(stored, c.expectedDuration);
   }
+}
+
+TEST_F(SkillModuleTest, SecondFortifyStacksResistsWhileStatesKeepTheLonger) {
+  CharacterBase& tank = Unit(assets.Template("tank"), BattleSide::Player, {0, 0});
+  HeavyFortifySkillModuleSO module;
+  DamageResult result;
+  ASSERT_TRUE(module.ExecuteImpact(Context(tank, nullptr), result));
+  StepFor(1.0f);
+  ASSERT_TRUE(module.ExecuteImpact(Context(tank, nullptr), result));
+  EXPECT_FLOAT_EQ(tank.Stats()->PhysicalResist.GetValue(), 50.0f);
+  EXPECT_NEAR(tank.Runtime()->GetTimedStateRemaining("HeavyFortify.Active"), 4.0f, 1e-4f);
+  StepFor(3.05f);
+  EXPECT_FLOAT_EQ(tank.Stats()->PhysicalResist.GetValue(), 25.0f);  // the first one ran out
 }
 
 TEST_F(SkillModuleTest, SummonTopsUpToTheWantedCountWithScaledStats) {
