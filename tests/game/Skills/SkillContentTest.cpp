@@ -8,6 +8,7 @@
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Skills/SkillDefinitionSO.h"
+#include "game/Skills/SkillDescriptionFormatter.h"
 #include "game/Skills/SkillModuleSO.h"
 #include "game/Traits/CharacterTraitDefinitionSO.h"
 
@@ -26,7 +27,11 @@ TEST(SkillContent, AuthoredSkillsAreComplete) {
   for (const auto& skill : db.All<SkillDefinitionSO>()) {
     EXPECT_TRUE(skill->HasAnyModule()) << skill->skillId;
     for (const auto& module : skill->ModuleList()) moduleKinds.insert(module->type);
-    EXPECT_FALSE(skill->descriptionTemplate.empty()) << skill->skillId;
+    // Every placeholder an author wrote names a known token.
+    const std::string text =
+        SkillDescriptionFormatter::Format(skill.get(), nullptr, skill->ResolveLevel(1, true, 0.0f));
+    EXPECT_FALSE(text.empty()) << skill->skillId;
+    EXPECT_EQ(text.find('{'), std::string::npos) << skill->skillId << ": " << text;
   }
   EXPECT_EQ(moduleKinds.size(), 6u);
 
