@@ -16,6 +16,14 @@ void CollectionBuffService::Awake() {
   RebuildSnapshot();
 }
 
+void CollectionBuffService::Start() {
+  // Scene order decides who wakes first; collected records must not count for nothing because
+  // the inventory service (which resolves their ids) woke later.
+  if (Instance() == this && rebuiltWithoutInventory_ && InventoryManager::Instance()) {
+    RebuildSnapshot();
+  }
+}
+
 void CollectionBuffService::OnDestroy() { ReleaseIfInstance(); }
 
 void CollectionBuffService::CleanRecords() {
@@ -168,6 +176,7 @@ void CollectionBuffService::AddEffect(const CollectibleEffectEntry& entry) {
 
 void CollectionBuffService::RebuildSnapshot() {
   snapshot_.Reset();
+  rebuiltWithoutInventory_ = !collectedItems.empty() && !InventoryManager::Instance();
   for (const auto& record : collectedItems) {
     if (eng::Text::IsBlank(record.itemID)) continue;
     const auto material = Resolve(record.itemID);

@@ -43,6 +43,8 @@ class CollectionBuffService : public eng::Component, public eng::Singleton<Colle
   eng::Event<> OnCollectionChanged;
 
   void Awake() override;
+  // Rebuilds once more when the wake-time rebuild had no inventory service to resolve ids with.
+  void Start() override;
   void OnDestroy() override;
 
   // One object for the service's whole life; readers may keep it.
@@ -82,6 +84,7 @@ class CollectionBuffService : public eng::Component, public eng::Singleton<Colle
   std::vector<const CollectibleEffectEntry*> effectBuffer_;
   // Index into collectedItems per id, ignoring case.
   eng::IdMap<size_t> collectedById_;
+  bool rebuiltWithoutInventory_ = false;
 };
 
 }  // namespace game

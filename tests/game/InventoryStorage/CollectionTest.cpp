@@ -216,6 +216,27 @@ TEST_F(CollectionTest, BagBonusResizesTheBagWithinTheCollectCall) {
   EXPECT_EQ(bag->ItemSlot(3, 3)->itemRuntime, carried);
 }
 
+TEST(CollectionStartOrder, RecordsCountEvenWhenTheInventoryWakesLater) {
+  eng::Engine engine(std::make_unique<eng::HeadlessBackend>());
+  auto& scene = engine.GetScene();
+  auto& collectionObject = scene.CreateObject("Collection");
+  collectionObject.SetActive(false);
+  auto& service = collectionObject.AddComponent<CollectionBuffService>();
+  service.collectedItems = {{"map", 1}};
+  collectionObject.SetActive(true);  // wakes before any inventory service exists
+  EXPECT_EQ(service.CurrentSnapshot()->mapNodeRevealRadiusBonus, 0);
+
+  auto& manager = scene.CreateObject("Inventory").AddComponent<InventoryManager>();
+  auto map = std::make_shared<BuildingMaterialItemData>();
+  map->id = map->itemID = "map";
+  map->itemType = ItemType::BuildingMaterial;
+  map->isCollectible = true;
+  map->collectibleEffects = {{CollectibleEffectType::MapNodeRevealRadiusBonus, 2, 0.0f}};
+  manager.ItemList = {map};
+  engine.Step(1.0f / 60.0f);
+  EXPECT_EQ(service.CurrentSnapshot()->mapNodeRevealRadiusBonus, 2);
+}
+
 TEST_F(CollectionTest, SavedRecordsRestoreAndRebuildOnce) {
   auto a = Material("a", {{Kind::MapNodeRevealRadiusBonus, 1, 0.0f}}, ItemSubType::BuildingLib);
   auto b = Material("b", {{Kind::MapNodeRevealRadiusBonus, 2, 0.0f}}, ItemSubType::BuildingLib);
