@@ -130,6 +130,8 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
     RequestScreenshot(path);
     return true;
   });
+  // Text input is on only while a text field asks for it (SDL starts it by default).
+  SDL_StopTextInput();
   if (options_.audio) {
     audio_ = std::make_unique<SdlAudioDevice>();
     AudioDevice::SetCurrent(audio_.get());
@@ -238,7 +240,8 @@ void SdlBackend::PollEvents(std::vector<BackendEvent>& out) {
         break;
       }
       case SDL_TEXTINPUT:
-        textInput_ += e.text.text;
+        // Bounded: text nobody takes must not pile up.
+        if (textInput_.size() < 4096) textInput_ += e.text.text;
         break;
       default:
         break;
