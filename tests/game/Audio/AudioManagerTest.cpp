@@ -104,6 +104,33 @@ TEST_F(AudioManagerTest, CreatesItsSourcesAsNamedChildren) {
   EXPECT_EQ(AudioManager::Instance(), &m);
 }
 
+TEST_F(AudioManagerTest, WiredSourcesAreKeptAndNumberingCountsOnFromThem) {
+  auto& obj = GetScene().CreateObject("AudioManager");
+  obj.SetActive(false);
+  auto& wired = GetScene().CreateObject("Wired", obj).AddComponent<eng::AudioSource>();
+  auto& gone = GetScene().CreateObject("Gone", obj).AddComponent<eng::AudioSource>();
+  auto& existingBgm = GetScene().CreateObject("BGM Source", obj);
+  auto& m = obj.AddComponent<AudioManager>();
+  m.SetCatalog(catalog_);
+  m.SetSfxChannelCount(2);
+  m.SetSfxSources({eng::Ref<eng::AudioSource>(&wired), eng::Ref<eng::AudioSource>(&gone)});
+  GetScene().DestroyImmediate(gone.GetGameObject());
+  obj.SetActive(true);
+  ASSERT_EQ(m.Channels().size(), 2u);
+  EXPECT_EQ(m.Channels()[0].Source.Get(), &wired);
+  EXPECT_EQ(m.Channels()[1].Source->Name(), "SFX Source 02");
+  EXPECT_EQ(m.BgmSource(), existingBgm.GetComponent<eng::AudioSource>());
+
+  auto& other = GetScene().CreateObject("Second");
+  other.SetActive(false);
+  GetScene().DestroyImmediate(obj);
+  auto& single = other.AddComponent<AudioManager>();
+  single.SetCatalog(catalog_);
+  single.SetSfxChannelCount(0);
+  other.SetActive(true);
+  EXPECT_EQ(single.Channels().size(), 1u);
+}
+
 TEST_F(AudioManagerTest, SettingsFileVariantsLoad) {
   struct Case {
     const char* name;
