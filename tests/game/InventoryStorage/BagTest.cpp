@@ -178,6 +178,27 @@ TEST_F(BagTest, ClearStoreAndIdentity) {
   EXPECT_EQ(bag->Items().size(), 16u);
 }
 
+TEST_F(BagTest, RecruitingGrowsTheBagWhileTheManagerIsEnabled) {
+  Own("first");
+  Begin();  // the roster woke after the manager was enabled; start subscribes
+  EXPECT_EQ(manager->initialOwnedCharacterCount, 1);
+  Own("second");
+  Players().OnOwnedCharactersChanged.Raise();
+  EXPECT_EQ(manager->BagInventoryWidth, 5);
+  EXPECT_EQ(manager->BagInventoryHeight, 4);
+  EXPECT_EQ(Drain(), Events{"bag"});
+
+  manager->SetEnabled(false);
+  Own("third");
+  Players().OnOwnedCharactersChanged.Raise();
+  EXPECT_TRUE(Drain().empty());
+  manager->SetEnabled(true);
+  Players().OnOwnedCharactersChanged.Raise();
+  EXPECT_EQ(Drain(), Events{"bag"});  // subscribed once again, not twice
+  EXPECT_EQ(manager->BagInventoryWidth, 5);
+  EXPECT_EQ(manager->BagInventoryHeight, 5);
+}
+
 TEST_F(BagTest, CollectionSubscriptionSurvivesAServiceThatWakesLater) {
   // The service appears after the manager was enabled but before it starts.
   auto m = Def<BuildingMaterialItemData>("shelf", ItemType::BuildingMaterial);
