@@ -222,6 +222,12 @@ void BattleManager::StartPreparedBattle() {
   for (size_t i = 0; i < unitControllers_.size(); ++i)
     if (auto* controller = unitControllers_[i].Get()) controller->BeginBattle();
   resultCheck_ = StartRoutine(ResultCheckRoutine());
+  if (isBattleRunning_ && !resultCheck_.IsRunning()) {
+    // The service's object is inactive: nothing would ever end this battle.
+    eng::Log::Error("BattleManager: 结果检查无法启动，战斗已停止。");
+    StopBattle();
+    return;
+  }
   if (settings.verboseLog) eng::Log::Info("BattleManager: 战斗开始。");
 }
 

@@ -141,6 +141,19 @@ TEST_F(BattleManagerTest, InstanceIsClearedWhenTheServiceGoes) {
   manager = nullptr;
 }
 
+// A battle that nothing could ever end is not left running.
+TEST_F(BattleManagerTest, InactiveServiceDoesNotStartAnEndlessBattle) {
+  SetParty(Team("p", 1, {}));
+  manager->SetEnemyCharacterList(Team("e", 1, {}));
+  ASSERT_TRUE(manager->PrepareBattle());
+  manager->GetGameObject().SetActive(false);
+  manager->StartPreparedBattle();
+  EXPECT_FALSE(manager->IsBattleRunning());
+  EXPECT_FALSE(manager->IsBattlePrepared());
+  EXPECT_EQ(QueuedUnits(), 2 * poolSize);
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Error, "结果检查无法启动"));
+}
+
 TEST_F(BattleManagerTest, EmptyPartyRefusesToStart) {
   manager->SetEnemyCharacterList(Team("e", 2, {}));
   manager->StartBattle();
