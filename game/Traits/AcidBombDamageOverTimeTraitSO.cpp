@@ -45,7 +45,7 @@ void AcidBombDamageOverTimeTraitSO::OnAfterPrimarySkillCast(
   const float dps =
       runtime.Stats()->Intelligence.GetValue() * std::max(intelligenceDamagePerSecondRatio, 0.0f);
   if (!(dps > 0.0f)) return;
-  const auto source = runtime.shared_from_this();
+  const auto source = runtime.weak_from_this().lock();
   for (const auto& target : *hits) {
     CharacterBase* unit = target ? target->OwnerCharacter() : nullptr;
     if (!unit) continue;

@@ -31,7 +31,7 @@ void PrimarySkillExecuteThresholdTraitSO::OnAfterPrimarySkillCast(
   info.CritChance = 0.0f;
   info.CritMultiplier = 1.0f;
   info.IsReflectedDamage = false;
-  info.SourceRuntime = runtime.shared_from_this();
+  info.SourceRuntime = runtime.weak_from_this().lock();
   info.SourceId = "PrimarySkill_Execute";
   unit->TakeDamage(info);
 }

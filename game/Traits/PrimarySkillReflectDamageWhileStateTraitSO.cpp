@@ -23,7 +23,7 @@ void PrimarySkillReflectDamageWhileStateTraitSO::OnAfterTakeDamage(
   reflected.CritChance = 0.0f;
   reflected.CritMultiplier = 1.0f;
   reflected.IsReflectedDamage = true;
-  reflected.SourceRuntime = runtime.shared_from_this();
+  reflected.SourceRuntime = runtime.weak_from_this().lock();
   reflected.SourceId = traitId;
   source->TakeDamage(reflected);
 }
