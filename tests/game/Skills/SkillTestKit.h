@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "../../support/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -18,6 +17,7 @@
 #include "game/Skills/SkillModuleSO.h"
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "game/Traits/CharacterTraitDefinitionSO.h"
+#include "tests/support/EngineFixture.h"
 
 namespace game::skilltest {
 
