@@ -154,6 +154,26 @@ TEST_F(BattleManagerTest, InactiveServiceDoesNotStartAnEndlessBattle) {
   EXPECT_TRUE(log_.Contains(eng::LogLevel::Error, "结果检查无法启动"));
 }
 
+TEST_F(BattleManagerTest, EnablingStartsABattleOnlyWhenAskedTo) {
+  Stalemate(1, 1);
+  manager->SetEnabled(false);
+  manager->SetEnabled(true);
+  EXPECT_FALSE(manager->IsBattlePrepared());
+  manager->settings.autoStartOnEnable = true;
+  manager->SetEnabled(false);
+  manager->SetEnabled(true);
+  EXPECT_TRUE(manager->IsBattleRunning());
+}
+
+TEST_F(BattleManagerTest, DisplayNames) {
+  auto named = MakeRuntime(MakeTemplate({.id = "scout"}));
+  EXPECT_EQ(game::BattleManager::DisplayName(named.get()), "scout");
+  auto blankName = std::make_shared<game::CharacterRuntime>(
+      MakeTemplate({.id = "medic"}), " \u3000", 1, 0, 100, std::vector<game::TeamSkill>{}, 1);
+  EXPECT_EQ(game::BattleManager::DisplayName(blankName.get()), "medic");
+  EXPECT_EQ(game::BattleManager::DisplayName(nullptr), "角色");
+}
+
 TEST_F(BattleManagerTest, EmptyPartyRefusesToStart) {
   manager->SetEnemyCharacterList(Team("e", 2, {}));
   manager->StartBattle();
