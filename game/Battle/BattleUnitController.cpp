@@ -203,7 +203,10 @@ eng::Routine BattleUnitController::RunPrimarySkill(std::shared_ptr<BattleUnitRun
   CharacterBase* unit = runtime_ ? runtime_->Character() : nullptr;
   const auto caster = runtime_ ? runtime_->SkillCaster() : nullptr;
   if (!manager || !unit || !caster || !caster->UsePrimarySkill(*unit, target)) {
-    co_await RunBasicAttack(target, BuildBasicAttackContext());
+    // The fallback strike never lands on the unit's own side, which a skill's own targeting
+    // (a heal, for one) may have picked.
+    if (target && target->Side() != runtime_->Side())
+      co_await RunBasicAttack(target, BuildBasicAttackContext());
     co_return;
   }
   // The ready time is read at the cast, so the decision and the cast agree on the cooldown.

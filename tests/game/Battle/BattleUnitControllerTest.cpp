@@ -407,4 +407,29 @@ TEST_F(BattleUnitControllerTest, PrimarySkillIsCastAndPacedByItsCooldown) {
   EXPECT_EQ(caster->casts, 0);
 }
 
+TEST_F(BattleUnitControllerTest, RefusedCastOnAnAllyStrikesNoOne) {
+  auto caster = std::make_shared<battle_test::FakeSkillCaster>();
+  caster->acceptCast = false;
+  caster->resolverAnswers = true;
+  caster->resolverRange = 1;
+  manager->skillCaster = caster;
+  auto hero = MakeRuntime(MakeTemplate({.id = "medic", .attack = 10, .interval = 0.5f}));
+  auto ally = MakeRuntime(MakeTemplate({.id = "ally", .health = 500, .attack = 0}));
+  SetParty({hero, ally});
+  enemy = MakeRuntime(MakeTemplate({.id = "foe", .health = 1000, .attack = 0, .moveRange = 0}));
+  manager->SetEnemyCharacterList({enemy});
+  hero->SetCurrentSkillCastChance(1.0f);
+  ally->SetCurrentSkillCastChance(0.0f);
+  enemy->RestorePrimarySkillLevel(0);
+  manager->StartBattle();
+  for (const auto& unit : manager->PlayerUnits())
+    if (unit->Character() && unit->Character()->Runtime() == ally) caster->resolverTarget = unit;
+  ASSERT_NE(caster->resolverTarget, nullptr);
+  const float allyHealth = ally->Stats()->CurrentHealth;
+  StepFor(3.0f);
+  EXPECT_GT(caster->resolverAsks, 0);
+  EXPECT_EQ(ally->Stats()->CurrentHealth, allyHealth);
+  caster->resolverTarget.reset();  // the unit holds the caster back
+}
+
 }  // namespace
