@@ -23,7 +23,13 @@ int32_t ExperienceCurveSO::GetExpToNextLevel(int32_t level) const {
   if (l <= EarlyEndLevel) return SaturateNeed(int64_t{EarlyBase} + int64_t{EarlySlope} * (l - 1));
   if (l <= MidEndLevel)
     return SaturateNeed(int64_t{MidBase} + int64_t{MidSlope} * (l - EarlyEndLevel - 1));
-  const float power = eng::Mathf::Pow(LateRate, static_cast<float>(l - MidEndLevel - 1));
+  // A base of 0 asks the minimum; checked first because a power that has overflowed to infinity
+  // times 0 is not a number.
+  if (LateBase == 0) return 1;
+  // The power is computed in double precision and rounded once to single precision: the
+  // single-precision pow may be off by one unit in the last place, which shifts high needs.
+  const float power = static_cast<float>(
+      std::pow(static_cast<double>(LateRate), static_cast<double>(l - MidEndLevel - 1)));
   const float need = power * static_cast<float>(LateBase);
   const float rounded = eng::Mathf::RoundHalfEven(need);
   // An uncapped curve eventually passes the 32-bit range; it saturates at the cap need rather

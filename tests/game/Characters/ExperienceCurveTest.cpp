@@ -20,6 +20,9 @@ TEST(ExperienceCurveTest, UncappedLateSegmentKeepsGrowingAndSaturates) {
   ExperienceCurveSO curve;
   curve.MaxLevel = 0;
   EXPECT_EQ(curve.GetExpToNextLevel(30), 5997);  // 3000 x 1.08^9 in single precision
+  // 1.08^128 rounded once to single precision is 18977.6719; one unit lower in the last place
+  // would give 56933008.
+  EXPECT_EQ(curve.GetExpToNextLevel(149), 56933016);
   int previous = 0;
   for (int level = 21; level <= 400; ++level) {
     const int need = curve.GetExpToNextLevel(level);
@@ -42,6 +45,9 @@ TEST(ExperienceCurveTest, NeedIsAtLeastOneAndLinearSegmentsSaturate) {
   curve.LateBase = 0;
   for (int level : {1, 5, 10, 11, 20, 21, 29})
     EXPECT_EQ(curve.GetExpToNextLevel(level), 1) << level;
+  curve.MaxLevel = 0;
+  // Far enough that the late power overflows single precision: a zero base still asks 1.
+  for (int level : {2000, 2147483647}) EXPECT_EQ(curve.GetExpToNextLevel(level), 1) << level;
 
   ExperienceCurveSO steep;
   steep.MaxLevel = 0;
