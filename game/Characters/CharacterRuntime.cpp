@@ -207,7 +207,8 @@ void CharacterRuntime::ResetToLevel(int32_t targetLevel) {
     AddBonusModifiers(*stats, item->GetAllBonuses(), item->EquipData()->itemID);
   }
 
-  const int32_t steps = std::min(targetLevel, cap) - 1;
+  // Tested before subtracting so the lowest integer cannot wrap.
+  const int32_t steps = targetLevel <= 1 ? 0 : std::min(targetLevel, cap) - 1;
   for (int32_t i = 0; i < steps; ++i) LevelUpOnce();
 
   RefreshRecoveryState();

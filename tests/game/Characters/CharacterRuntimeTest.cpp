@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 
 #include "CharacterTestKit.h"
@@ -387,6 +388,8 @@ TEST_F(CharacterRuntimeTest, RestorePersistentStateTable) {
       {"out of range values", 100, -5, -5, 1e9f, -4, true, S::Normal, 30, 2147483647, 0, 100, 0,
        true, S::Normal},
       {"level below one", -9, 3, 7, 10, 10, true, S::Normal, 1, 400, 3, 10, 10, true, S::Normal},
+      {"lowest integers", INT32_MIN, INT32_MIN, INT32_MIN, 10, 10, true, S::Normal, 1, 400, 0, 10,
+       10, true, S::Normal},
   };
   for (const auto& c : cases) {
     auto r = Kit::Runtime(t);
