@@ -82,7 +82,8 @@ bool ResourceService::TryApplyBatch(std::span<const ResourceCost> deltas, std::s
     change->next += delta.amount;
   }
   for (const auto& c : changes) {
-    if (c.next > std::numeric_limits<int64_t>::max()) return false;
+    // Outside the 64-bit range the narrowing below would wrap, possibly into a passing value.
+    if (c.next < 0 || c.next > std::numeric_limits<int64_t>::max()) return false;
     if (!wallet_.PassesCap(c.type, static_cast<int64_t>(c.next))) return false;
   }
   for (const auto& c : changes) wallet_.Set(c.type, static_cast<int64_t>(c.next));

@@ -155,7 +155,13 @@ TEST_F(ResourceServiceTest, BatchIsAllOrNothing) {
   EXPECT_FALSE(s.TryApplyBatch(pastCap, "r"));
   std::vector<ResourceCost> pastRange = {{ResourceType::Diamond, kMax}, {ResourceType::Diamond, 1}};
   EXPECT_FALSE(s.TryApplyBatch(pastRange, "r"));
+  // A sum of -2^64 + 5 would narrow to 5 if unchecked and pass as a new balance.
+  std::vector<ResourceCost> belowRange = {
+      {ResourceType::Token, kMin}, {ResourceType::Token, kMin}, {ResourceType::Token, 5}};
+  EXPECT_FALSE(s.TryApplyBatch(belowRange, "r"));
   EXPECT_EQ(s.Get(ResourceType::Diamond), 3);
+  EXPECT_EQ(s.Get(ResourceType::Token), 0);
+  EXPECT_EQ(changes.size(), 2u);
 }
 
 TEST_F(ResourceServiceTest, SecondServiceDestroysItself) {
