@@ -52,6 +52,29 @@ bool HasDefinition(const std::shared_ptr<InventoryItemData>& entry) {
   return entry && entry->itemRuntime && entry->itemRuntime->Data();
 }
 
+using Handler = void (InventoryManager::*)();
+
+// Drops the handler from the service it was bound to, if that service still lives.
+template <class Service>
+void Unbind(eng::Ref<Service>& bound, eng::Event<> Service::*event, InventoryManager* owner,
+            Handler handler) {
+  if (Service* service = bound.Get()) {
+    (service->*event).Remove(owner, handler);
+  }
+  bound.Reset();
+}
+
+// Rebinds the handler to the service's current instance, so it is never added twice.
+template <class Service>
+void BindToInstance(eng::Ref<Service>& bound, eng::Event<> Service::*event, InventoryManager* owner,
+                    Handler handler) {
+  Unbind(bound, event, owner, handler);
+  Service* service = Service::Instance();
+  if (!service) return;
+  (service->*event).Add(owner, handler);
+  bound = eng::Ref<Service>(service);
+}
+
 }  // namespace
 
 std::vector<InventoryManager::BagLevelLayout> InventoryManager::DefaultBagLevelLayouts() {
@@ -92,33 +115,23 @@ void InventoryManager::OnDestroy() {
 }
 
 void InventoryManager::SubscribeRoster() {
-  UnsubscribeRoster();
-  PlayerManager* roster = PlayerManager::Instance();
-  if (!roster) return;
-  roster->OnOwnedCharactersChanged.Add(this, &InventoryManager::RefreshBagCapacity);
-  boundRoster_ = eng::Ref<PlayerManager>(roster);
+  BindToInstance(boundRoster_, &PlayerManager::OnOwnedCharactersChanged, this,
+                 &InventoryManager::RefreshBagCapacity);
 }
 
 void InventoryManager::UnsubscribeRoster() {
-  if (PlayerManager* roster = boundRoster_.Get()) {
-    roster->OnOwnedCharactersChanged.Remove(this, &InventoryManager::RefreshBagCapacity);
-  }
-  boundRoster_.Reset();
+  Unbind(boundRoster_, &PlayerManager::OnOwnedCharactersChanged, this,
+         &InventoryManager::RefreshBagCapacity);
 }
 
 void InventoryManager::SubscribeCollection() {
-  UnsubscribeCollection();
-  CollectionBuffService* collection = CollectionBuffService::Instance();
-  if (!collection) return;
-  collection->OnCollectionChanged.Add(this, &InventoryManager::HandleCollectionChanged);
-  boundCollection_ = eng::Ref<CollectionBuffService>(collection);
+  BindToInstance(boundCollection_, &CollectionBuffService::OnCollectionChanged, this,
+                 &InventoryManager::HandleCollectionChanged);
 }
 
 void InventoryManager::UnsubscribeCollection() {
-  if (CollectionBuffService* collection = boundCollection_.Get()) {
-    collection->OnCollectionChanged.Remove(this, &InventoryManager::HandleCollectionChanged);
-  }
-  boundCollection_.Reset();
+  Unbind(boundCollection_, &CollectionBuffService::OnCollectionChanged, this,
+         &InventoryManager::HandleCollectionChanged);
 }
 
 void InventoryManager::HandleCollectionChanged() {
