@@ -12,6 +12,7 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/StatModifier.h"
 #include "game/Skills/SkillContext.h"
+#include "game/Skills/SkillModuleTargeting.h"
 
 namespace game {
 
@@ -23,9 +24,7 @@ bool HeavyFortifySkillModuleSO::TryResolveTarget(const std::shared_ptr<BattleUni
                                                  const SkillResolvedData&,
                                                  std::shared_ptr<BattleUnitRuntime>& target,
                                                  int32_t& requiredRange) const {
-  target = caster;
-  requiredRange = 0;
-  return caster != nullptr;
+  return SkillModuleTargeting::TargetSelf(caster, target, requiredRange);
 }
 
 float HeavyFortifySkillModuleSO::ResolveDurationBonus(const SkillContext& context) {

@@ -35,4 +35,12 @@ eng::Vector3 SkillModuleTargeting::WorldPosition(const CharacterBase* unit) {
   return unit ? unit->GetTransform().Position() : eng::Vector3{};
 }
 
+bool SkillModuleTargeting::TargetSelf(const std::shared_ptr<BattleUnitRuntime>& caster,
+                                      std::shared_ptr<BattleUnitRuntime>& target,
+                                      int32_t& requiredRange) {
+  target = caster;
+  requiredRange = 0;
+  return caster != nullptr;
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Vector3.h"
@@ -19,6 +20,9 @@ class SkillModuleTargeting {
   static int CompareFrontline(const BattleUnitRuntime& caster, const BattleUnitRuntime& left,
                               const BattleUnitRuntime& right);
   static eng::Vector3 WorldPosition(const CharacterBase* unit);
+  // For skills the caster casts on itself: no range needed, and no target without a caster.
+  static bool TargetSelf(const std::shared_ptr<BattleUnitRuntime>& caster,
+                         std::shared_ptr<BattleUnitRuntime>& target, int32_t& requiredRange);
 };
 
 }  // namespace game

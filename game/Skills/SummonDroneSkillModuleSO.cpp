@@ -13,6 +13,7 @@
 #include "game/Characters/StatModifier.h"
 #include "game/Skills/SkillBattleService.h"
 #include "game/Skills/SkillContext.h"
+#include "game/Skills/SkillModuleTargeting.h"
 
 namespace game {
 
@@ -20,9 +21,7 @@ bool SummonDroneSkillModuleSO::TryResolveTarget(const std::shared_ptr<BattleUnit
                                                 const SkillResolvedData&,
                                                 std::shared_ptr<BattleUnitRuntime>& target,
                                                 int32_t& requiredRange) const {
-  target = caster;
-  requiredRange = 0;
-  return caster != nullptr;
+  return SkillModuleTargeting::TargetSelf(caster, target, requiredRange);
 }
 
 std::string SummonDroneSkillModuleSO::BuildSummonOwnerId(const CharacterBase* caster) {
