@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/BattleFlowWorld.h"
+
+namespace {
+
+using e2e::BattleFlowWorld;
+using game::BattleOutcome;
+
+constexpr uint64_t kSeed = 20261226;
+
+void ExpectNoErrors(const BattleFlowWorld& world) {
+  for (const auto& text : world.log.Texts(eng::LogLevel::Error)) ADD_FAILURE() << text;
+}
+
+// The authored party p_001..p_004 against a squad the catalog generates, fought to its end.
+void FightSeededBattle(BattleFlowWorld& world) {
+  ASSERT_TRUE(world.Build());
+  world.SetParty({5, 5, 5, 5});
+  world.SetGeneratedSquad(4, 4);
+  world.battle->StartBattle();
+  ASSERT_TRUE(world.battle->IsBattleRunning());
+  world.RunToEnd(190.0f);
+}
+
+// What a finished battle leaves behind, compared exactly between runs.
+struct BattleSummary {
+  BattleOutcome outcome = BattleOutcome::None;
+  int endFrame = -1;
+  std::vector<std::string> fighters;
+  std::vector<float> health;
+  std::vector<float> mana;
+  std::vector<int> level;
+  std::vector<int> experience;
+  std::vector<std::string> rewards;
+  int playerCasts = 0;
+  int enemyCasts = 0;
+};
+
+BattleSummary Summarise(const BattleFlowWorld& world) {
+  BattleSummary s;
+  s.outcome = world.lastOutcome;
+  s.endFrame = world.endFrame;
+  for (const auto& runtime : world.Fighters()) {
+    s.fighters.push_back(runtime->CharacterId());
+    s.health.push_back(runtime->Stats()->CurrentHealth);
+    s.mana.push_back(runtime->Stats()->CurrentMana);
+    s.level.push_back(runtime->Level());
+    s.experience.push_back(runtime->CurrentExperience());
+  }
+  for (const auto& r : world.battle->LastBattleExpRewards())
+    s.rewards.push_back(r.characterName + ":" + std::to_string(r.grantedExp));
+  s.playerCasts = world.caster->playerCasts;
+  s.enemyCasts = world.caster->enemyCasts;
+  return s;
+}
+
+TEST(BattleFlow, ASeededBattleOfTheAuthoredPartyRunsToAnOutcome) {
+  BattleFlowWorld world(kSeed);
+  FightSeededBattle(world);
+  if (HasFatalFailure()) return;
+
+  ASSERT_FALSE(world.battle->IsBattleRunning()) << "still running after 190 s";
+  EXPECT_EQ(world.endedCount, 1);
+  EXPECT_TRUE(world.lastOutcome == BattleOutcome::PlayerWin ||
+              world.lastOutcome == BattleOutcome::EnemyWin)
+      << game::BattleOutcomeName(world.lastOutcome);
+  // The time limit, plus the last dissolve the result waits for.
+  EXPECT_LE(world.endFrame, 180 * 60 + 30);
+
+  EXPECT_GT(world.caster->playerCasts, 0) << "no primary skill was cast";
+  EXPECT_GT(world.framesWithProjectile, 0) << "no skill projectile flew through its view";
+
+  // Someone fell, and everyone who fell went through the death dissolve.
+  EXPECT_FALSE(world.fallen.empty());
+  for (const auto& runtime : world.fallen)
+    EXPECT_TRUE(world.dissolved.count(runtime)) << runtime->CharacterId() << " skipped its death";
+
+  // The losing side is wiped out unless the clock ran out.
+  const auto& losers = world.lastOutcome == BattleOutcome::PlayerWin ? world.foes : world.party;
+  if (world.endFrame < 180 * 60) {
+    for (const auto& runtime : losers) EXPECT_FALSE(runtime->IsAlive()) << runtime->CharacterId();
+  }
+
+  // Ends once: nothing more is raised while the scene keeps running.
+  world.StepFor(2.0f);
+  EXPECT_EQ(world.endedCount, 1);
+  EXPECT_EQ(world.QueuedUnits(true), world.UnitCopies(true));
+  EXPECT_EQ(world.QueuedUnits(false), world.UnitCopies(false));
+  EXPECT_EQ(world.Scene().FindFirst<game::SkillProjectileView>(true), nullptr);
+  ExpectNoErrors(world);
+}
+
+TEST(BattleFlow, TheSameSeedReplaysTheBattleToTheFrame) {
+  BattleSummary runs[2];
+  for (auto& run : runs) {
+    BattleFlowWorld world(kSeed);
+    FightSeededBattle(world);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(world.battle->IsBattleRunning());
+    run = Summarise(world);
+  }
+  const BattleSummary& a = runs[0];
+  const BattleSummary& b = runs[1];
+  EXPECT_EQ(a.outcome, b.outcome);
+  EXPECT_EQ(a.endFrame, b.endFrame);
+  ASSERT_EQ(a.fighters, b.fighters);
+  for (size_t i = 0; i < a.fighters.size(); ++i) {
+    SCOPED_TRACE(a.fighters[i]);
+    EXPECT_EQ(a.health[i], b.health[i]);
+    EXPECT_EQ(a.mana[i], b.mana[i]);
+    EXPECT_EQ(a.level[i], b.level[i]);
+    EXPECT_EQ(a.experience[i], b.experience[i]);
+  }
+  EXPECT_EQ(a.rewards, b.rewards);
+  EXPECT_EQ(a.playerCasts, b.playerCasts);
+  EXPECT_EQ(a.enemyCasts, b.enemyCasts);
+}
+
+TEST(BattleFlow, StoppingMidFlightFreezesEveryUnitAndReturnsThem) {
+  BattleFlowWorld world(kSeed);
+  ASSERT_TRUE(world.Build());
+  world.SetParty({5, 5, 5, 5});
+  world.SetGeneratedSquad(4, 4);
+  world.battle->StartBattle();
+  ASSERT_TRUE(world.battle->IsBattleRunning());
+
+  // Into the fight, then until a skill projectile is in the air (or a few seconds more).
+  world.StepFor(2.0f);
+  const float start = eng::Time::Now();
+  while (!world.Scene().FindFirst<game::SkillProjectileView>() && eng::Time::Now() - start < 20.0f)
+    world.Step();
+  if (!world.Scene().FindFirst<game::SkillProjectileView>()) world.StepFor(3.0f);
+  ASSERT_TRUE(world.battle->IsBattleRunning());
+  const bool midFlight = world.Scene().FindFirst<game::SkillProjectileView>() != nullptr;
+
+  world.battle->StopBattle();
+  EXPECT_FALSE(world.battle->IsBattleRunning());
+  EXPECT_FALSE(world.battle->IsBattlePrepared());
+  const auto fighters = world.Fighters();
+  std::vector<float> health;
+  std::vector<float> mana;
+  for (const auto& runtime : fighters) {
+    health.push_back(runtime->Stats()->CurrentHealth);
+    mana.push_back(runtime->Stats()->CurrentMana);
+  }
+
+  world.StepFor(5.0f);
+  for (size_t i = 0; i < fighters.size(); ++i) {
+    SCOPED_TRACE(fighters[i]->CharacterId());
+    EXPECT_EQ(fighters[i]->Stats()->CurrentHealth, health[i]);
+    EXPECT_EQ(fighters[i]->Stats()->CurrentMana, mana[i]);
+  }
+  EXPECT_EQ(world.endedCount, 0) << "a stopped battle has no outcome";
+  EXPECT_EQ(world.QueuedUnits(true), world.UnitCopies(true));
+  EXPECT_EQ(world.QueuedUnits(false), world.UnitCopies(false));
+  for (const eng::GameObject* unit : world.UnitObjects())
+    EXPECT_FALSE(unit->ActiveInHierarchy()) << unit->Name();
+  if (midFlight) {
+    EXPECT_EQ(world.Scene().FindFirst<game::SkillProjectileView>(true), nullptr);
+  }
+  ExpectNoErrors(world);
+}
+
+// Experience of a won battle: three level-1 scavengers (40 each) against a much stronger party.
+TEST(BattleFlow, AWinSharesTheEnemiesExperienceByLevelWeight) {
+  struct Case {
+    const char* name;
+    std::vector<int> levels;
+    std::vector<int> expected;  // per member, in party order
+  };
+  // 120 points. Equal levels split evenly. With 8, 8, 8, 12 (average 9) the level-8 members
+  // weigh 1 + 1 x 0.08 = 1.08 and the level-12 one 1 - 3 x 0.08 = 0.76, raised to the floor
+  // 0.8: shares 32.08 x 3 and 23.76, and the one point left goes to the larger remainder.
+  const Case cases[] = {
+      {"equal levels", {10, 10, 10, 10}, {30, 30, 30, 30}},
+      {"one member above the average", {8, 8, 8, 12}, {32, 32, 32, 24}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BattleFlowWorld world(kSeed);
+    ASSERT_TRUE(world.Build());
+    world.SetParty(c.levels);
+    world.SetFoesById({"拾荒暴徒", "拾荒暴徒", "拾荒暴徒"}, 1);
+    std::vector<int> levelBefore;
+    std::vector<int> expBefore;
+    for (const auto& member : world.party) {
+      levelBefore.push_back(member->Level());
+      expBefore.push_back(member->CurrentExperience());
+    }
+    world.battle->StartBattle();
+    ASSERT_TRUE(world.battle->IsBattleRunning());
+    world.RunToEnd(180.0f);
+    ASSERT_EQ(world.lastOutcome, BattleOutcome::PlayerWin);
+    for (const auto& member : world.party) ASSERT_TRUE(member->IsAlive()) << member->CharacterId();
+
+    std::map<std::string, game::BattleExpRewardInfo> records;
+    for (const auto& r : world.battle->LastBattleExpRewards()) records[r.characterName] = r;
+    ASSERT_EQ(records.size(), world.party.size());
+    int total = 0;
+    for (size_t i = 0; i < world.party.size(); ++i) {
+      const auto& member = world.party[i];
+      SCOPED_TRACE(member->CharacterId());
+      ASSERT_TRUE(records.count(member->CharacterName()));
+      const game::BattleExpRewardInfo& r = records[member->CharacterName()];
+      EXPECT_EQ(r.grantedExp, c.expected[i]);
+      EXPECT_EQ(r.levelBefore, levelBefore[i]);
+      EXPECT_EQ(r.levelAfter, member->Level());
+      ASSERT_EQ(member->Level(), levelBefore[i]) << "too little to level up";
+      EXPECT_EQ(member->CurrentExperience() - expBefore[i], r.grantedExp);
+      total += r.grantedExp;
+    }
+    EXPECT_EQ(total, 120);
+    ExpectNoErrors(world);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/Paths.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/Battle/BattleConfigSO.h"
+#include "game/Battle/BattleManager.h"
+#include "game/Battle/BattleUnitRuntime.h"
+#include "game/Battle/EnemyDatabaseConfigSO.h"
+#include "game/Battle/Views/BattleUnitDeathView.h"
+#include "game/Battle/Views/BattleUnitViews.h"
+#include "game/Battle/Views/BattleViewTemplates.h"
+#include "game/Battle/Views/CharacterFeedback.h"
+#include "game/Battle/Views/SkillProjectileView.h"
+#include "game/Characters/CharacterBase.h"
+#include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/EnemyCharacter.h"
+#include "game/Characters/EnemyDatabase.h"
+#include "game/Characters/PlayerCharacter.h"
+#include "game/Characters/PlayerManager.h"
+#include "game/Characters/PlayerManagerConfigSO.h"
+#include "game/Pools/ObjPools.h"
+#include "game/Scene/GameAssetTypes.h"
+#include "game/Skills/PrimarySkillBattleCaster.h"
+#include "game/Skills/PrimarySkillCaster.h"
+#include "game/Skills/SkillProjectileLauncher.h"
+
+namespace e2e {
+
+// The game's cast pipeline, counting the casts it started per side.
+class CountingSkillCaster : public game::PrimarySkillBattleCaster {
+ public:
+  bool UsePrimarySkill(game::CharacterBase& caster,
+                       const std::shared_ptr<game::BattleUnitRuntime>& target) override {
+    const bool started = PrimarySkillBattleCaster::UsePrimarySkill(caster, target);
+    if (started) {
+      const auto unit = caster.ActiveBattleRuntime();
+      ++(unit && unit->Side() == game::BattleSide::Player ? playerCasts : enemyCasts);
+    }
+    return started;
+  }
+  int playerCasts = 0;
+  int enemyCasts = 0;
+};
+
+// One headless game with all of data/ loaded and the battle scene pieces built as the game
+// builds them: unit pools whose units carry the death and feedback views, the view pools, the
+// roster, the enemy catalog and the battle service with the authored settings and views.
+class BattleFlowWorld {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  explicit BattleFlowWorld(uint64_t seed) : random_(seed) {
+    engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
+  }
+  ~BattleFlowWorld() {
+    game::SkillProjectileLauncher::ClearSpawner();
+    game::PrimarySkillCaster::SetTelegraphPlayer(nullptr);
+    engine_.reset();
+  }
+  BattleFlowWorld(const BattleFlowWorld&) = delete;
+  BattleFlowWorld& operator=(const BattleFlowWorld&) = delete;
+
+  // Loads data/ and builds the scene; false (with a test failure) when something is missing.
+  bool Build() {
+    game::RegisterGameAssetTypes(db);
+    std::string error;
+    if (!db.LoadFolder(eng::Paths::DataPath(), &error)) {
+      ADD_FAILURE() << "data/ does not load: " << error;
+      return false;
+    }
+    const auto battleConfig = db.Get<game::BattleConfigSO>("battle_config");
+    const auto enemyConfig = db.Get<game::EnemyDatabaseConfigSO>("enemy_database");
+    const auto rosterConfig = db.Get<game::PlayerManagerConfigSO>("player_manager_config");
+    playerUnitTemplate = db.Get<game::CharacterStatTemplateSO>("player_p_001");
+    enemyUnitTemplate = db.Get<game::CharacterStatTemplateSO>("enemy_scav_thug");
+    if (!battleConfig || !enemyConfig || !rosterConfig || !playerUnitTemplate ||
+        !enemyUnitTemplate) {
+      ADD_FAILURE() << "an authored battle asset is missing";
+      return false;
+    }
+
+    eng::Scene& scene = Scene();
+    pools =
+        &scene.CreateObject("Pools").AddComponent<game::ObjPools>(std::vector<game::ObjPools::Pool>{
+            {"PlayerCharacter",
+             [this](eng::Scene& s, eng::Transform* p) { return MakeUnit(s, p, true); }, 4},
+            {"EnemyCharacter",
+             [this](eng::Scene& s, eng::Transform* p) { return MakeUnit(s, p, false); }, 6},
+            {"BulletTracer", &game::BattleViewTemplates::MakeBulletTracer, 4},
+            {"HitImpact", &game::BattleViewTemplates::MakeHitImpact, 4},
+            {"DamageText", &game::BattleViewTemplates::MakeDamageText, 8}});
+    roster = &scene.CreateObject("Roster").AddComponent<game::PlayerManager>();
+    roster->ApplyConfig(*rosterConfig);
+    enemies = &scene.CreateObject("Enemies").AddComponent<game::EnemyDatabase>();
+    enemies->ApplyConfig(*enemyConfig);
+
+    auto& grid = scene.CreateObject("BattleGrid");
+    battle = &scene.CreateObject("Battle").AddComponent<game::BattleManager>();
+    battle->ApplyConfig(*battleConfig);
+    battle->battleGridOrigin = eng::Ref<eng::Transform>(&grid.GetTransform());
+    caster = std::make_shared<CountingSkillCaster>();
+    battle->skillCaster = caster;
+    game::BattleUnitViews::Register(*battle);
+    battle->OnBattleEnded.Add([this](game::BattleOutcome outcome) {
+      ++endedCount;
+      lastOutcome = outcome;
+      endFrame = eng::Time::FrameCount();
+    });
+    return true;
+  }
+
+  // The party: the authored player templates p_001, p_002, ... at the given levels, owned by
+  // the roster and all in the active party. These characters start with their primary skill
+  // unlearned; each learns its first level, as on the character screen.
+  void SetParty(const std::vector<int>& levels) {
+    std::vector<std::shared_ptr<game::CharacterRuntime>> runtimes;
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const auto t = db.Get<game::CharacterStatTemplateSO>("player_p_00" + std::to_string(i + 1));
+      ASSERT_NE(t, nullptr) << "player template " << i + 1;
+      auto runtime = roster->CreateRuntimeFromTemplate(t);
+      ASSERT_NE(runtime, nullptr);
+      runtime->ResetToLevel(levels[i]);
+      ASSERT_TRUE(runtime->TryUpgradePrimarySkillLevel()) << runtime->CharacterId();
+      ids.push_back(runtime->CharacterId());
+      runtimes.push_back(std::move(runtime));
+    }
+    roster->LoadOwnedCharactersFromSave(runtimes, static_cast<int32_t>(levels.size()), ids);
+    party = roster->GetActivePartyCharacters(static_cast<int32_t>(levels.size()));
+    ASSERT_EQ(party.size(), levels.size());
+  }
+
+  // A squad the enemy catalog generates for a size, at one level.
+  void SetGeneratedSquad(int size, int level) {
+    const game::EnemyTemplateList squad = enemies->GenerateSquad(size, nullptr, false);
+    ASSERT_EQ(squad.size(), static_cast<size_t>(size));
+    SetFoes(squad, level);
+  }
+
+  void SetFoesById(const std::vector<std::string>& characterIds, int level) {
+    game::EnemyTemplateList squad;
+    for (const auto& id : characterIds) {
+      squad.push_back(enemies->GetById(id));
+      ASSERT_NE(squad.back(), nullptr) << id;
+    }
+    SetFoes(squad, level);
+  }
+
+  void Step() {
+    engine_->Step(kFrame);
+    Observe();
+  }
+  void StepFor(float seconds) {
+    const int frames = static_cast<int>(seconds / kFrame + 0.5f);
+    for (int i = 0; i < frames; ++i) Step();
+  }
+  // Steps until the battle is over or the limit of scaled seconds has passed.
+  void RunToEnd(float limit) {
+    const float start = eng::Time::Now();
+    while (battle->IsBattleRunning() && eng::Time::Now() - start < limit) Step();
+  }
+
+  // Every runtime that stood in the battle, summons included, in the order first seen.
+  std::vector<std::shared_ptr<game::CharacterRuntime>> Fighters() const {
+    std::vector<std::shared_ptr<game::CharacterRuntime>> all = party;
+    all.insert(all.end(), foes.begin(), foes.end());
+    for (const auto& summon : summons)
+      if (std::find(all.begin(), all.end(), summon) == all.end()) all.push_back(summon);
+    return all;
+  }
+
+  int QueuedUnits(bool player) const {
+    return pools->QueuedCount(player ? "PlayerCharacter" : "EnemyCharacter");
+  }
+  int UnitCopies(bool player) const { return unitCopies_[player ? 0 : 1]; }
+  const std::vector<eng::GameObject*>& UnitObjects() const { return unitObjects_; }
+
+  eng::Scene& Scene() { return engine_->GetScene(); }
+
+  // Declared first: the log and seed outlive the engine's teardown.
+  eng::LogCapture log;
+
+ private:
+  eng::RandomScope random_;
+
+ public:
+  eng::AssetDatabase db;
+  std::shared_ptr<game::CharacterStatTemplateSO> playerUnitTemplate;
+  std::shared_ptr<game::CharacterStatTemplateSO> enemyUnitTemplate;
+  game::ObjPools* pools = nullptr;
+  game::PlayerManager* roster = nullptr;
+  game::EnemyDatabase* enemies = nullptr;
+  game::BattleManager* battle = nullptr;
+  std::shared_ptr<CountingSkillCaster> caster;
+  std::vector<std::shared_ptr<game::CharacterRuntime>> party;
+  std::vector<std::shared_ptr<game::CharacterRuntime>> foes;
+
+  // What the frames showed.
+  int endedCount = 0;
+  game::BattleOutcome lastOutcome = game::BattleOutcome::None;
+  int endFrame = -1;
+  std::set<std::shared_ptr<game::CharacterRuntime>> fallen;     // seen dead in the battle
+  std::set<std::shared_ptr<game::CharacterRuntime>> dissolved;  // seen in their death view
+  std::vector<std::shared_ptr<game::CharacterRuntime>> summons;
+  int framesWithProjectile = 0;
+
+ private:
+  void SetFoes(const game::EnemyTemplateList& squad, int level) {
+    foes.clear();
+    for (const auto& t : squad) foes.push_back(game::EnemyDatabase::CreateRuntime(t, level));
+    battle->SetEnemyCharacterList(foes);
+  }
+
+  eng::GameObject* MakeUnit(eng::Scene& scene, eng::Transform* parent, bool player) {
+    auto& obj = scene.CreateObject(player ? "PlayerUnit" : "EnemyUnit", parent);
+    auto& body = scene.CreateObject("Body", obj);
+    auto& sprite = body.AddComponent<eng::SpriteRenderer>();
+    sprite.SetSprite(eng::Sprite::White());
+    sprite.SetSharedMaterial(eng::Material::SpriteEffects());
+    sprite.SetSortingOrder(10);
+    auto& death = obj.AddComponent<game::BattleUnitDeathView>();
+    death.dissolveRenderers.push_back(eng::Ref<eng::SpriteRenderer>(&sprite));
+    // Before the unit, so binding already reaches the feedback view.
+    obj.AddComponent<game::CharacterFeedback>();
+    if (player)
+      obj.AddComponent<game::PlayerCharacter>(playerUnitTemplate);
+    else
+      obj.AddComponent<game::EnemyCharacter>(enemyUnitTemplate);
+    ++unitCopies_[player ? 0 : 1];
+    unitObjects_.push_back(&obj);
+    return &obj;
+  }
+
+  void Observe() {
+    if (Scene().FindFirst<game::SkillProjectileView>()) ++framesWithProjectile;
+    for (const auto& unit : battle->AllUnits()) {
+      const game::CharacterBase* character = unit ? unit->Character() : nullptr;
+      if (!character || !character->Runtime()) continue;
+      const auto& runtime = character->Runtime();
+      if (unit->IsSummon() && std::find(summons.begin(), summons.end(), runtime) == summons.end())
+        summons.push_back(runtime);
+      if (unit->IsAlive()) continue;
+      fallen.insert(runtime);
+      const auto* death = character->GetGameObject().GetComponent<game::BattleUnitDeathView>();
+      if (death && death->IsPlaying()) dissolved.insert(runtime);
+    }
+  }
+
+  std::unique_ptr<eng::Engine> engine_;
+  int unitCopies_[2] = {0, 0};
+  std::vector<eng::GameObject*> unitObjects_;
+};
+
+}  // namespace e2e
