@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,40 +61,70 @@ BattleSummary Summarise(const BattleFlowWorld& world) {
   return s;
 }
 
-TEST(BattleFlow, ASeededBattleOfTheAuthoredPartyRunsToAnOutcome) {
-  BattleFlowWorld world(kSeed);
-  FightSeededBattle(world);
-  if (HasFatalFailure()) return;
+TEST(BattleFlow, SeededBattlesOfTheAuthoredPartyRunToOneOutcome) {
+  struct Scenario {
+    const char* name;
+    std::vector<int> partyLevels;
+    const char* composition;  // empty: a squad of four the catalog picks
+    int enemyLevel;
+    BattleOutcome expected;
+  };
+  const Scenario scenarios[] = {
+      {"the party beats a generated squad", {5, 5, 5, 5}, "", 4, BattleOutcome::PlayerWin},
+      {"a fresh party falls to the warlord's court",
+       {1, 1, 1, 1},
+       "squad_warlord_court",
+       8,
+       BattleOutcome::EnemyWin},
+  };
+  for (const Scenario& sc : scenarios) {
+    SCOPED_TRACE(sc.name);
+    BattleFlowWorld world(kSeed);
+    ASSERT_TRUE(world.Build());
+    world.SetParty(sc.partyLevels);
+    if (*sc.composition)
+      world.SetSquadByComposition(sc.composition, sc.enemyLevel);
+    else
+      world.SetGeneratedSquad(4, sc.enemyLevel);
+    std::vector<int> expBefore;
+    for (const auto& member : world.party) expBefore.push_back(member->CurrentExperience());
+    world.battle->StartBattle();
+    ASSERT_TRUE(world.battle->IsBattleRunning());
+    world.RunToEnd(190.0f);
 
-  ASSERT_FALSE(world.battle->IsBattleRunning()) << "still running after 190 s";
-  EXPECT_EQ(world.endedCount, 1);
-  EXPECT_TRUE(world.lastOutcome == BattleOutcome::PlayerWin ||
-              world.lastOutcome == BattleOutcome::EnemyWin)
-      << game::BattleOutcomeName(world.lastOutcome);
-  // The time limit, plus the last dissolve the result waits for.
-  EXPECT_LE(world.endFrame, 180 * 60 + 30);
+    ASSERT_FALSE(world.battle->IsBattleRunning()) << "still running after 190 s";
+    EXPECT_EQ(world.endedCount, 1);
+    EXPECT_EQ(world.lastOutcome, sc.expected) << game::BattleOutcomeName(world.lastOutcome);
+    // The time limit, plus the last dissolve the result waits for.
+    EXPECT_LE(world.endFrame, 180 * 60 + 30);
 
-  EXPECT_GT(world.caster->playerCasts, 0) << "no primary skill was cast";
-  EXPECT_GT(world.framesWithProjectile, 0) << "no skill projectile flew through its view";
+    EXPECT_GT(world.caster->playerCasts, 0) << "no primary skill was cast";
+    EXPECT_GT(world.caster->enemyCasts, 0) << "no enemy skill was cast";
+    EXPECT_GT(world.framesWithProjectile, 0) << "no skill projectile flew through its view";
 
-  // Someone fell, and everyone who fell went through the death dissolve.
-  EXPECT_FALSE(world.fallen.empty());
-  for (const auto& runtime : world.fallen)
-    EXPECT_TRUE(world.dissolved.count(runtime)) << runtime->CharacterId() << " skipped its death";
-
-  // The losing side is wiped out unless the clock ran out.
-  const auto& losers = world.lastOutcome == BattleOutcome::PlayerWin ? world.foes : world.party;
-  if (world.endFrame < 180 * 60) {
+    // Everyone who fell went through the death dissolve; the losing side fell to the last.
+    EXPECT_FALSE(world.fallen.empty());
+    for (const auto& runtime : world.fallen)
+      EXPECT_TRUE(world.dissolved.count(runtime)) << runtime->CharacterId() << " skipped its death";
+    const auto& losers = world.lastOutcome == BattleOutcome::PlayerWin ? world.foes : world.party;
     for (const auto& runtime : losers) EXPECT_FALSE(runtime->IsAlive()) << runtime->CharacterId();
-  }
 
-  // Ends once: nothing more is raised while the scene keeps running.
-  world.StepFor(2.0f);
-  EXPECT_EQ(world.endedCount, 1);
-  EXPECT_EQ(world.QueuedUnits(true), world.UnitCopies(true));
-  EXPECT_EQ(world.QueuedUnits(false), world.UnitCopies(false));
-  EXPECT_EQ(world.Scene().FindFirst<game::SkillProjectileView>(true), nullptr);
-  ExpectNoErrors(world);
+    if (world.lastOutcome == BattleOutcome::EnemyWin) {
+      EXPECT_TRUE(world.battle->LastBattleExpRewards().empty());
+      for (size_t i = 0; i < world.party.size(); ++i)
+        EXPECT_EQ(world.party[i]->CurrentExperience(), expBefore[i]);
+    } else {
+      EXPECT_FALSE(world.battle->LastBattleExpRewards().empty());
+    }
+
+    // Ends once: nothing more is raised while the scene keeps running.
+    world.StepFor(2.0f);
+    EXPECT_EQ(world.endedCount, 1);
+    EXPECT_EQ(world.QueuedUnits(true), world.UnitCopies(true));
+    EXPECT_EQ(world.QueuedUnits(false), world.UnitCopies(false));
+    EXPECT_EQ(world.Scene().FindFirst<game::SkillProjectileView>(true), nullptr);
+    ExpectNoErrors(world);
+  }
 }
 
 TEST(BattleFlow, TheSameSeedReplaysTheBattleToTheFrame) {
@@ -166,19 +198,36 @@ TEST(BattleFlow, StoppingMidFlightFreezesEveryUnitAndReturnsThem) {
   ExpectNoErrors(world);
 }
 
+// Kills a party member in the running battle as a hit would.
+void Fell(BattleFlowWorld& world, const std::shared_ptr<game::CharacterRuntime>& member) {
+  game::DamageInfo lethal = game::DamageInfo::Plain(1.0e6f);
+  lethal.Type = game::DamageType::True;
+  for (int tries = 0; tries < 30 && member->IsAlive(); ++tries) {
+    game::CharacterBase* unit = world.UnitOf(member);
+    ASSERT_NE(unit, nullptr);
+    unit->TakeDamage(lethal);  // a dodge leaves it standing: try again next frame
+    world.Step();
+  }
+  ASSERT_FALSE(member->IsAlive());
+}
+
 // Experience of a won battle: three level-1 scavengers (40 each) against a much stronger party.
 TEST(BattleFlow, AWinSharesTheEnemiesExperienceByLevelWeight) {
+  constexpr int kNoShare = -1;
   struct Case {
     const char* name;
     std::vector<int> levels;
+    int falls;                  // the member killed early on, or -1
     std::vector<int> expected;  // per member, in party order
   };
   // 120 points. Equal levels split evenly. With 8, 8, 8, 12 (average 9) the level-8 members
   // weigh 1 + 1 x 0.08 = 1.08 and the level-12 one 1 - 3 x 0.08 = 0.76, raised to the floor
   // 0.8: shares 32.08 x 3 and 23.76, and the one point left goes to the larger remainder.
+  // A fallen member weighs 0.75: its 24 stay out of the others' 32 each and reach nobody.
   const Case cases[] = {
-      {"equal levels", {10, 10, 10, 10}, {30, 30, 30, 30}},
-      {"one member above the average", {8, 8, 8, 12}, {32, 32, 32, 24}},
+      {"equal levels", {10, 10, 10, 10}, -1, {30, 30, 30, 30}},
+      {"one member above the average", {8, 8, 8, 12}, -1, {32, 32, 32, 24}},
+      {"one member fell", {10, 10, 10, 10}, 3, {32, 32, 32, kNoShare}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,17 +243,27 @@ TEST(BattleFlow, AWinSharesTheEnemiesExperienceByLevelWeight) {
     }
     world.battle->StartBattle();
     ASSERT_TRUE(world.battle->IsBattleRunning());
+    if (c.falls >= 0) {
+      world.StepFor(0.5f);
+      ASSERT_TRUE(world.battle->IsBattleRunning());
+      Fell(world, world.party[c.falls]);
+    }
     world.RunToEnd(180.0f);
     ASSERT_EQ(world.lastOutcome, BattleOutcome::PlayerWin);
-    for (const auto& member : world.party) ASSERT_TRUE(member->IsAlive()) << member->CharacterId();
 
     std::map<std::string, game::BattleExpRewardInfo> records;
     for (const auto& r : world.battle->LastBattleExpRewards()) records[r.characterName] = r;
-    ASSERT_EQ(records.size(), world.party.size());
     int total = 0;
     for (size_t i = 0; i < world.party.size(); ++i) {
       const auto& member = world.party[i];
       SCOPED_TRACE(member->CharacterId());
+      if (c.expected[i] == kNoShare) {
+        EXPECT_FALSE(member->IsAlive());
+        EXPECT_FALSE(records.count(member->CharacterName()));
+        EXPECT_EQ(member->CurrentExperience(), expBefore[i]);
+        continue;
+      }
+      ASSERT_TRUE(member->IsAlive());
       ASSERT_TRUE(records.count(member->CharacterName()));
       const game::BattleExpRewardInfo& r = records[member->CharacterName()];
       EXPECT_EQ(r.grantedExp, c.expected[i]);
@@ -214,7 +273,12 @@ TEST(BattleFlow, AWinSharesTheEnemiesExperienceByLevelWeight) {
       EXPECT_EQ(member->CurrentExperience() - expBefore[i], r.grantedExp);
       total += r.grantedExp;
     }
-    EXPECT_EQ(total, 120);
+    int expectedTotal = 0;
+    for (int share : c.expected) expectedTotal += std::max(share, 0);
+    EXPECT_EQ(total, expectedTotal);
+    EXPECT_EQ(records.size(),
+              static_cast<size_t>(std::count_if(c.expected.begin(), c.expected.end(),
+                                                [](int share) { return share != kNoShare; })));
     ExpectNoErrors(world);
   }
 }

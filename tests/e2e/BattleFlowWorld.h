@@ -156,6 +156,14 @@ class BattleFlowWorld {
     SetFoes(squad, level);
   }
 
+  // A squad generated from one authored composition, at one level.
+  void SetSquadByComposition(const std::string& compositionId, int level) {
+    game::EnemyTemplateList squad;
+    ASSERT_TRUE(enemies->TryGenerateSquadByCompositionId(compositionId, squad, nullptr))
+        << compositionId;
+    SetFoes(squad, level);
+  }
+
   void SetFoesById(const std::vector<std::string>& characterIds, int level) {
     game::EnemyTemplateList squad;
     for (const auto& id : characterIds) {
@@ -163,6 +171,14 @@ class BattleFlowWorld {
       ASSERT_NE(squad.back(), nullptr) << id;
     }
     SetFoes(squad, level);
+  }
+
+  // The party member's unit while it stands in the battle.
+  game::CharacterBase* UnitOf(const std::shared_ptr<game::CharacterRuntime>& runtime) const {
+    for (const auto& unit : battle->AllUnits())
+      if (unit && unit->Character() && unit->Character()->Runtime() == runtime)
+        return unit->Character();
+    return nullptr;
   }
 
   void Step() {
