@@ -1,12 +1,7 @@
 #include "game/Traits/AcidBombAttackDebuffTraitSO.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "engine/core/Text.h"
-#include "engine/core/Time.h"
 #include "engine/io/AssetReader.h"
-#include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStats.h"
 #include "game/Skills/SkillRuntimeKeys.h"
 #include "game/Traits/TraitEffects.h"
 
@@ -15,17 +10,8 @@ namespace game {
 void AcidBombAttackDebuffTraitSO::OnAfterPrimarySkillCast(
     [[maybe_unused]] CharacterRuntime& runtime, [[maybe_unused]] SkillContext& context,
     [[maybe_unused]] DamageResult damageResult) const {
-  const SkillHitList hits = TraitEffects::HitList(context, SkillRuntimeKeys::AcidHitTargets);
-  if (!hits) return;
-  const int frame = eng::Time::FrameCount();
-  for (size_t i = 0; i < hits->size(); ++i) {
-    const auto& target = (*hits)[i];
-    if (!target || !target->IsAlive() || !target->Stats()) continue;
-    TraitEffects::AddTemporaryModifier(
-        &target->Stats()->Attack, -std::abs(attackPenaltyPercent), StatModType::Percent,
-        StatModSourceType::Debuff, eng::Text::Format("{0}|AttackDown|{1}|{2}", traitId, frame, i),
-        std::max(durationSeconds, 0.1f));
-  }
+  TraitEffects::DebuffHitTargets(context, SkillRuntimeKeys::AcidHitTargets, &CharacterStats::Attack,
+                                 attackPenaltyPercent, traitId, "AttackDown", durationSeconds);
 }
 
 void AcidBombAttackDebuffTraitSO::Read(const eng::Json& json, eng::AssetReader& reader) {

@@ -1,11 +1,16 @@
 #include "game/Traits/TraitEffects.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
 #include "game/Battle/BattleUnitRuntime.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStat.h"
+#include "game/Characters/CharacterStats.h"
 #include "game/Characters/StatModifier.h"
 
 namespace game {
@@ -22,6 +27,23 @@ SkillHitList TraitEffects::HitList(const SkillContext& context, const char* key)
   SkillHitList list;
   context.TryGetRuntime<SkillHitList>(key, list);
   return list;
+}
+
+void TraitEffects::DebuffHitTargets(const SkillContext& context, const char* hitListKey,
+                                    CharacterStat CharacterStats::*stat, float penalty,
+                                    const std::string& traitId, const char* tag,
+                                    float durationSeconds) {
+  const SkillHitList hits = HitList(context, hitListKey);
+  if (!hits) return;
+  const int frame = eng::Time::FrameCount();
+  for (size_t i = 0; i < hits->size(); ++i) {
+    const auto& target = (*hits)[i];
+    if (!target || !target->IsAlive() || !target->Stats()) continue;
+    AddTemporaryModifier(&(target->Stats()->*stat), -std::abs(penalty), StatModType::Percent,
+                         StatModSourceType::Debuff,
+                         eng::Text::Format("{0}|{1}|{2}|{3}", traitId, tag, frame, i),
+                         std::max(durationSeconds, 0.1f));
+  }
 }
 
 std::shared_ptr<BattleUnitRuntime> TraitEffects::BattleRecord(const CharacterRuntime& runtime) {

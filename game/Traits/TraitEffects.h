@@ -12,6 +12,7 @@ class BattleUnitRuntime;
 class CharacterBase;
 class CharacterRuntime;
 class CharacterStat;
+class CharacterStats;
 
 // Small steps the catalog traits share.
 class TraitEffects {
@@ -21,6 +22,12 @@ class TraitEffects {
                                    float durationSeconds);
   // The hit list under key, or null.
   static SkillHitList HitList(const SkillContext& context, const char* key);
+  // Lowers one stat of every living target in the hit list under key by |penalty| percent for
+  // at least a tenth of a second. Each hit gets its own source "<traitId>|<tag>|<frame>|<index>"
+  // so hits in one cast stack.
+  static void DebuffHitTargets(const SkillContext& context, const char* hitListKey,
+                               CharacterStat CharacterStats::*stat, float penalty,
+                               const std::string& traitId, const char* tag, float durationSeconds);
   // The runtime's unit and its battle record, when it is in a battle.
   static std::shared_ptr<BattleUnitRuntime> BattleRecord(const CharacterRuntime& runtime);
   // The bag adders of the module-parameter traits.

@@ -12,6 +12,8 @@
 #include "game/Traits/AcidBombAttackDebuffTraitSO.h"
 #include "game/Traits/AcidBombDamageOverTimeTraitSO.h"
 #include "game/Traits/CharacterStatTraitSO.h"
+#include "game/Traits/ExplosiveChargeAttackSpeedDebuffTraitSO.h"
+#include "game/Traits/ExplosiveChargePhysicalResistDebuffTraitSO.h"
 #include "game/Traits/PrimarySkillApplyStatModifierTraitSO.h"
 #include "game/Traits/PrimarySkillAreaAttackSpeedDebuffTraitSO.h"
 #include "game/Traits/PrimarySkillCooldownMultiplierTraitSO.h"
@@ -124,6 +126,58 @@ TEST_F(TraitCatalogTest, AcidDebuffStacksPerCastOnLivingHits) {
   trait->OnAfterPrimarySkillCast(*caster.Runtime(), *context, DamageResult{});
   EXPECT_NEAR(a.Stats()->Attack.GetValue(), 100.0f * (1.0f - 0.2f), 1e-3f);
   EXPECT_EQ(dead.Stats()->Attack.StatModifiers().size(), 0u);
+}
+
+TEST_F(TraitCatalogTest, HitDebuffsLowerTheirStatOnLivingHitsWithOneSourcePerHit) {
+  auto acid = Trait<AcidBombAttackDebuffTraitSO>("acid");
+  acid->attackPenaltyPercent = 0.1f;
+  acid->durationSeconds = 0.0f;
+  auto resist = Trait<ExplosiveChargePhysicalResistDebuffTraitSO>("pres");
+  resist->physicalResistPenalty = -0.2f;
+  auto speed = Trait<ExplosiveChargeAttackSpeedDebuffTraitSO>("aspd");
+  speed->attackSpeedMultiplierPenalty = 0.3f;
+  speed->durationSeconds = 4.0f;
+  struct Case {
+    const CharacterTraitDefinitionSO* trait;
+    const char* hitKey;
+    CharacterStat CharacterStats::*stat;
+    float value;
+    const char* tag;
+    float duration;
+  };
+  const Case cases[] = {
+      {acid.get(), SkillRuntimeKeys::AcidHitTargets, &CharacterStats::Attack, -0.1f, "|AttackDown|",
+       0.1f},
+      {resist.get(), SkillRuntimeKeys::ExplosiveHitTargets, &CharacterStats::PhysicalResist, -0.2f,
+       "|PhysResDown|", 3.0f},
+      {speed.get(), SkillRuntimeKeys::ExplosiveHitTargets, &CharacterStats::AttackSpeedMultiplier,
+       -0.3f, "|ASDown|", 4.0f},
+  };
+  for (const Case& c : cases) {
+    CharacterBase& caster = Unit(assets.Template("hero"), BattleSide::Player, {0, 0});
+    CharacterBase& dead = Unit(assets.Template("d"), BattleSide::Enemy, {1, 0});
+    CharacterBase& a = Unit(assets.Template("a"), BattleSide::Enemy, {2, 0});
+    dead.TakeDamage(DamageInfo::Plain(1000.0f));
+    auto context = Context(caster, &a);
+    context->SetRuntime<SkillHitList>(c.hitKey, Hits({&dead, &a}));
+    c.trait->OnAfterPrimarySkillCast(*caster.Runtime(), *context, DamageResult{});
+    const auto& mods = (a.Stats()->*c.stat).StatModifiers();
+    ASSERT_EQ(mods.size(), 1u) << c.tag;
+    EXPECT_FLOAT_EQ(mods[0]->Value, c.value) << c.tag;
+    EXPECT_EQ(mods[0]->Type, StatModType::Percent);
+    EXPECT_EQ(mods[0]->Duration, StatModDuration::Temporary);
+    EXPECT_EQ(mods[0]->SourceType, StatModSourceType::Debuff);
+    EXPECT_FLOAT_EQ(mods[0]->RemainingDuration, c.duration) << c.tag;
+    // The index in the hit list is part of the source, so the same unit listed twice stacks.
+    EXPECT_EQ(mods[0]->SourceID,
+              c.trait->traitId + c.tag + std::to_string(eng::Time::FrameCount()) + "|1");
+    EXPECT_TRUE((dead.Stats()->*c.stat).StatModifiers().empty()) << c.tag;
+    const int otherStats =
+        static_cast<int>(a.Stats()->Attack.StatModifiers().size() +
+                         a.Stats()->PhysicalResist.StatModifiers().size() +
+                         a.Stats()->AttackSpeedMultiplier.StatModifiers().size());
+    EXPECT_EQ(otherStats, 1) << c.tag;
+  }
 }
 
 TEST_F(TraitCatalogTest, DamageOverTimeTicksOnItsTargetAndStopsWithIt) {
