@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+#include <variant>
 
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/core/Log.h"
@@ -280,41 +282,37 @@ void SdlRenderer::PopClip() {
   ApplyClip();
 }
 
-void SdlRenderer::DrawWorld(const std::vector<WorldCommand>& commands) {
-  for (const WorldCommand& cmd : commands) {
-    if (const auto* q = std::get_if<WorldQuad>(&cmd)) {
-      Quad(q->quad, q->silhouette, q->additive);
-    } else if (const auto* t = std::get_if<DrawText>(&cmd)) {
-      Text(*t);
-    } else if (const auto* c = std::get_if<DrawPushClip>(&cmd)) {
-      PushClip(c->rect);
-    } else {
-      PopClip();
-    }
+template <class Command>
+void SdlRenderer::DrawPass(const std::vector<Command>& commands) {
+  for (const Command& cmd : commands) {
+    std::visit(
+        [this](const auto& c) {
+          using T = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<T, WorldQuad>) {
+            Quad(c.quad, c.silhouette, c.additive);
+          } else if constexpr (std::is_same_v<T, DrawQuad>) {
+            Quad(c, false, false);
+          } else if constexpr (std::is_same_v<T, DrawText>) {
+            Text(c);
+          } else if constexpr (std::is_same_v<T, DrawPushClip>) {
+            PushClip(c.rect);
+          } else {
+            static_assert(std::is_same_v<T, DrawPopClip>);
+            PopClip();
+          }
+        },
+        cmd);
   }
   Flush();
-  // Unbalanced clips of one pass never leak into the next.
   clips_.clear();
   ApplyClip();
 }
 
+void SdlRenderer::DrawWorld(const std::vector<WorldCommand>& commands) { DrawPass(commands); }
+
 void SdlRenderer::DrawScreen(const DrawList& list) {
   for (const DrawBatch& batch : list.batches) {
-    if (batch.worldSpace) continue;
-    for (const DrawCommand& cmd : batch.commands) {
-      if (const auto* q = std::get_if<DrawQuad>(&cmd)) {
-        Quad(*q, false, false);
-      } else if (const auto* t = std::get_if<DrawText>(&cmd)) {
-        Text(*t);
-      } else if (const auto* c = std::get_if<DrawPushClip>(&cmd)) {
-        PushClip(c->rect);
-      } else {
-        PopClip();
-      }
-    }
-    Flush();
-    clips_.clear();
-    ApplyClip();
+    if (!batch.worldSpace) DrawPass(batch.commands);
   }
 }
 

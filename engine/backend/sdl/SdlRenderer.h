@@ -62,6 +62,9 @@ class SdlRenderer {
   void PopClip();
   void ApplyClip();
   void Flush();
+  // Replays one pass; it ends with no clip, so unbalanced clips never leak into the next.
+  template <class Command>
+  void DrawPass(const std::vector<Command>& commands);
 
   SDL_Renderer* renderer_;
   SdlFonts& fonts_;
