@@ -198,6 +198,51 @@ TEST(BattleFlow, StoppingMidFlightFreezesEveryUnitAndReturnsThem) {
   ExpectNoErrors(world);
 }
 
+TEST(BattleFlow, ASecondBattleGetsItsPooledUnitsBackAlive) {
+  BattleFlowWorld world(kSeed);
+  ASSERT_TRUE(world.Build());
+  world.SetParty({5, 5, 5, 5});
+  world.SetGeneratedSquad(4, 4);
+  world.battle->StartBattle();
+  world.RunToEnd(190.0f);
+  ASSERT_EQ(world.lastOutcome, BattleOutcome::PlayerWin);
+  const auto burnt = world.dissolvedObjects;
+  ASSERT_FALSE(burnt.empty());
+  world.StepFor(1.0f);
+
+  world.SetGeneratedSquad(4, 4);
+  world.fallen.clear();
+  world.dissolved.clear();
+  const int castsBefore = world.caster->playerCasts + world.caster->enemyCasts;
+  world.battle->StartBattle();
+  ASSERT_TRUE(world.battle->IsBattleRunning());
+  int reused = 0;
+  for (const auto& unit : world.battle->AllUnits()) {
+    const game::CharacterBase* character = unit->Character();
+    ASSERT_NE(character, nullptr);
+    const eng::GameObject& object = character->GetGameObject();
+    SCOPED_TRACE(character->Runtime()->CharacterId());
+    reused += static_cast<int>(burnt.count(&object));
+    EXPECT_TRUE(character->isAlive);
+    const auto* death = object.GetComponent<game::BattleUnitDeathView>();
+    EXPECT_FALSE(death->IsPlaying());
+    for (const auto& sprite : death->dissolveRenderers) {
+      EXPECT_TRUE(sprite->Enabled());
+      EXPECT_EQ(sprite->PropertyBlock().GetFloat("_DissolveAmount", 0.0f), 0.0f);
+    }
+  }
+  EXPECT_GT(reused, 0) << "no unit that dissolved came back from its pool";
+
+  world.RunToEnd(190.0f);
+  EXPECT_EQ(world.endedCount, 2);
+  EXPECT_NE(world.lastOutcome, BattleOutcome::Draw);
+  EXPECT_GT(world.caster->playerCasts + world.caster->enemyCasts, castsBefore);
+  EXPECT_FALSE(world.fallen.empty());
+  for (const auto& runtime : world.fallen)
+    EXPECT_TRUE(world.dissolved.count(runtime)) << runtime->CharacterId() << " skipped its death";
+  ExpectNoErrors(world);
+}
+
 // Kills a party member in the running battle as a hit would.
 void Fell(BattleFlowWorld& world, const std::shared_ptr<game::CharacterRuntime>& member) {
   game::DamageInfo lethal = game::DamageInfo::Plain(1.0e6f);

@@ -236,6 +236,7 @@ class BattleFlowWorld {
   int endFrame = -1;
   std::set<std::shared_ptr<game::CharacterRuntime>> fallen;     // seen dead in the battle
   std::set<std::shared_ptr<game::CharacterRuntime>> dissolved;  // seen in their death view
+  std::set<const eng::GameObject*> dissolvedObjects;
   std::vector<std::shared_ptr<game::CharacterRuntime>> summons;
   int framesWithProjectile = 0;
 
@@ -277,7 +278,10 @@ class BattleFlowWorld {
       if (unit->IsAlive()) continue;
       fallen.insert(runtime);
       const auto* death = character->GetGameObject().GetComponent<game::BattleUnitDeathView>();
-      if (death && death->IsPlaying()) dissolved.insert(runtime);
+      if (death && death->IsPlaying()) {
+        dissolved.insert(runtime);
+        dissolvedObjects.insert(&character->GetGameObject());
+      }
     }
   }
 
