@@ -3,6 +3,7 @@
 // reuse the pooled units without growing the scene.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,10 +108,11 @@ void Report(benchmark::State& state, double simulatedSeconds, double battles) {
   state.counters["speedup"] = benchmark::Counter(simulatedSeconds, benchmark::Counter::kIsRate);
 }
 
-void BM_Battle4v6ToOutcome(benchmark::State& state) {
+// One battle per iteration on a fresh bench, with its own seed and unit toughness.
+void RunBattles(benchmark::State& state, uint64_t seed, float healthScale) {
   eng::LogCapture quiet;
-  eng::RandomScope seed(7);
-  BattleBench bench(1.0f);
+  eng::RandomScope random(seed);
+  BattleBench bench(healthScale);
   double simulated = 0.0;
   double battles = 0.0;
   for (auto _ : state) {
@@ -120,25 +122,15 @@ void BM_Battle4v6ToOutcome(benchmark::State& state) {
   }
   Report(state, simulated, battles);
 }
+
+void BM_Battle4v6ToOutcome(benchmark::State& state) { RunBattles(state, 7, 1.0f); }
 BENCHMARK(BM_Battle4v6ToOutcome)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // Health so high that nobody falls: the full 180 s of fighting, then the time limit.
-void BM_Battle4v6UntilTimeLimit(benchmark::State& state) {
-  eng::LogCapture quiet;
-  eng::RandomScope seed(11);
-  BattleBench bench(1000.0f);
-  double simulated = 0.0;
-  double battles = 0.0;
-  for (auto _ : state) {
-    simulated += bench.RunOne();
-    battles += 1.0;
-    quiet.Clear();
-  }
-  Report(state, simulated, battles);
-}
+void BM_Battle4v6UntilTimeLimit(benchmark::State& state) { RunBattles(state, 11, 1000.0f); }
 BENCHMARK(BM_Battle4v6UntilTimeLimit)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
