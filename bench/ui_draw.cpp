@@ -50,8 +50,8 @@ void Report(benchmark::State& state, std::vector<double>& ms, std::uint64_t newT
   if (newTextRenders != 0) state.SkipWithError("unchanged labels were rendered again");
 }
 
-// Full relayout plus drawing every frame.
-void BM_CanvasLayoutAndDraw(benchmark::State& state) {
+// Times one frame per iteration; relayout marks the canvas dirty before each frame.
+void RunFrames(benchmark::State& state, bool relayout) {
   DrawWorld world;
   if (!world.backend->IsOpen()) {
     state.SkipWithError("no offscreen window");
@@ -61,7 +61,7 @@ void BM_CanvasLayoutAndDraw(benchmark::State& state) {
   std::vector<double> ms;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    world.canvas->MarkLayoutDirty();
+    if (relayout) world.canvas->MarkLayoutDirty();
     world.engine->RunFrame();
     const auto end = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(end - start).count();
@@ -70,27 +70,13 @@ void BM_CanvasLayoutAndDraw(benchmark::State& state) {
   }
   Report(state, ms, world.backend->TextRenders() - rendersBefore);
 }
+
+// Full relayout plus drawing every frame.
+void BM_CanvasLayoutAndDraw(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_CanvasLayoutAndDraw)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Drawing only: nothing changed since the last frame.
-void BM_CanvasRedrawUnchanged(benchmark::State& state) {
-  DrawWorld world;
-  if (!world.backend->IsOpen()) {
-    state.SkipWithError("no offscreen window");
-    return;
-  }
-  const auto rendersBefore = world.backend->TextRenders();
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    world.engine->RunFrame();
-    const auto end = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(end - start).count();
-    state.SetIterationTime(seconds);
-    ms.push_back(seconds * 1000.0);
-  }
-  Report(state, ms, world.backend->TextRenders() - rendersBefore);
-}
+void BM_CanvasRedrawUnchanged(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_CanvasRedrawUnchanged)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
