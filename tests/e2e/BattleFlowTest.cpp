@@ -148,54 +148,82 @@ TEST(BattleFlow, TheSameSeedReplaysTheBattleToTheFrame) {
     EXPECT_EQ(a.level[i], b.level[i]);
     EXPECT_EQ(a.experience[i], b.experience[i]);
   }
+  EXPECT_FALSE(a.rewards.empty())
+      << "the replayed battle should end in a win that grants experience";
   EXPECT_EQ(a.rewards, b.rewards);
   EXPECT_EQ(a.playerCasts, b.playerCasts);
   EXPECT_EQ(a.enemyCasts, b.enemyCasts);
 }
 
-TEST(BattleFlow, StoppingMidFlightFreezesEveryUnitAndReturnsThem) {
-  BattleFlowWorld world(kSeed);
-  ASSERT_TRUE(world.Build());
-  world.SetParty({5, 5, 5, 5});
-  world.SetGeneratedSquad(4, 4);
-  world.battle->StartBattle();
-  ASSERT_TRUE(world.battle->IsBattleRunning());
+// Leaving a battle early, by the stop of the mode controller or by a successful escape.
+TEST(BattleFlow, LeavingMidFlightFreezesEveryUnitAndReturnsThem) {
+  const struct {
+    const char* name;
+    bool escape;
+  } ways[] = {{"stop", false}, {"escape", true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    BattleFlowWorld world(kSeed);
+    ASSERT_TRUE(world.Build());
+    world.SetParty({5, 5, 5, 5});
+    world.SetGeneratedSquad(4, 4);
+    int escaped = 0;
+    world.battle->OnBattleEscaped.Add([&escaped] { ++escaped; });
+    world.battle->StartBattle();
+    ASSERT_TRUE(world.battle->IsBattleRunning());
 
-  // Into the fight, then until a skill projectile is in the air (or a few seconds more).
-  world.StepFor(2.0f);
-  const float start = eng::Time::Now();
-  while (!world.Scene().FindFirst<game::SkillProjectileView>() && eng::Time::Now() - start < 20.0f)
-    world.Step();
-  if (!world.Scene().FindFirst<game::SkillProjectileView>()) world.StepFor(3.0f);
-  ASSERT_TRUE(world.battle->IsBattleRunning());
-  const bool midFlight = world.Scene().FindFirst<game::SkillProjectileView>() != nullptr;
+    // Into the fight, then until a skill projectile is in the air (or a few seconds more).
+    world.StepFor(2.0f);
+    const float start = eng::Time::Now();
+    while (!world.Scene().FindFirst<game::SkillProjectileView>() &&
+           eng::Time::Now() - start < 20.0f)
+      world.Step();
+    if (!world.Scene().FindFirst<game::SkillProjectileView>()) world.StepFor(3.0f);
+    ASSERT_TRUE(world.battle->IsBattleRunning());
 
-  world.battle->StopBattle();
-  EXPECT_FALSE(world.battle->IsBattleRunning());
-  EXPECT_FALSE(world.battle->IsBattlePrepared());
-  const auto fighters = world.Fighters();
-  std::vector<float> health;
-  std::vector<float> mana;
-  for (const auto& runtime : fighters) {
-    health.push_back(runtime->Stats()->CurrentHealth);
-    mana.push_back(runtime->Stats()->CurrentMana);
-  }
+    bool midFlight = false;
+    if (way.escape) {
+      // A failed try blocks the next for a while; the battle goes on meanwhile.
+      for (int tries = 0; tries < 20 && world.battle->IsBattleRunning();) {
+        if (!world.battle->CanAttemptEscape()) {
+          world.Step();
+          continue;
+        }
+        ++tries;
+        midFlight = world.Scene().FindFirst<game::SkillProjectileView>() != nullptr;
+        world.battle->TryEscapeBattle();
+      }
+    } else {
+      midFlight = world.Scene().FindFirst<game::SkillProjectileView>() != nullptr;
+      world.battle->StopBattle();
+    }
+    ASSERT_FALSE(world.battle->IsBattleRunning());
+    EXPECT_FALSE(world.battle->IsBattlePrepared());
+    EXPECT_EQ(escaped, way.escape ? 1 : 0);
+    const auto fighters = world.Fighters();
+    std::vector<float> health;
+    std::vector<float> mana;
+    for (const auto& runtime : fighters) {
+      health.push_back(runtime->Stats()->CurrentHealth);
+      mana.push_back(runtime->Stats()->CurrentMana);
+    }
 
-  world.StepFor(5.0f);
-  for (size_t i = 0; i < fighters.size(); ++i) {
-    SCOPED_TRACE(fighters[i]->CharacterId());
-    EXPECT_EQ(fighters[i]->Stats()->CurrentHealth, health[i]);
-    EXPECT_EQ(fighters[i]->Stats()->CurrentMana, mana[i]);
+    world.StepFor(5.0f);
+    for (size_t i = 0; i < fighters.size(); ++i) {
+      SCOPED_TRACE(fighters[i]->CharacterId());
+      EXPECT_EQ(fighters[i]->Stats()->CurrentHealth, health[i]);
+      EXPECT_EQ(fighters[i]->Stats()->CurrentMana, mana[i]);
+    }
+    EXPECT_EQ(world.endedCount, 0) << "a battle left early has no outcome";
+    EXPECT_EQ(world.QueuedUnits(true), world.UnitCopies(true));
+    EXPECT_EQ(world.QueuedUnits(false), world.UnitCopies(false));
+    for (const eng::GameObject* unit : world.UnitObjects())
+      EXPECT_FALSE(unit->ActiveInHierarchy()) << unit->Name();
+    if (midFlight) {
+      EXPECT_EQ(world.Scene().FindFirst<game::SkillProjectileView>(true), nullptr);
+    }
+    ExpectNoErrors(world);
   }
-  EXPECT_EQ(world.endedCount, 0) << "a stopped battle has no outcome";
-  EXPECT_EQ(world.QueuedUnits(true), world.UnitCopies(true));
-  EXPECT_EQ(world.QueuedUnits(false), world.UnitCopies(false));
-  for (const eng::GameObject* unit : world.UnitObjects())
-    EXPECT_FALSE(unit->ActiveInHierarchy()) << unit->Name();
-  if (midFlight) {
-    EXPECT_EQ(world.Scene().FindFirst<game::SkillProjectileView>(true), nullptr);
-  }
-  ExpectNoErrors(world);
 }
 
 TEST(BattleFlow, ASecondBattleGetsItsPooledUnitsBackAlive) {

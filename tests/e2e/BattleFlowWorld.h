@@ -61,7 +61,7 @@ class CountingSkillCaster : public game::PrimarySkillBattleCaster {
   int enemyCasts = 0;
 };
 
-// One headless game with all of data/ loaded and the battle scene pieces built as the game
+// One headless game with all of data/ loaded and the battle scene objects built as the game
 // builds them: unit pools whose units carry the death and feedback views, the view pools, the
 // roster, the enemy catalog and the battle service with the authored settings and views.
 class BattleFlowWorld {
