@@ -30,6 +30,18 @@ class SkillModuleTest : public SkillWorld {
   std::shared_ptr<BattleUnitRuntime> Record(CharacterBase& unit) {
     return unit.ActiveBattleRuntime();
   }
+  // From here on projectiles are held in `launches` instead of flying; tests land them.
+  void CatchLaunches() {
+    SkillProjectileLauncher::SetSpawner([this](const SkillProjectileLaunch& launch) {
+      launches.push_back(launch);
+      return true;
+    });
+  }
+  std::shared_ptr<SkillProjectileStyleSO> Style() {
+    return assets.Add(std::make_shared<SkillProjectileStyleSO>());
+  }
+
+  std::vector<SkillProjectileLaunch> launches;
 };
 
 // ---- explosive charge
@@ -165,16 +177,12 @@ TEST_F(SkillModuleTest, ChargeWithoutStyleExplodesAtOnceOnTheTarget) {
 }
 
 TEST_F(SkillModuleTest, ChargeLandingCentresOnTheFallenPrimarysCell) {
-  std::vector<SkillProjectileLaunch> launches;
-  SkillProjectileLauncher::SetSpawner([&](const SkillProjectileLaunch& launch) {
-    launches.push_back(launch);
-    return true;
-  });
+  CatchLaunches();
   CharacterBase& caster = Unit(assets.Template("hero"), BattleSide::Player, {0, 0});
   CharacterBase& target = Unit(assets.Template("foe"), BattleSide::Enemy, {3, 0});
   CharacterBase& neighbour = Unit(assets.Template("n"), BattleSide::Enemy, {3, 1});
   ExplosiveChargeSkillModuleSO module;
-  module.projectileStyle.Set(assets.Add(std::make_shared<SkillProjectileStyleSO>()));
+  module.projectileStyle.Set(Style());
   auto context = Context(caster, &target);
   DamageResult result;
   ASSERT_TRUE(module.ExecuteImpact(context, result));
@@ -276,16 +284,12 @@ TEST_F(SkillModuleTest, VolleyWithoutStyleHitsAtOnceAndSkipsTheFallen) {
 }
 
 TEST_F(SkillModuleTest, VolleyInFlightWaitsForEveryLandingWithStaggeredLaunches) {
-  std::vector<SkillProjectileLaunch> launches;
-  SkillProjectileLauncher::SetSpawner([&](const SkillProjectileLaunch& launch) {
-    launches.push_back(launch);
-    return true;
-  });
+  CatchLaunches();
   CharacterBase& caster = Unit(assets.Template("hero"), BattleSide::Player, {0, 0});
   CharacterBase& a = Unit(assets.Template("a"), BattleSide::Enemy, {1, 0});
   CharacterBase& b = Unit(assets.Template("b"), BattleSide::Enemy, {2, 0});
   AcidBombVolleySkillModuleSO module;
-  module.projectileStyle.Set(assets.Add(std::make_shared<SkillProjectileStyleSO>()));
+  module.projectileStyle.Set(Style());
   auto context = Context(caster, &a);
   DamageResult result;
   ASSERT_TRUE(module.ExecuteImpact(context, result));
@@ -384,17 +388,13 @@ TEST_F(SkillModuleTest, MedicDualCastHealsTheMostWoundedAndStrikesAtTheReducedEf
 }
 
 TEST_F(SkillModuleTest, MedicWithBothProjectilesWaitsForBothAndIgnoresTheDead) {
-  std::vector<SkillProjectileLaunch> launches;
-  SkillProjectileLauncher::SetSpawner([&](const SkillProjectileLaunch& launch) {
-    launches.push_back(launch);
-    return true;
-  });
+  CatchLaunches();
   CharacterBase& medic = Unit(assets.Template("medic"), BattleSide::Player, {0, 0});
   CharacterBase& ally = Unit(assets.Template("ally"), BattleSide::Player, {1, 0});
   Unit(assets.Template("foe"), BattleSide::Enemy, {2, 0});
   ally.Stats()->CurrentHealth = 5.0f;
   ConditionalMedicSkillModuleSO module;
-  const auto style = assets.Add(std::make_shared<SkillProjectileStyleSO>());
+  const auto style = Style();
   module.healProjectileStyle.Set(style);
   module.damageProjectileStyle.Set(style);
   auto context = Context(medic, &ally);
