@@ -123,6 +123,9 @@ TEST(BattleFlow, SeededBattlesOfTheAuthoredPartyRunToOneOutcome) {
     EXPECT_EQ(world.QueuedUnits(true), world.UnitCopies(true));
     EXPECT_EQ(world.QueuedUnits(false), world.UnitCopies(false));
     EXPECT_EQ(world.Scene().FindFirst<game::SkillProjectileView>(true), nullptr);
+    EXPECT_GT(world.ViewCopies("DamageText"), 0);
+    for (const char* tag : {"DamageText", "BulletTracer", "HitImpact"})
+      EXPECT_EQ(world.pools->QueuedCount(tag), world.ViewCopies(tag)) << tag << " not all back";
     ExpectNoErrors(world);
   }
 }
@@ -219,6 +222,8 @@ TEST(BattleFlow, LeavingMidFlightFreezesEveryUnitAndReturnsThem) {
     EXPECT_EQ(world.QueuedUnits(false), world.UnitCopies(false));
     for (const eng::GameObject* unit : world.UnitObjects())
       EXPECT_FALSE(unit->ActiveInHierarchy()) << unit->Name();
+    for (const char* tag : {"DamageText", "BulletTracer", "HitImpact"})
+      EXPECT_EQ(world.pools->QueuedCount(tag), world.ViewCopies(tag)) << tag << " not all back";
     if (midFlight) {
       EXPECT_EQ(world.Scene().FindFirst<game::SkillProjectileView>(true), nullptr);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -105,9 +106,10 @@ class BattleFlowWorld {
              [this](eng::Scene& s, eng::Transform* p) { return MakeUnit(s, p, true); }, 4},
             {"EnemyCharacter",
              [this](eng::Scene& s, eng::Transform* p) { return MakeUnit(s, p, false); }, 6},
-            {"BulletTracer", &game::BattleViewTemplates::MakeBulletTracer, 4},
-            {"HitImpact", &game::BattleViewTemplates::MakeHitImpact, 4},
-            {"DamageText", &game::BattleViewTemplates::MakeDamageText, 8}});
+            {"BulletTracer", Counted("BulletTracer", &game::BattleViewTemplates::MakeBulletTracer),
+             4},
+            {"HitImpact", Counted("HitImpact", &game::BattleViewTemplates::MakeHitImpact), 4},
+            {"DamageText", Counted("DamageText", &game::BattleViewTemplates::MakeDamageText), 8}});
     roster = &scene.CreateObject("Roster").AddComponent<game::PlayerManager>();
     roster->ApplyConfig(*rosterConfig);
     enemies = &scene.CreateObject("Enemies").AddComponent<game::EnemyDatabase>();
@@ -208,6 +210,11 @@ class BattleFlowWorld {
     return pools->QueuedCount(player ? "PlayerCharacter" : "EnemyCharacter");
   }
   int UnitCopies(bool player) const { return unitCopies_[player ? 0 : 1]; }
+  // Copies made so far of a view pool's template.
+  int ViewCopies(const std::string& tag) const {
+    const auto it = viewCopies_.find(tag);
+    return it == viewCopies_.end() ? 0 : it->second;
+  }
   const std::vector<eng::GameObject*>& UnitObjects() const { return unitObjects_; }
 
   eng::Scene& Scene() { return engine_->GetScene(); }
@@ -245,6 +252,13 @@ class BattleFlowWorld {
     foes.clear();
     for (const auto& t : squad) foes.push_back(game::EnemyDatabase::CreateRuntime(t, level));
     battle->SetEnemyCharacterList(foes);
+  }
+
+  game::ObjPools::Template Counted(std::string tag, game::ObjPools::Template make) {
+    return [this, tag = std::move(tag), make = std::move(make)](eng::Scene& s, eng::Transform* p) {
+      ++viewCopies_[tag];
+      return make(s, p);
+    };
   }
 
   eng::GameObject* MakeUnit(eng::Scene& scene, eng::Transform* parent, bool player) {
@@ -287,6 +301,7 @@ class BattleFlowWorld {
 
   std::unique_ptr<eng::Engine> engine_;
   int unitCopies_[2] = {0, 0};
+  std::map<std::string, int> viewCopies_;
   std::vector<eng::GameObject*> unitObjects_;
 };
 
