@@ -90,46 +90,34 @@ void InventoryManager::Awake() {
 
 void InventoryManager::OnEnable() {
   if (Instance() != this) return;
-  SubscribeRoster();
-  SubscribeCollection();
+  BindServices();
 }
 
 void InventoryManager::Start() {
   if (Instance() != this) return;
   // Either service may have woken after this one was enabled.
-  SubscribeRoster();
-  SubscribeCollection();
+  BindServices();
   CaptureInitialOwnedCountIfNeeded();
   RefreshWarehouseCapacity();
 }
 
-void InventoryManager::OnDisable() {
-  UnsubscribeRoster();
-  UnsubscribeCollection();
-}
+void InventoryManager::OnDisable() { UnbindServices(); }
 
 void InventoryManager::OnDestroy() {
-  UnsubscribeRoster();
-  UnsubscribeCollection();
+  UnbindServices();
   ReleaseIfInstance();
 }
 
-void InventoryManager::SubscribeRoster() {
+void InventoryManager::BindServices() {
   BindToInstance(boundRoster_, &PlayerManager::OnOwnedCharactersChanged, this,
                  &InventoryManager::RefreshBagCapacity);
-}
-
-void InventoryManager::UnsubscribeRoster() {
-  Unbind(boundRoster_, &PlayerManager::OnOwnedCharactersChanged, this,
-         &InventoryManager::RefreshBagCapacity);
-}
-
-void InventoryManager::SubscribeCollection() {
   BindToInstance(boundCollection_, &CollectionBuffService::OnCollectionChanged, this,
                  &InventoryManager::HandleCollectionChanged);
 }
 
-void InventoryManager::UnsubscribeCollection() {
+void InventoryManager::UnbindServices() {
+  Unbind(boundRoster_, &PlayerManager::OnOwnedCharactersChanged, this,
+         &InventoryManager::RefreshBagCapacity);
   Unbind(boundCollection_, &CollectionBuffService::OnCollectionChanged, this,
          &InventoryManager::HandleCollectionChanged);
 }

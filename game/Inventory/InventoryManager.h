@@ -198,10 +198,9 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   void CaptureInitialOwnedCountIfNeeded();
   void EnsureBag();
   void RebuildBagView();
-  void SubscribeRoster();
-  void UnsubscribeRoster();
-  void SubscribeCollection();
-  void UnsubscribeCollection();
+  // Listens to the roster (bag size) and the collection (bag and warehouse size).
+  void BindServices();
+  void UnbindServices();
   void HandleCollectionChanged();
 
   bool StoreInWarehouse(const std::shared_ptr<ItemRuntime>& itemRuntime, bool notify);
