@@ -17,6 +17,22 @@ int32_t ClampLevel(int32_t level) {
 
 int32_t EntryLevel(const SkillLevelConfig& entry) { return std::max(entry.level, int32_t{1}); }
 
+// A level entry and the definition's own defaults carry the same per-level values.
+template <class Source>
+void CopyLevelValues(const Source& from, SkillResolvedData& data) {
+  data.windupTime = from.windupTime;
+  data.castTime = from.castTime;
+  data.recoverTime = from.recoverTime;
+  data.cooldown = from.cooldown;
+  data.baseDamage = from.baseDamage;
+  data.attackRatio = from.attackRatio;
+  data.intelligenceRatio = from.intelligenceRatio;
+  data.summonHealthScale = from.summonHealthScale;
+  data.fortifyDuration = from.fortifyDuration;
+  data.fortifyPhysicalResistBonus = from.fortifyPhysicalResistBonus;
+  data.fortifyMagicResistBonus = from.fortifyMagicResistBonus;
+}
+
 }  // namespace
 
 int32_t SkillDefinitionSO::GetMaxAvailableLevel() const {
@@ -75,31 +91,11 @@ SkillResolvedData SkillDefinitionSO::ResolveLevel(int32_t requestedLevel, bool u
   if (const SkillLevelConfig* entry = FindBestLevelConfig(requested)) {
     data.skillLevel = EntryLevel(*entry);
     if (useLevelManaCost) cost = entry->manaCost;
-    data.windupTime = entry->windupTime;
-    data.castTime = entry->castTime;
-    data.recoverTime = entry->recoverTime;
-    data.cooldown = entry->cooldown;
-    data.baseDamage = entry->baseDamage;
-    data.attackRatio = entry->attackRatio;
-    data.intelligenceRatio = entry->intelligenceRatio;
-    data.summonHealthScale = entry->summonHealthScale;
-    data.fortifyDuration = entry->fortifyDuration;
-    data.fortifyPhysicalResistBonus = entry->fortifyPhysicalResistBonus;
-    data.fortifyMagicResistBonus = entry->fortifyMagicResistBonus;
+    CopyLevelValues(*entry, data);
   } else {
     data.skillLevel = requested;
     if (useLevelManaCost) cost = manaCost;
-    data.windupTime = windupTime;
-    data.castTime = castTime;
-    data.recoverTime = recoverTime;
-    data.cooldown = cooldown;
-    data.baseDamage = baseDamage;
-    data.attackRatio = attackRatio;
-    data.intelligenceRatio = intelligenceRatio;
-    data.summonHealthScale = summonHealthScale;
-    data.fortifyDuration = fortifyDuration;
-    data.fortifyPhysicalResistBonus = fortifyPhysicalResistBonus;
-    data.fortifyMagicResistBonus = fortifyMagicResistBonus;
+    CopyLevelValues(*this, data);
   }
   // A NaN cost counts as free rather than poisoning every later comparison.
   data.manaCost = cost > 0.0f ? cost : 0.0f;
