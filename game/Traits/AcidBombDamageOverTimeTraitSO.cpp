@@ -23,16 +23,7 @@ eng::Routine AcidBombDamageOverTimeTraitSO::DamageOverTime(
     if (!unit || !unit->Runtime() || !unit->Runtime()->IsAlive()) co_return;
     const float damage = dps * wait;
     if (!(damage > 0.0f)) continue;
-    DamageInfo info;
-    info.BaseDamage = damage;
-    info.Type = type;
-    info.CanCrit = false;
-    info.CritChance = 0.0f;
-    info.CritMultiplier = 1.0f;
-    info.IsReflectedDamage = false;
-    info.SourceRuntime = source;
-    info.SourceId = sourceId;
-    unit->TakeDamage(info);
+    unit->TakeDamage(TraitEffects::FixedDamage(damage, type, source, sourceId));
   }
 }
 

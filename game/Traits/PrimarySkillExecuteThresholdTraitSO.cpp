@@ -24,16 +24,9 @@ void PrimarySkillExecuteThresholdTraitSO::OnAfterPrimarySkillCast(
   if (!(maximum > 0.0f)) return;
   const float ratio = std::clamp(stats->CurrentHealth / maximum, 0.0f, 1.0f);
   if (ratio > std::clamp(executeHealthPercent, 0.0f, 1.0f)) return;
-  DamageInfo info;
-  info.BaseDamage = std::max(stats->CurrentHealth, 1.0f);
-  info.Type = DamageType::True;
-  info.CanCrit = false;
-  info.CritChance = 0.0f;
-  info.CritMultiplier = 1.0f;
-  info.IsReflectedDamage = false;
-  info.SourceRuntime = runtime.weak_from_this().lock();
-  info.SourceId = "PrimarySkill_Execute";
-  unit->TakeDamage(info);
+  unit->TakeDamage(TraitEffects::FixedDamage(std::max(stats->CurrentHealth, 1.0f), DamageType::True,
+                                             runtime.weak_from_this().lock(),
+                                             "PrimarySkill_Execute"));
 }
 
 void PrimarySkillExecuteThresholdTraitSO::Read(const eng::Json& json, eng::AssetReader& reader) {

@@ -4,6 +4,7 @@
 
 #include "engine/io/AssetReader.h"
 #include "game/Characters/CharacterRuntime.h"
+#include "game/Traits/TraitEffects.h"
 
 namespace game {
 
@@ -16,16 +17,8 @@ void PrimarySkillReflectDamageWhileStateTraitSO::OnAfterTakeDamage(
   if (!source || source.get() == &runtime || !source->IsAlive()) return;
   const float amount = damageResult.FinalDamage * std::max(reflectPercent, 0.0f);
   if (!(amount > 0.0f)) return;
-  DamageInfo reflected;
-  reflected.BaseDamage = amount;
-  reflected.Type = reflectDamageType;
-  reflected.CanCrit = false;
-  reflected.CritChance = 0.0f;
-  reflected.CritMultiplier = 1.0f;
-  reflected.IsReflectedDamage = true;
-  reflected.SourceRuntime = runtime.weak_from_this().lock();
-  reflected.SourceId = traitId;
-  source->TakeDamage(reflected);
+  source->TakeDamage(TraitEffects::FixedDamage(amount, reflectDamageType,
+                                               runtime.weak_from_this().lock(), traitId, true));
 }
 
 void PrimarySkillReflectDamageWhileStateTraitSO::Read(const eng::Json& json,

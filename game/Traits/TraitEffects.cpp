@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,21 @@ void TraitEffects::AddTemporaryModifier(CharacterStat* stat, float value, StatMo
   if (!stat) return;
   stat->AddModifier(std::make_shared<StatModifier>(value, modType, StatModDuration::Temporary,
                                                    sourceType, sourceId, durationSeconds));
+}
+
+DamageInfo TraitEffects::FixedDamage(float amount, DamageType type,
+                                     std::shared_ptr<CharacterRuntime> source, std::string sourceId,
+                                     bool reflected) {
+  DamageInfo info;
+  info.BaseDamage = amount;
+  info.Type = type;
+  info.CanCrit = false;
+  info.CritChance = 0.0f;
+  info.CritMultiplier = 1.0f;
+  info.IsReflectedDamage = reflected;
+  info.SourceRuntime = std::move(source);
+  info.SourceId = std::move(sourceId);
+  return info;
 }
 
 SkillHitList TraitEffects::HitList(const SkillContext& context, const char* key) {

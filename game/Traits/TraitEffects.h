@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/Characters/DamageInfo.h"
 #include "game/Characters/StatType.h"
 #include "game/Skills/SkillContext.h"
 
@@ -20,6 +21,10 @@ class TraitEffects {
   static void AddTemporaryModifier(CharacterStat* stat, float value, StatModType modType,
                                    StatModSourceType sourceType, const std::string& sourceId,
                                    float durationSeconds);
+  // Damage that cannot crit, of a set amount and type, from source (may be null).
+  static DamageInfo FixedDamage(float amount, DamageType type,
+                                std::shared_ptr<CharacterRuntime> source, std::string sourceId,
+                                bool reflected = false);
   // The hit list under key, or null.
   static SkillHitList HitList(const SkillContext& context, const char* key);
   // Lowers one stat of every living target in the hit list under key by |penalty| percent for
