@@ -38,8 +38,7 @@ struct VolleyState {
 }  // namespace
 
 int32_t AcidBombVolleySkillModuleSO::ResolveProjectileCount(const SkillContext& context) const {
-  int32_t extra = 0;
-  context.TryGetRuntimeValue<int32_t>(RuntimeKeyAdditionalProjectileCount, extra);
+  const int32_t extra = context.RuntimeValueOr<int32_t>(RuntimeKeyAdditionalProjectileCount, 0);
   const int64_t total = static_cast<int64_t>(projectileCount) + std::max(extra, 0);
   return static_cast<int32_t>(std::clamp<int64_t>(total, 1, INT32_MAX));
 }

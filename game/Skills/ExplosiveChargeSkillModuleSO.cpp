@@ -66,27 +66,19 @@ CharacterBase* ExplosiveChargeSkillModuleSO::ResolvePrimaryTarget(
 }
 
 int32_t ExplosiveChargeSkillModuleSO::GetCrossRangeBonus(const SkillContext& context) {
-  int32_t value = 0;
-  context.TryGetRuntimeValue<int32_t>(RuntimeKeyCrossRangeBonus, value);
-  return std::max(value, 0);
+  return std::max(context.RuntimeValueOr<int32_t>(RuntimeKeyCrossRangeBonus, 0), 0);
 }
 
 bool ExplosiveChargeSkillModuleSO::GetIncludeDiagonals(const SkillContext& context) {
-  bool value = false;
-  context.TryGetRuntimeValue<bool>(RuntimeKeyIncludeDiagonals, value);
-  return value;
+  return context.RuntimeValueOr<bool>(RuntimeKeyIncludeDiagonals, false);
 }
 
 float ExplosiveChargeSkillModuleSO::GetCenterDamageMultiplierAdd(const SkillContext& context) {
-  float value = 0.0f;
-  context.TryGetRuntimeValue<float>(RuntimeKeyCenterDamageMultiplierAdd, value);
-  return std::max(value, 0.0f);
+  return std::max(context.RuntimeValueOr<float>(RuntimeKeyCenterDamageMultiplierAdd, 0.0f), 0.0f);
 }
 
 float ExplosiveChargeSkillModuleSO::GetSplashDamageMultiplierAdd(const SkillContext& context) {
-  float value = 0.0f;
-  context.TryGetRuntimeValue<float>(RuntimeKeySplashDamageMultiplierAdd, value);
-  return std::max(value, 0.0f);
+  return std::max(context.RuntimeValueOr<float>(RuntimeKeySplashDamageMultiplierAdd, 0.0f), 0.0f);
 }
 
 std::vector<ExplosiveChargeSkillModuleSO::UnitHit> ExplosiveChargeSkillModuleSO::BuildExplosionHits(

@@ -28,9 +28,7 @@ bool HeavyFortifySkillModuleSO::TryResolveTarget(const std::shared_ptr<BattleUni
 }
 
 float HeavyFortifySkillModuleSO::ResolveDurationBonus(const SkillContext& context) {
-  float bonus = 0.0f;
-  context.TryGetRuntimeValue<float>(DurationBonusRuntimeKey, bonus);
-  return bonus;
+  return context.RuntimeValueOr<float>(DurationBonusRuntimeKey, 0.0f);
 }
 
 void HeavyFortifySkillModuleSO::ApplyTemporaryModifier(CharacterStat* stat, float value,

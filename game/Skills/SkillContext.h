@@ -91,6 +91,12 @@ class SkillContext {
     out = *typed;
     return true;
   }
+  // The stored value, or fallback when the key is absent or holds another type.
+  template <class T>
+  T RuntimeValueOr(std::string_view key, T fallback) const {
+    T value{};
+    return TryGetRuntimeValue(key, value) ? value : fallback;
+  }
   // Handles (SkillHitList, eng::Ref<...>): true only when the stored handle is set.
   template <class T>
   bool TryGetRuntime(std::string_view key, T& out) const {

@@ -29,18 +29,6 @@ std::string SummonDroneSkillModuleSO::BuildSummonOwnerId(const CharacterBase* ca
   return eng::Text::Format("SummonOwner:{0}", caster->GetGameObject().InstanceId());
 }
 
-int32_t SummonDroneSkillModuleSO::ResolveInt(const SkillContext& context, const char* key,
-                                             int32_t fallback) {
-  int32_t value = 0;
-  return context.TryGetRuntimeValue<int32_t>(key, value) ? value : fallback;
-}
-
-float SummonDroneSkillModuleSO::ResolveFloat(const SkillContext& context, const char* key,
-                                             float fallback) {
-  float value = 0.0f;
-  return context.TryGetRuntimeValue<float>(key, value) ? value : fallback;
-}
-
 void SummonDroneSkillModuleSO::AddPermanentStatModifier(CharacterStat* stat, float value,
                                                         const std::string& sourceId) {
   if (!stat || eng::Mathf::Approximately(value, 0.0f)) return;
@@ -87,7 +75,8 @@ bool SummonDroneSkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillContext>
   if (!casterRuntime || !casterUnit || !summonTemplate.get() || !battle) return false;
 
   const std::string ownerId = BuildSummonOwnerId(caster);
-  const int32_t wanted = std::max(1, ResolveInt(*context, RuntimeKeySummonCount, baseSummonCount));
+  const int32_t wanted =
+      std::max(1, context->RuntimeValueOr<int32_t>(RuntimeKeySummonCount, baseSummonCount));
   const int32_t living = battle->CountLivingSummons(casterUnit->Side(), ownerId);
   const int32_t toAdd = wanted - living;
 
@@ -95,16 +84,17 @@ bool SummonDroneSkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillContext>
       context->summonHealthScale > 0.0f ? context->summonHealthScale : baseHealthScale;
   const float intelligenceRatio =
       context->intelligenceRatio > 0.0f ? context->intelligenceRatio : attackFromIntelligenceRatio;
-  const float healthAdd = ResolveFloat(*context, RuntimeKeyHealthScaleAdd, 0.0f);
-  const float attackAdd = ResolveFloat(*context, RuntimeKeyAttackScaleAdd, 0.0f);
-  const float attackMultiplier = ResolveFloat(*context, RuntimeKeyAttackScaleMultiplier, 1.0f);
-  const float physicalAdd = ResolveFloat(*context, RuntimeKeyPhysicalResistBonus, 0.0f);
-  const float magicAdd = ResolveFloat(*context, RuntimeKeyMagicResistBonus, 0.0f);
-  const float dodgePercent = ResolveFloat(*context, RuntimeKeyHitDodgeDebuffPercent, 0.0f);
+  const float healthAdd = context->RuntimeValueOr<float>(RuntimeKeyHealthScaleAdd, 0.0f);
+  const float attackAdd = context->RuntimeValueOr<float>(RuntimeKeyAttackScaleAdd, 0.0f);
+  const float attackMultiplier =
+      context->RuntimeValueOr<float>(RuntimeKeyAttackScaleMultiplier, 1.0f);
+  const float physicalAdd = context->RuntimeValueOr<float>(RuntimeKeyPhysicalResistBonus, 0.0f);
+  const float magicAdd = context->RuntimeValueOr<float>(RuntimeKeyMagicResistBonus, 0.0f);
+  const float dodgePercent = context->RuntimeValueOr<float>(RuntimeKeyHitDodgeDebuffPercent, 0.0f);
   const float dodgeDuration =
-      std::max(0.0f, ResolveFloat(*context, RuntimeKeyHitDodgeDebuffDuration, 0.0f));
+      std::max(0.0f, context->RuntimeValueOr<float>(RuntimeKeyHitDodgeDebuffDuration, 0.0f));
   const float manaRestore =
-      std::max(0.0f, ResolveFloat(*context, RuntimeKeyOwnerManaRestoreOnHit, 0.0f));
+      std::max(0.0f, context->RuntimeValueOr<float>(RuntimeKeyOwnerManaRestoreOnHit, 0.0f));
 
   const float attackScale = std::max(0.0f, (1.0f + attackAdd) * std::max(0.0f, attackMultiplier));
   const float healthScale = std::max(0.1f, (1.0f + healthAdd) * healthBase);

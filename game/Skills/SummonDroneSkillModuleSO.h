@@ -58,8 +58,6 @@ class SummonDroneSkillModuleSO : public SkillModuleSO,
   void Resolve(eng::AssetResolver& resolver) override;
 
  private:
-  static int32_t ResolveInt(const SkillContext& context, const char* key, int32_t fallback);
-  static float ResolveFloat(const SkillContext& context, const char* key, float fallback);
   std::shared_ptr<CharacterRuntime> CreateSummonRuntime(
       const CharacterRuntime& casterRuntime, float attackFromIntelligence, float attackScale,
       float healthScale, float physicalResist, float magicResist, float hitDodgeDebuffPercent,

@@ -11,8 +11,7 @@ namespace game {
 
 void PrimarySkillSummonCountTraitSO::OnBeforePrimarySkillCast(
     [[maybe_unused]] CharacterRuntime& runtime, [[maybe_unused]] SkillContext& context) const {
-  int32_t stored = 0;
-  context.TryGetRuntimeValue<int32_t>(SkillRuntimeKeys::SummonCount, stored);
+  const int32_t stored = context.RuntimeValueOr<int32_t>(SkillRuntimeKeys::SummonCount, 0);
   context.SetRuntime<int32_t>(SkillRuntimeKeys::SummonCount,
                               std::max(stored, std::max(summonCount, int32_t{1})));
   const float multiplier =

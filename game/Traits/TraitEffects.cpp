@@ -68,23 +68,19 @@ std::shared_ptr<BattleUnitRuntime> TraitEffects::BattleRecord(const CharacterRun
 }
 
 void TraitEffects::AddInt(SkillContext& context, const char* key, int32_t amount) {
-  int32_t stored = 0;
-  context.TryGetRuntimeValue<int32_t>(key, stored);
+  const int32_t stored = context.RuntimeValueOr<int32_t>(key, 0);
   const int64_t sum = static_cast<int64_t>(stored) + amount;
   context.SetRuntime<int32_t>(
       key, static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max())));
 }
 
 void TraitEffects::AddFloat(SkillContext& context, const std::string& key, float amount) {
-  float stored = 0.0f;
-  context.TryGetRuntimeValue<float>(key, stored);
-  context.SetRuntime<float>(key, stored + amount);
+  context.SetRuntime<float>(key, context.RuntimeValueOr<float>(key, 0.0f) + amount);
 }
 
 float TraitEffects::StoredFloat(const SkillContext& context, const std::string& key,
                                 float fallback) {
-  float stored = 0.0f;
-  return context.TryGetRuntimeValue<float>(key, stored) ? stored : fallback;
+  return context.RuntimeValueOr<float>(key, fallback);
 }
 
 bool TraitEffects::IsOpponentOf(const CharacterRuntime& holder, const CharacterBase* unit) {
