@@ -52,6 +52,21 @@ bool HasDefinition(const std::shared_ptr<InventoryItemData>& entry) {
   return entry && entry->itemRuntime && entry->itemRuntime->Data();
 }
 
+bool IsPieceOf(const std::shared_ptr<InventoryItemData>& entry,
+               const std::shared_ptr<ItemData>& itemData) {
+  return HasDefinition(entry) && entry->itemRuntime->Data() == itemData;
+}
+
+int64_t CountPieces(const std::shared_ptr<InventoryGridData>& grid,
+                    const std::shared_ptr<ItemData>& itemData) {
+  int64_t total = 0;
+  if (!grid) return total;
+  for (const auto& entry : grid->Items()) {
+    if (IsPieceOf(entry, itemData)) total += entry->PieceCount();
+  }
+  return total;
+}
+
 using Handler = void (InventoryManager::*)();
 
 // Drops the handler from the service it was bound to, if that service still lives.
@@ -701,6 +716,20 @@ void InventoryManager::TakePieces(InventoryGridData& grid,
   if (entry->itemRuntime) entry->itemRuntime->SetCount(rest);
 }
 
+void InventoryManager::TakeDefinitionPieces(const Grid& grid,
+                                            const std::shared_ptr<ItemData>& itemData,
+                                            int& remaining) {
+  if (!grid || remaining <= 0) return;
+  // A copy: taking the last piece of an entry removes it from the grid.
+  const auto entries = grid->Items();
+  for (auto it = entries.rbegin(); it != entries.rend() && remaining > 0; ++it) {
+    if (!IsPieceOf(*it, itemData)) continue;
+    const int take = std::min((*it)->PieceCount(), remaining);
+    TakePieces(*grid, *it, take);
+    remaining -= take;
+  }
+}
+
 bool InventoryManager::TryConsumeRuntimeFromGrid(const Grid& grid,
                                                  const std::shared_ptr<ItemRuntime>& itemRuntime,
                                                  int requiredCount) {
@@ -797,14 +826,7 @@ int InventoryManager::GetMaterialWarehouseItemCount(
     const std::shared_ptr<ItemData>& itemData) const {
   if (!itemData) return 0;
   int64_t total = 0;
-  for (const Grid& page : MaterialPagesFor(*itemData)) {
-    if (!page) continue;
-    for (const auto& entry : page->Items()) {
-      if (HasDefinition(entry) && entry->itemRuntime->Data() == itemData) {
-        total += entry->PieceCount();
-      }
-    }
-  }
+  for (const Grid& page : MaterialPagesFor(*itemData)) total += CountPieces(page, itemData);
   return SaturatedInt(total);
 }
 
@@ -820,16 +842,7 @@ bool InventoryManager::TryConsumeMaterialWarehouseItem(const std::shared_ptr<Ite
   if (GetMaterialWarehouseItemCount(itemData) < requiredCount) return false;
   int remaining = requiredCount;
   for (const Grid& page : MaterialPagesFor(*itemData)) {
-    if (remaining <= 0) break;
-    if (!page) continue;
-    const auto entries = page->Items();
-    for (auto it = entries.rbegin(); it != entries.rend() && remaining > 0; ++it) {
-      if (!HasDefinition(*it) || (*it)->itemRuntime->Data() != itemData) continue;
-      const int pieces = (*it)->PieceCount();
-      const int take = std::min(pieces, remaining);
-      TakePieces(*page, *it, take);
-      remaining -= take;
-    }
+    TakeDefinitionPieces(page, itemData, remaining);
   }
   if (remaining > 0) return false;
   OnWarehouseChanged.Raise();
@@ -839,18 +852,10 @@ bool InventoryManager::TryConsumeMaterialWarehouseItem(const std::shared_ptr<Ite
 int InventoryManager::GetItemCount(const std::shared_ptr<ItemData>& itemData) const {
   if (!itemData) return 0;
   int64_t total = 0;
-  const auto countIn = [&](const Grid& grid) {
-    if (!grid) return;
-    for (const auto& entry : grid->Items()) {
-      if (HasDefinition(entry) && entry->itemRuntime->Data() == itemData) {
-        total += entry->PieceCount();
-      }
-    }
-  };
   for (ItemType type : WarehouseTypeOrder) {
-    for (const Grid& page : PagesOf(type)) countIn(page);
+    for (const Grid& page : PagesOf(type)) total += CountPieces(page, itemData);
   }
-  countIn(BagInventoryData);
+  total += CountPieces(BagInventoryData, itemData);
   return SaturatedInt(total);
 }
 
@@ -864,20 +869,10 @@ bool InventoryManager::TryConsumeItem(const std::shared_ptr<ItemData>& itemData,
   if (requiredCount <= 0) return true;
   if (GetItemCount(itemData) < requiredCount) return false;
   int remaining = requiredCount;
-  const auto takeFrom = [&](const Grid& grid) {
-    if (!grid || remaining <= 0) return;
-    const auto entries = grid->Items();
-    for (auto it = entries.rbegin(); it != entries.rend() && remaining > 0; ++it) {
-      if (!HasDefinition(*it) || (*it)->itemRuntime->Data() != itemData) continue;
-      const int take = std::min((*it)->PieceCount(), remaining);
-      TakePieces(*grid, *it, take);
-      remaining -= take;
-    }
-  };
   for (ItemType type : WarehouseTypeOrder) {
-    for (const Grid& page : PagesOf(type)) takeFrom(page);
+    for (const Grid& page : PagesOf(type)) TakeDefinitionPieces(page, itemData, remaining);
   }
-  takeFrom(BagInventoryData);
+  TakeDefinitionPieces(BagInventoryData, itemData, remaining);
   return remaining <= 0;
 }
 

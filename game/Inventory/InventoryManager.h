@@ -214,6 +214,9 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   // the entry and its runtime.
   static void TakePieces(InventoryGridData& grid, const std::shared_ptr<InventoryItemData>& entry,
                          int pieces);
+  // Takes up to `remaining` pieces of the definition from the grid, newest entries first.
+  static void TakeDefinitionPieces(const Grid& grid, const std::shared_ptr<ItemData>& itemData,
+                                   int& remaining);
   bool FindBestManaConsumable(const std::vector<std::string>& allowedItemIds,
                               const std::shared_ptr<CharacterRuntime>& target,
                               ManaChoice& choice) const;
