@@ -271,12 +271,12 @@ std::string Text::FormatArgs(std::string_view pattern, std::span<const FormatArg
         ++j;
       }
       const bool hasIndex = j > i + 1 && !overflow && index < args.size();
-      std::string_view spec;
+      std::string_view layout;
       bool hasSpec = false;
       if (hasIndex && j < pattern.size() && pattern[j] == ':') {
         const std::size_t close = pattern.find_first_of("{}", j + 1);
         if (close != std::string_view::npos && pattern[close] == '}') {
-          spec = pattern.substr(j + 1, close - j - 1);
+          layout = pattern.substr(j + 1, close - j - 1);
           hasSpec = true;
           j = close;
         }
@@ -288,7 +288,7 @@ std::string Text::FormatArgs(std::string_view pattern, std::span<const FormatArg
           continue;
         }
         std::string formatted;
-        if (ApplyFormatSpec(args[index], spec, formatted)) {
+        if (ApplyFormatSpec(args[index], layout, formatted)) {
           out += formatted;
           i = j + 1;
           continue;
@@ -309,8 +309,8 @@ std::string Text::FormatArgs(std::string_view pattern, std::span<const FormatArg
   return out;
 }
 
-bool Text::ApplyFormatSpec(const FormatArg& arg, std::string_view spec, std::string& out) {
-  if (spec.empty()) {
+bool Text::ApplyFormatSpec(const FormatArg& arg, std::string_view layout, std::string& out) {
+  if (layout.empty()) {
     out = arg.text;
     return true;
   }
@@ -327,13 +327,13 @@ bool Text::ApplyFormatSpec(const FormatArg& arg, std::string_view spec, std::str
     }
     return true;
   };
-  const char kind = spec.front();
+  const char kind = layout.front();
   int n = 0;
-  if ((kind == 'F' || kind == 'f') && count(spec.substr(1), n)) {
+  if ((kind == 'F' || kind == 'f') && count(layout.substr(1), n)) {
     out = FormatFixed(arg.number, n);
     return true;
   }
-  if ((kind == 'D' || kind == 'd') && count(spec.substr(1), n)) {
+  if ((kind == 'D' || kind == 'd') && count(layout.substr(1), n)) {
     if (arg.kind != FormatArg::Kind::Integer) return false;
     const bool negative = arg.integer < 0;
     std::string digits = FromUint64(negative ? 0 - static_cast<uint64_t>(arg.integer)
@@ -348,14 +348,14 @@ bool Text::ApplyFormatSpec(const FormatArg& arg, std::string_view spec, std::str
   if (kind != '0') return false;
   int minDecimals = 0;
   int maxDecimals = 0;
-  if (spec.size() > 1) {
-    if (spec[1] != '.') return false;
+  if (layout.size() > 1) {
+    if (layout[1] != '.') return false;
     std::size_t k = 2;
-    while (k < spec.size() && spec[k] == '0') ++k;
+    while (k < layout.size() && layout[k] == '0') ++k;
     minDecimals = static_cast<int>(k - 2);
-    while (k < spec.size() && spec[k] == '#') ++k;
+    while (k < layout.size() && layout[k] == '#') ++k;
     maxDecimals = static_cast<int>(k - 2);
-    if (k != spec.size() || maxDecimals == 0) return false;
+    if (k != layout.size() || maxDecimals == 0) return false;
   }
   if (arg.kind == FormatArg::Kind::Integer) {
     out = arg.text;

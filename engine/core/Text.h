@@ -118,7 +118,7 @@ class Text {
   };
 
   static std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args);
-  static bool ApplyFormatSpec(const FormatArg& arg, std::string_view spec, std::string& out);
+  static bool ApplyFormatSpec(const FormatArg& arg, std::string_view layout, std::string& out);
   static std::string FromInt64(int64_t value);
   static std::string FromUint64(uint64_t value);
   // Rounds |value| to `significantDigits`, then to at most `maxDecimals` half away from zero.

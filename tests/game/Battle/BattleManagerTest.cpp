@@ -18,11 +18,11 @@ using game::BattleSide;
 class BattleManagerTest : public BattleWorld {
  protected:
   std::vector<std::shared_ptr<game::CharacterRuntime>> Team(const std::string& prefix, int count,
-                                                            TemplateSpec spec, int level = 1) {
+                                                            TemplateSpec desc, int level = 1) {
     std::vector<std::shared_ptr<game::CharacterRuntime>> team;
     for (int i = 0; i < count; ++i) {
-      spec.id = prefix + std::to_string(i);
-      team.push_back(MakeRuntime(MakeTemplate(spec), level));
+      desc.id = prefix + std::to_string(i);
+      team.push_back(MakeRuntime(MakeTemplate(desc), level));
     }
     return team;
   }

@@ -48,23 +48,23 @@ struct TemplateSpec {
   float castChance = 1.0f;
 };
 
-inline std::shared_ptr<game::CharacterStatTemplateSO> MakeTemplate(const TemplateSpec& spec) {
+inline std::shared_ptr<game::CharacterStatTemplateSO> MakeTemplate(const TemplateSpec& desc) {
   auto t = std::make_shared<game::CharacterStatTemplateSO>();
-  t->id = spec.id;
-  t->CharacterID = spec.id;
-  t->CharacterName = spec.id;
-  t->BaseMaxHealth = spec.health;
-  t->BaseMaxMana = spec.mana;
-  t->BaseAttack = spec.attack;
-  t->BaseAttackInterval = spec.interval;
-  t->BaseAttackRange = spec.attackRange;
-  t->BaseMoveRange = spec.moveRange;
-  t->BaseDodgeRate = spec.dodge;
-  t->BaseCriticalRate = spec.crit;
-  t->BasePhysicalResist = spec.resist;
-  t->EnemyRewardExp = spec.rewardExp;
-  t->BaseTargetPolicy = spec.policy;
-  t->BaseSkillCastChance = spec.castChance;
+  t->id = desc.id;
+  t->CharacterID = desc.id;
+  t->CharacterName = desc.id;
+  t->BaseMaxHealth = desc.health;
+  t->BaseMaxMana = desc.mana;
+  t->BaseAttack = desc.attack;
+  t->BaseAttackInterval = desc.interval;
+  t->BaseAttackRange = desc.attackRange;
+  t->BaseMoveRange = desc.moveRange;
+  t->BaseDodgeRate = desc.dodge;
+  t->BaseCriticalRate = desc.crit;
+  t->BasePhysicalResist = desc.resist;
+  t->EnemyRewardExp = desc.rewardExp;
+  t->BaseTargetPolicy = desc.policy;
+  t->BaseSkillCastChance = desc.castChance;
   return t;
 }
 
@@ -156,9 +156,9 @@ class GridWorld : public EngineFixture {
   }
 
   std::shared_ptr<game::BattleUnitRuntime> AddUnit(game::BattleSide side, game::GridCell cell,
-                                                   TemplateSpec spec = {}) {
-    spec.id += std::to_string(units.size());
-    auto t = MakeTemplate(spec);
+                                                   TemplateSpec desc = {}) {
+    desc.id += std::to_string(units.size());
+    auto t = MakeTemplate(desc);
     auto& obj = GetScene().CreateObject("U" + std::to_string(units.size()));
     auto& unit = obj.AddComponent<TestUnit>(t);
     runtimes.push_back(MakeRuntime(t));

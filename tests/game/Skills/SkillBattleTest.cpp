@@ -56,9 +56,9 @@ class SkillBattleTest : public battle_test::BattleWorld {
   }
   std::shared_ptr<CharacterRuntime> Member(const std::string& id,
                                            const std::shared_ptr<SkillDefinitionSO>& skill,
-                                           battle_test::TemplateSpec spec) {
-    spec.id = id;
-    auto t = Keep(MakeTemplate(spec));
+                                           battle_test::TemplateSpec desc) {
+    desc.id = id;
+    auto t = Keep(MakeTemplate(desc));
     t->PrimarySkillConfig.definition.Set(skill);
     t->CharacterTraits.emplace_back(watch);
     return MakeRuntime(t);
