@@ -10,34 +10,36 @@
 
 namespace eng {
 
-TweenerPtr<Vector3> Tweens::Move(Transform& target, Vector3 to, float duration) {
-  Ref<Transform> t(&target);
-  return To<Vector3>(
-      t, [t] { return t ? t->Position() : Vector3{}; },
-      [t](Vector3 v) {
-        if (t) t->SetPosition(v);
+namespace {
+
+// Tweens one property through the target's own accessors; once the target is gone, reads give
+// the fallback and writes do nothing.
+template <class V, class O>
+TweenerPtr<V> Property(O& target, V (O::*get)() const, void (O::*set)(V), V fallback, V to,
+                       float duration) {
+  Ref<O> r(&target);
+  return Tweens::To<V>(
+      r, [r, get, fallback] { return r ? (r.Get()->*get)() : fallback; },
+      [r, set](V v) {
+        if (r) (r.Get()->*set)(v);
       },
       to, duration);
+}
+
+}  // namespace
+
+TweenerPtr<Vector3> Tweens::Move(Transform& target, Vector3 to, float duration) {
+  return Property(target, &Transform::Position, &Transform::SetPosition, Vector3{}, to, duration);
 }
 
 TweenerPtr<Vector3> Tweens::MoveLocal(Transform& target, Vector3 to, float duration) {
-  Ref<Transform> t(&target);
-  return To<Vector3>(
-      t, [t] { return t ? t->LocalPosition() : Vector3{}; },
-      [t](Vector3 v) {
-        if (t) t->SetLocalPosition(v);
-      },
-      to, duration);
+  return Property(target, &Transform::LocalPosition, &Transform::SetLocalPosition, Vector3{}, to,
+                  duration);
 }
 
 TweenerPtr<Vector3> Tweens::Scale(Transform& target, Vector3 to, float duration) {
-  Ref<Transform> t(&target);
-  return To<Vector3>(
-      t, [t] { return t ? t->LocalScale() : Vector3::One(); },
-      [t](Vector3 v) {
-        if (t) t->SetLocalScale(v);
-      },
-      to, duration);
+  return Property(target, &Transform::LocalScale, &Transform::SetLocalScale, Vector3::One(), to,
+                  duration);
 }
 
 TweenerPtr<Vector3> Tweens::Scale(Transform& target, float to, float duration) {
@@ -90,13 +92,8 @@ TweenerPtr<float> Tweens::LocalRotateZ(Transform& target, float toDegrees, float
 }
 
 TweenerPtr<Color> Tweens::ColorTo(SpriteRenderer& target, Color to, float duration) {
-  Ref<SpriteRenderer> r(&target);
-  return To<Color>(
-      r, [r] { return r ? r->GetColor() : Color::White(); },
-      [r](Color c) {
-        if (r) r->SetColor(c);
-      },
-      to, duration);
+  return Property(target, &SpriteRenderer::GetColor, &SpriteRenderer::SetColor, Color::White(), to,
+                  duration);
 }
 
 TweenerPtr<float> Tweens::Fade(SpriteRenderer& target, float toAlpha, float duration) {
@@ -110,23 +107,12 @@ TweenerPtr<float> Tweens::Fade(SpriteRenderer& target, float toAlpha, float dura
 }
 
 TweenerPtr<Vector2> Tweens::AnchorPos(RectTransform& target, Vector2 to, float duration) {
-  Ref<RectTransform> r(&target);
-  return To<Vector2>(
-      r, [r] { return r ? r->AnchoredPosition() : Vector2{}; },
-      [r](Vector2 v) {
-        if (r) r->SetAnchoredPosition(v);
-      },
-      to, duration);
+  return Property(target, &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition,
+                  Vector2{}, to, duration);
 }
 
 TweenerPtr<Color> Tweens::ColorTo(Graphic& target, Color to, float duration) {
-  Ref<Graphic> g(&target);
-  return To<Color>(
-      g, [g] { return g ? g->GetColor() : Color::White(); },
-      [g](Color c) {
-        if (g) g->SetColor(c);
-      },
-      to, duration);
+  return Property(target, &Graphic::GetColor, &Graphic::SetColor, Color::White(), to, duration);
 }
 
 TweenerPtr<float> Tweens::Fade(Graphic& target, float toAlpha, float duration) {
@@ -140,13 +126,7 @@ TweenerPtr<float> Tweens::Fade(Graphic& target, float toAlpha, float duration) {
 }
 
 TweenerPtr<float> Tweens::Fade(CanvasGroup& target, float toAlpha, float duration) {
-  Ref<CanvasGroup> c(&target);
-  return To<float>(
-      c, [c] { return c ? c->Alpha() : 1.0f; },
-      [c](float a) {
-        if (c) c->SetAlpha(a);
-      },
-      toAlpha, duration);
+  return Property(target, &CanvasGroup::Alpha, &CanvasGroup::SetAlpha, 1.0f, toAlpha, duration);
 }
 
 TweenerPtr<float> Tweens::Value(float from, float to, float duration,
