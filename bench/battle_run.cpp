@@ -8,23 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "game/Battle/BattleManager.h"
-#include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
-#include "game/Characters/PlayerManager.h"
-#include "game/Pools/ObjPools.h"
+#include "tests/support/BattleBenchScene.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 std::shared_ptr<game::CharacterStatTemplateSO> Template(const std::string& id, float health,
                                                         float attack, float interval, int range) {
@@ -43,31 +34,17 @@ std::shared_ptr<game::CharacterStatTemplateSO> Template(const std::string& id, f
 
 class BattleBench {
  public:
-  explicit BattleBench(float healthScale) : healthScale_(healthScale) {
-    engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
-    eng::Scene& scene = engine_->GetScene();
-    unitTemplate_ = Template("pooled", 100, 10, 1, 1);
-    const auto factory = [this](eng::Scene& s, eng::Transform* parent) -> eng::GameObject* {
-      auto& obj = s.CreateObject("Unit", parent);
-      obj.AddComponent<game::CharacterBase>(unitTemplate_);
-      return &obj;
-    };
-    std::vector<game::ObjPools::Pool> pools{{"PlayerCharacter", factory, 4},
-                                            {"EnemyCharacter", factory, 6}};
-    scene.CreateObject("Pools").AddComponent<game::ObjPools>(pools);
-    roster_ = &scene.CreateObject("Roster").AddComponent<game::PlayerManager>();
-    auto& origin = scene.CreateObject("GridOrigin");
-    manager_ = &scene.CreateObject("Battle").AddComponent<game::BattleManager>();
-    manager_->settings.playerStartColumn = 0;
-    manager_->settings.enemyStartColumn = 4;
-    manager_->settings.enemyTeamSize = 6;
-    manager_->settings.verboseLog = false;
-    manager_->battleGridOrigin = eng::Ref<eng::Transform>(&origin.GetTransform());
+  explicit BattleBench(float healthScale) : scene_(Template("pooled", 100, 10, 1, 1)) {
+    game::BattleManager& manager = scene_.Manager();
+    manager.settings.playerStartColumn = 0;
+    manager.settings.enemyStartColumn = 4;
+    manager.settings.enemyTeamSize = 6;
+    manager.settings.verboseLog = false;
     for (int i = 0; i < 4; ++i)
-      partyTemplates_.push_back(Template("hero" + std::to_string(i), 160 * healthScale_, 14 + i,
+      partyTemplates_.push_back(Template("hero" + std::to_string(i), 160 * healthScale, 14 + i,
                                          0.8f + 0.1f * i, i % 2 == 0 ? 1 : 3));
     for (int i = 0; i < 6; ++i)
-      enemyTemplates_.push_back(Template("foe" + std::to_string(i), 90 * healthScale_, 9 + i % 3,
+      enemyTemplates_.push_back(Template("foe" + std::to_string(i), 90 * healthScale, 9 + i % 3,
                                          1.0f + 0.05f * i, i % 3 == 0 ? 2 : 1));
   }
 
@@ -77,29 +54,19 @@ class BattleBench {
     for (const auto& t : partyTemplates_)
       party.push_back(std::make_shared<game::CharacterRuntime>(t, t->CharacterID, 1, 0, 100,
                                                                std::vector<game::TeamSkill>{}, 1));
-    roster_->playerCharacterList = party;
-    roster_->activePartyCharacterIds.clear();
     std::vector<std::shared_ptr<game::CharacterRuntime>> enemies;
     for (const auto& t : enemyTemplates_)
       enemies.push_back(std::make_shared<game::CharacterRuntime>(
           t, t->CharacterID, 1, 0, 100, std::vector<game::TeamSkill>{}, 1));
-    manager_->SetEnemyCharacterList(enemies);
-    manager_->StartBattle();
-    const double start = eng::Time::NowPrecise();
-    while (manager_->IsBattleRunning()) engine_->Step(kFrame);
-    return static_cast<float>(eng::Time::NowPrecise() - start);
+    return scene_.Fight(party, enemies);
   }
 
-  int LiveObjects() const { return engine_->GetScene().ObjectCount(); }
+  int LiveObjects() const { return scene_.LiveObjects(); }
 
  private:
-  float healthScale_;
-  std::unique_ptr<eng::Engine> engine_;
-  std::shared_ptr<game::CharacterStatTemplateSO> unitTemplate_;
+  battlebench::BattleBenchScene scene_;
   std::vector<std::shared_ptr<game::CharacterStatTemplateSO>> partyTemplates_;
   std::vector<std::shared_ptr<game::CharacterStatTemplateSO>> enemyTemplates_;
-  game::PlayerManager* roster_ = nullptr;
-  game::BattleManager* manager_ = nullptr;
 };
 
 void Report(benchmark::State& state, double simulatedSeconds, double battles) {

@@ -11,13 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
 #include "game/Battle/BattleConfigSO.h"
@@ -28,14 +23,12 @@
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyDatabase.h"
 #include "game/Characters/PlayerManager.h"
-#include "game/Pools/ObjPools.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/Skills/SkillProjectileLauncher.h"
+#include "tests/support/BattleBenchScene.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kPartyLevel = 5;
 constexpr int kEnemyLevel = 4;
 
@@ -89,25 +82,12 @@ class SkillBattleBench {
     }
 
     game::SkillProjectileLauncher::ClearSpawner();  // headless flights land the projectiles
-    engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
-    eng::Scene& scene = engine_->GetScene();
-    unitTemplate_ = partyTemplates_.front();
-    const auto factory = [this](eng::Scene& s, eng::Transform* parent) -> eng::GameObject* {
-      auto& obj = s.CreateObject("Unit", parent);
-      obj.AddComponent<game::CharacterBase>(unitTemplate_);
-      return &obj;
-    };
-    std::vector<game::ObjPools::Pool> pools{{"PlayerCharacter", factory, 4},
-                                            {"EnemyCharacter", factory, 6}};
-    scene.CreateObject("Pools").AddComponent<game::ObjPools>(pools);
-    roster_ = &scene.CreateObject("Roster").AddComponent<game::PlayerManager>();
-    auto& origin = scene.CreateObject("GridOrigin");
-    manager_ = &scene.CreateObject("Battle").AddComponent<game::BattleManager>();
-    manager_->ApplyConfig(*config);
-    manager_->settings.verboseLog = false;
-    manager_->battleGridOrigin = eng::Ref<eng::Transform>(&origin.GetTransform());
+    scene_ = std::make_unique<battlebench::BattleBenchScene>(partyTemplates_.front());
+    game::BattleManager& manager = scene_->Manager();
+    manager.ApplyConfig(*config);
+    manager.settings.verboseLog = false;
     caster_ = std::make_shared<CountingCaster>();
-    manager_->skillCaster = caster_;
+    manager.skillCaster = caster_;
   }
 
   const std::string& Error() const { return error_; }
@@ -116,31 +96,23 @@ class SkillBattleBench {
   float RunOne() {
     std::vector<std::shared_ptr<game::CharacterRuntime>> party;
     for (const auto& t : partyTemplates_) {
-      auto runtime = roster_->CreateRuntimeFromTemplate(t);
+      auto runtime = scene_->Roster().CreateRuntimeFromTemplate(t);
       runtime->ResetToLevel(kPartyLevel);
       // Player skills are learned by upgrade: take every level the character level allows.
       while (runtime->TryUpgradePrimarySkillLevel()) {
       }
       party.push_back(runtime);
     }
-    roster_->playerCharacterList = party;
-    roster_->activePartyCharacterIds.clear();
     std::vector<std::shared_ptr<game::CharacterRuntime>> enemies;
     for (const auto& t : enemyTemplates_)
       enemies.push_back(game::EnemyDatabase::CreateRuntime(t, kEnemyLevel));
-    manager_->SetEnemyCharacterList(enemies);
-    manager_->StartBattle();
-    const double start = eng::Time::NowPrecise();
-    while (manager_->IsBattleRunning()) engine_->Step(kFrame);
-    return static_cast<float>(eng::Time::NowPrecise() - start);
+    return scene_->Fight(party, enemies);
   }
 
   // Two idle seconds, so projectiles still flying when a battle ended have landed.
-  void Settle() {
-    for (int i = 0; i < 120; ++i) engine_->Step(kFrame);
-  }
+  void Settle() { scene_->StepFrames(120); }
 
-  int LiveObjects() const { return engine_->GetScene().ObjectCount(); }
+  int LiveObjects() const { return scene_->LiveObjects(); }
   const CountingCaster& Casts() const { return *caster_; }
   void ResetCasts() { caster_->Reset(); }
 
@@ -163,13 +135,10 @@ class SkillBattleBench {
 
   std::string error_;
   eng::AssetDatabase database_;
-  std::unique_ptr<eng::Engine> engine_;
-  std::shared_ptr<game::CharacterStatTemplateSO> unitTemplate_;
   std::vector<std::shared_ptr<game::CharacterStatTemplateSO>> partyTemplates_;
   std::vector<std::shared_ptr<game::CharacterStatTemplateSO>> enemyTemplates_;
   std::shared_ptr<CountingCaster> caster_;
-  game::PlayerManager* roster_ = nullptr;
-  game::BattleManager* manager_ = nullptr;
+  std::unique_ptr<battlebench::BattleBenchScene> scene_;
 };
 
 // Fails the run when the battles logged an error or nobody cast a skill.
