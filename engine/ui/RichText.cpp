@@ -2,58 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Text.h"
+
 namespace eng {
 
 namespace {
 
-// Decodes one UTF-8 sequence at text[i]; malformed input yields U+FFFD over one byte.
-char32_t DecodeUtf8(std::string_view text, std::size_t i, std::uint8_t& length) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char b0 = byte(i);
-  length = 1;
-  if (b0 < 0x80) return b0;
-  int extra = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = b0 & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  if (i + extra >= text.size()) return 0xFFFD;
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-  length = static_cast<std::uint8_t>(extra + 1);
-  return cp;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 enum class TagKind { None, Open, Close };
@@ -62,29 +18,21 @@ enum class TagKind { None, Open, Close };
 TagKind MatchTag(std::string_view text, std::size_t i, std::size_t& length, Color& color) {
   const std::string_view rest = text.substr(i);
   constexpr std::string_view kClose = "</color>";
-  if (rest.size() >= kClose.size() && EqualsAsciiNoCase(rest.substr(0, kClose.size()), kClose)) {
+  if (Text::StartsWithIgnoreCase(rest, kClose)) {
     length = kClose.size();
     return TagKind::Close;
   }
   constexpr std::string_view kOpen = "<color=#";
-  if (rest.size() < kOpen.size() || !EqualsAsciiNoCase(rest.substr(0, kOpen.size()), kOpen)) {
-    return TagKind::None;
-  }
+  if (!Text::StartsWithIgnoreCase(rest, kOpen)) return TagKind::None;
   std::size_t digits = 0;
-  while (kOpen.size() + digits < rest.size() && HexValue(rest[kOpen.size() + digits]) >= 0) {
+  while (kOpen.size() + digits < rest.size() && IsHexDigit(rest[kOpen.size() + digits])) {
     ++digits;
   }
   if ((digits != 6 && digits != 8) || kOpen.size() + digits >= rest.size() ||
       rest[kOpen.size() + digits] != '>') {
     return TagKind::None;
   }
-  float channels[4] = {1, 1, 1, 1};
-  for (std::size_t c = 0; c < digits / 2; ++c) {
-    const int hi = HexValue(rest[kOpen.size() + 2 * c]);
-    const int lo = HexValue(rest[kOpen.size() + 2 * c + 1]);
-    channels[c] = static_cast<float>(hi * 16 + lo) / 255.0f;
-  }
-  color = Color{channels[0], channels[1], channels[2], channels[3]};
+  Color::TryParseHex(rest.substr(kOpen.size(), digits), color);
   length = kOpen.size() + digits + 1;
   return TagKind::Open;
 }
@@ -131,11 +79,11 @@ RichTextParse RichText::Parse(std::string_view text, bool richText) {
       }
     }
     RichTextGlyph glyph;
-    glyph.codePoint = DecodeUtf8(text, i, glyph.byteLength);
     glyph.byteOffset = static_cast<std::uint32_t>(i);
+    glyph.codePoint = Text::DecodeUtf8(text, i);
+    glyph.byteLength = static_cast<std::uint8_t>(i - glyph.byteOffset);
     glyph.colorIndex = stack.empty() ? std::int16_t{-1} : stack.back();
     result.glyphs.push_back(glyph);
-    i += glyph.byteLength;
   }
   return result;
 }
