@@ -553,31 +553,25 @@ void Scene::RunLateUpdates() {
   }
 }
 
-void Scene::SendApplicationPause(bool paused) {
+template <class F>
+void Scene::Broadcast(const char* what, F&& call) {
   DispatchScope scope(*this);
   all_.Merge();
   const std::vector<Component*> snapshot = all_.items;
   for (Component* c : snapshot)
-    if (c->enableDelivered_ && !c->finalized_)
-      Guard(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+    if (c->enableDelivered_ && !c->finalized_) Guard(*c, what, [&] { call(*c); });
+}
+
+void Scene::SendApplicationPause(bool paused) {
+  Broadcast("OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::SendApplicationFocus(bool focused) {
-  DispatchScope scope(*this);
-  all_.Merge();
-  const std::vector<Component*> snapshot = all_.items;
-  for (Component* c : snapshot)
-    if (c->enableDelivered_ && !c->finalized_)
-      Guard(*c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
+  Broadcast("OnApplicationFocus", [focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void Scene::SendApplicationQuit() {
-  DispatchScope scope(*this);
-  all_.Merge();
-  const std::vector<Component*> snapshot = all_.items;
-  for (Component* c : snapshot)
-    if (c->enableDelivered_ && !c->finalized_)
-      Guard(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+  Broadcast("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
 }
 
 }  // namespace eng

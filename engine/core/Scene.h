@@ -148,6 +148,9 @@ class Scene {
 
   template <class F>
   void Guard(Component& component, const char* what, F&& call);
+  // Calls `call(c)` on every enabled component, over a snapshot so callbacks may add or destroy.
+  template <class F>
+  void Broadcast(const char* what, F&& call);
 
   // Frame phases, run by Engine.
   void RunStarts();
