@@ -110,13 +110,7 @@ eng::Crypto::Digest SaveCryptoHelper::DeriveKey(std::string_view secret) {
 
 bool SaveCryptoHelper::FixedTimeEquals(std::optional<std::string_view> left,
                                        std::optional<std::string_view> right) {
-  if (!left || !right) return false;
-  if (left->size() != right->size()) return false;
-  unsigned int difference = 0;
-  for (size_t i = 0; i < left->size(); ++i) {
-    difference |= static_cast<unsigned char>((*left)[i]) ^ static_cast<unsigned char>((*right)[i]);
-  }
-  return difference == 0;
+  return left && right && eng::Crypto::ConstantTimeEquals(*left, *right);
 }
 
 }  // namespace game
