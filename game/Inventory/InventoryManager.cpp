@@ -52,6 +52,24 @@ bool HasDefinition(const std::shared_ptr<InventoryItemData>& entry) {
   return entry && entry->itemRuntime && entry->itemRuntime->Data();
 }
 
+// Calls visit(page, entry, unit) for every material entry on the pages whose per-piece
+// contribution to `kind` is positive.
+template <class Visit>
+void ForEachMaterialContribution(const InventoryManager::GridList& pages, MaterialKind kind,
+                                 Visit&& visit) {
+  for (const InventoryManager::Grid& page : pages) {
+    if (!page) continue;
+    for (const auto& entry : page->Items()) {
+      if (!HasDefinition(entry)) continue;
+      const auto* material =
+          dynamic_cast<const MaterialItemData*>(entry->itemRuntime->Data().get());
+      if (!material) continue;
+      const int unit = material->GetContribution(kind);
+      if (unit > 0) visit(page, entry, unit);
+    }
+  }
+}
+
 bool IsPieceOf(const std::shared_ptr<InventoryItemData>& entry,
                const std::shared_ptr<ItemData>& itemData) {
   return HasDefinition(entry) && entry->itemRuntime->Data() == itemData;
@@ -755,17 +773,10 @@ bool InventoryManager::TryConsumeRuntimeFromGrid(const Grid& grid,
 int InventoryManager::GetWarehouseMaterialAmount(MaterialKind kind) const {
   if (kind == MaterialKind::None) return 0;
   int64_t total = 0;
-  for (const Grid& page : MaterialInventoryData) {
-    if (!page) continue;
-    for (const auto& entry : page->Items()) {
-      if (!HasDefinition(entry)) continue;
-      const auto* material =
-          dynamic_cast<const MaterialItemData*>(entry->itemRuntime->Data().get());
-      if (!material) continue;
-      const int unit = material->GetContribution(kind);
-      if (unit > 0) total += static_cast<int64_t>(unit) * entry->PieceCount();
-    }
-  }
+  ForEachMaterialContribution(MaterialInventoryData, kind,
+                              [&](const Grid&, const auto& entry, int unit) {
+                                total += static_cast<int64_t>(unit) * entry->PieceCount();
+                              });
   return SaturatedInt(total);
 }
 
@@ -784,17 +795,10 @@ bool InventoryManager::TryConsumeWarehouseMaterial(MaterialKind kind, int requir
     int unit;
   };
   std::vector<Candidate> candidates;
-  for (const Grid& page : MaterialInventoryData) {
-    if (!page) continue;
-    for (const auto& entry : page->Items()) {
-      if (!HasDefinition(entry)) continue;
-      const auto* material =
-          dynamic_cast<const MaterialItemData*>(entry->itemRuntime->Data().get());
-      if (!material) continue;
-      const int unit = material->GetContribution(kind);
-      if (unit > 0) candidates.push_back({page, entry, unit});
-    }
-  }
+  ForEachMaterialContribution(MaterialInventoryData, kind,
+                              [&](const Grid& page, const auto& entry, int unit) {
+                                candidates.push_back({page, entry, unit});
+                              });
   std::sort(candidates.begin(), candidates.end(),
             [](const Candidate& a, const Candidate& b) { return a.unit < b.unit; });
 
