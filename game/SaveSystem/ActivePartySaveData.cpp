@@ -1,13 +1,11 @@
 #include "game/SaveSystem/ActivePartySaveData.h"
 
-#include "game/SaveSystem/SaveJson.h"
-
 namespace game {
 
 eng::Json ActivePartySaveData::ToJson() const {
   eng::Json json = eng::Json::object();
   json["activePartySize"] = activePartySize;
-  json["activePartyCharacterIds"] = savejson::TextListToJson(activePartyCharacterIds);
+  json["activePartyCharacterIds"] = activePartyCharacterIds;
   return json;
 }
 

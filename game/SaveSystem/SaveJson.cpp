@@ -26,12 +26,6 @@ eng::Json FloatValue(float value, std::string_view key) {
   return static_cast<double>(value);
 }
 
-eng::Json TextListToJson(const std::vector<std::string>& items) {
-  eng::Json array = eng::Json::array();
-  for (const std::string& item : items) array.push_back(item);
-  return array;
-}
-
 bool ParseRoot(std::string_view text, eng::Json& out, std::string_view what) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
   eng::Json json;

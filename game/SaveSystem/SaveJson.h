@@ -21,8 +21,6 @@ eng::Json ListToJson(const std::vector<T>& items) {
   return array;
 }
 
-eng::Json TextListToJson(const std::vector<std::string>& items);
-
 // Parses the root object of a save text. False (no record) for blank text or a JSON null; throws
 // eng::JsonError naming `what` for malformed text or a root that is not an object.
 bool ParseRoot(std::string_view text, eng::Json& out, std::string_view what);
