@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Text.h"
+#include "engine/io/File.h"
 #include "engine/io/Paths.h"
 
 namespace eng {
@@ -21,29 +21,11 @@ std::uint32_t Le32(const unsigned char* p) {
 }
 std::uint16_t Le16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
-bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-bool EndsWithIgnoreCase(const std::string& s, const char* suffix) {
-  const size_t n = std::strlen(suffix);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = s[s.size() - n + i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool AudioClip::ReadWav(const std::string& path, AudioClip& clip, std::string& error) {
   std::vector<unsigned char> d;
-  if (!ReadFile(path, d)) {
+  if (!File::ReadAllBytes(path, d)) {
     error = "cannot open " + path;
     return false;
   }
@@ -85,7 +67,7 @@ bool AudioClip::ReadWav(const std::string& path, AudioClip& clip, std::string& e
 
 bool AudioClip::ReadOgg(const std::string& path, AudioClip& clip, std::string& error) {
   std::vector<unsigned char> d;
-  if (!ReadFile(path, d)) {
+  if (!File::ReadAllBytes(path, d)) {
     error = "cannot open " + path;
     return false;
   }
@@ -134,8 +116,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
   clip->name_ = path.substr(path.find_last_of('/') + 1);
   if (auto dot = clip->name_.rfind('.'); dot != std::string::npos) clip->name_.resize(dot);
   std::string message;
-  const bool ok = EndsWithIgnoreCase(full, ".ogg") ? ReadOgg(full, *clip, message)
-                                                   : ReadWav(full, *clip, message);
+  const bool ok = Text::EndsWithIgnoreCase(full, ".ogg") ? ReadOgg(full, *clip, message)
+                                                         : ReadWav(full, *clip, message);
   if (!ok) {
     if (error) *error = message;
     return nullptr;
