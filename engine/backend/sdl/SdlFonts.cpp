@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/File.h"
+#include "engine/io/Paths.h"
 
 namespace eng {
 
@@ -15,11 +16,6 @@ namespace {
 const char* const kFiles[2] = {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"};
 const char* const kSystemDirs[] = {"/usr/share/fonts/opentype/noto", "/usr/share/fonts/noto-cjk",
                                    "/usr/share/fonts/google-noto-cjk", "/usr/local/share/fonts"};
-
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 }  // namespace
 
 SdlFonts::SdlFonts() {
@@ -42,8 +38,8 @@ std::string SdlFonts::Resolve(bool bold) {
   if (searchSystem_)
     for (const char* d : kSystemDirs) dirs.emplace_back(d);
   for (const auto& d : dirs) {
-    const std::string candidate = d + "/" + kFiles[i];
-    if (IsFile(candidate)) {
+    const std::string candidate = Paths::Combine(d, kFiles[i]);
+    if (File::Exists(candidate)) {
       paths_[i] = candidate;
       return paths_[i];
     }
