@@ -22,10 +22,8 @@ std::vector<Ref<EventSystem>>& Registry() {
 }
 
 bool IsAncestorOrSelf(const GameObject* ancestor, const GameObject* object) {
-  for (const GameObject* o = object; o != nullptr; o = o->ParentObject()) {
-    if (o == ancestor) return true;
-  }
-  return false;
+  return ancestor != nullptr && object != nullptr &&
+         object->GetTransform().IsChildOf(ancestor->GetTransform());
 }
 
 }  // namespace
