@@ -5,6 +5,7 @@
 
 #include "engine/io/AssetReader.h"
 #include "engine/io/AssetResolver.h"
+#include "game/Battle/BattleGrid.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Skills/SkillBattleService.h"
 #include "game/Skills/SkillContext.h"
@@ -92,7 +93,7 @@ CharacterBase* AcidBombVolleySkillModuleSO::ResolvePrimaryTarget(
   const auto chosen = casterUnit.SelectTargetForRange(
       battle->GetOpposingUnits(casterUnit.Side()),
       [&casterUnit](const BattleUnitRuntime& candidate) {
-        return SkillBattleService::GetGridDistance(casterUnit, candidate);
+        return BattleGrid::GetGridDistance(&casterUnit, &candidate);
       },
       casterUnit.AttackRange(), policy);
   return chosen ? chosen->Character() : nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/AssetReader.h"
 #include "engine/io/AssetResolver.h"
+#include "game/Battle/BattleGrid.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Skills/SkillBattleService.h"
 #include "game/Skills/SkillContext.h"
@@ -94,7 +95,7 @@ std::shared_ptr<BattleUnitRuntime> ConditionalMedicSkillModuleSO::FindLowest(
     if (!(maximum > 0.0f)) continue;
     const float ratio = std::clamp(stats->CurrentHealth / maximum, 0.0f, 1.0f);
     if (useThreshold && ratio >= limit) continue;
-    const int32_t distance = SkillBattleService::GetGridDistance(*caster, *unit);
+    const int32_t distance = BattleGrid::GetGridDistance(caster.get(), unit.get());
     if (!best || ratio < bestRatio ||
         (eng::Mathf::Approximately(ratio, bestRatio) && distance < bestDistance)) {
       best = unit;
@@ -124,7 +125,7 @@ std::shared_ptr<BattleUnitRuntime> ConditionalMedicSkillModuleSO::FindPreferredE
   return caster->SelectTargetForRange(
       battle->GetOpposingUnits(caster->Side()),
       [&from](const BattleUnitRuntime& candidate) {
-        return SkillBattleService::GetGridDistance(from, candidate);
+        return BattleGrid::GetGridDistance(&from, &candidate);
       },
       caster->AttackRange());
 }

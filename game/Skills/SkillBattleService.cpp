@@ -1,7 +1,5 @@
 #include "game/Skills/SkillBattleService.h"
 
-#include <cstdlib>
-
 #include "engine/core/GameObject.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Skills/BattleManagerSkillService.h"
@@ -14,13 +12,6 @@ std::weak_ptr<SkillBattleService>& Slot() {
   return slot;
 }
 }  // namespace
-
-int32_t SkillBattleService::GetGridDistance(const BattleUnitRuntime& a,
-                                            const BattleUnitRuntime& b) {
-  const GridCell ca = a.GridPosition();
-  const GridCell cb = b.GridPosition();
-  return std::abs(ca.x - cb.x) + std::abs(ca.y - cb.y);
-}
 
 void SkillBattleService::SetCurrent(const std::shared_ptr<SkillBattleService>& service) {
   Slot() = service;

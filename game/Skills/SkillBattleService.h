@@ -26,9 +26,6 @@ class SkillBattleService {
                                 const std::string& summonOwnerId,
                                 std::shared_ptr<BattleUnitRuntime>& added) = 0;
 
-  // Manhattan distance between the two units' cells.
-  static int32_t GetGridDistance(const BattleUnitRuntime& a, const BattleUnitRuntime& b);
-
   // Held weakly: the service ends with its owner. Tests register fakes here.
   static void SetCurrent(const std::shared_ptr<SkillBattleService>& service);
   static std::shared_ptr<SkillBattleService> Current();

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/Battle/BattleGrid.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Skills/SkillBattleService.h"
 
@@ -17,8 +18,8 @@ int SkillModuleTargeting::CompareFrontline(const BattleUnitRuntime& caster,
                                            const BattleUnitRuntime& left,
                                            const BattleUnitRuntime& right) {
   if (&left == &right) return 0;
-  const int32_t dl = SkillBattleService::GetGridDistance(caster, left);
-  const int32_t dr = SkillBattleService::GetGridDistance(caster, right);
+  const int32_t dl = BattleGrid::GetGridDistance(&caster, &left);
+  const int32_t dr = BattleGrid::GetGridDistance(&caster, &right);
   if (dl != dr) return dl < dr ? -1 : 1;
   const int32_t row = caster.GridPosition().y;
   const int32_t rl = std::abs(left.GridPosition().y - row);

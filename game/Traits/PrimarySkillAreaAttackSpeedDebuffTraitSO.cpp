@@ -5,6 +5,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/io/AssetReader.h"
+#include "game/Battle/BattleGrid.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Skills/SkillBattleService.h"
@@ -26,7 +27,7 @@ void PrimarySkillAreaAttackSpeedDebuffTraitSO::OnAfterPrimarySkillCast(
     if (!unit || !unit->IsAlive()) continue;
     const CharacterBase* character = unit->Character();
     if (!character || !character->Runtime() || !character->Stats()) continue;
-    if (SkillBattleService::GetGridDistance(*record, *unit) > reach) continue;
+    if (BattleGrid::GetGridDistance(record.get(), unit.get()) > reach) continue;
     TraitEffects::AddTemporaryModifier(&character->Stats()->AttackSpeedMultiplier,
                                        attackSpeedMultiplierPenalty, StatModType::Percent,
                                        StatModSourceType::Debuff,
