@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "squad/BuildPaths.h"
 
 namespace eng {
 
@@ -100,12 +101,10 @@ std::string Paths::DataPath() {
   }
   std::string env = EnvOrEmpty("SQUAD_ASSET_DIR");
   if (!env.empty()) return env;
-#ifdef SQUAD_SOURCE_DATA_DIR
   {
     std::error_code ec;
-    if (std::filesystem::is_directory(SQUAD_SOURCE_DATA_DIR, ec)) return SQUAD_SOURCE_DATA_DIR;
+    if (std::filesystem::is_directory(squad::buildpaths::kSourceDataDir, ec)) return squad::buildpaths::kSourceDataDir;
   }
-#endif
   std::string exeDir = ExecutableDir();
   if (!exeDir.empty()) return Combine(exeDir, "data");
   return "data";

@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
+#include "squad/BuildPaths.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST(Paths, DataPathPrefersEnvironmentThenSourceTree) {
   }
   {
     EnvScope env("SQUAD_ASSET_DIR", nullptr);
-    EXPECT_EQ(eng::Paths::DataPath(), SQUAD_SOURCE_DATA_DIR);
+    EXPECT_EQ(eng::Paths::DataPath(), squad::buildpaths::kSourceDataDir);
     eng::Paths::SetDataPath("/fixture");
     EXPECT_EQ(eng::Paths::DataPath(), "/fixture");
     eng::Paths::ResetDataPath();

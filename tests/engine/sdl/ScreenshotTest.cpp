@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlPng.h"
+#include "squad/BuildPaths.h"
 #include "engine/render/Sprite.h"
 
 namespace {
@@ -45,7 +46,7 @@ void CheckTestPicture(const std::string& environment, const std::string& name) {
   // The system's offscreen video driver leaks a little at shutdown; leak checks are for our code.
   const std::string command =
       environment + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-      Quote(std::string(SQUAD_BINARY_DIR) + "/squad") + " --frames 3 --test-scene --screenshot " +
+      Quote(std::string(squad::buildpaths::kBinaryDir) + "/squad") + " --frames 3 --test-scene --screenshot " +
       Quote(shot) + " --data-dir " + Quote((dir / "data").string()) + " 2>" +
       Quote((dir / "stderr.txt").string());
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -137,7 +138,7 @@ TEST(SquadOptions, BadOptionsExitWithTwoAndSayWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " +
-                                Quote(std::string(SQUAD_BINARY_DIR) + "/squad") + " " + c.args +
+                                Quote(std::string(squad::buildpaths::kBinaryDir) + "/squad") + " " + c.args +
                                 " >/dev/null 2>" + Quote(out);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
