@@ -8,7 +8,7 @@
 namespace eng {
 
 namespace {
-constexpr uint64_t kValueSteps = uint64_t{1} << 24;
+constexpr uint64_t kValueSteps = Random::kRangeSteps;
 
 uint64_t DeviceSeed() {
   std::random_device device;
@@ -57,9 +57,19 @@ float Random::Value() {
 float Random::Range(float a, float b) {
   double scripted = 0.0;
   if (PopScripted(scripted)) return static_cast<float>(scripted);
-  const float t = static_cast<float>(static_cast<double>(Below(kValueSteps + 1)) /
-                                     static_cast<double>(kValueSteps));
-  return a + (b - a) * t;
+  return RangeAtStep(a, b, static_cast<uint32_t>(Below(kValueSteps + 1)));
+}
+
+float Random::RangeAtStep(float a, float b, uint32_t step) {
+  if (step == 0) return a;
+  if (step >= kValueSteps) return b;
+  // In float, b - a and the sum each round, which can step one value past an end or never reach
+  // one. Double carries 29 more bits, so the result is the float nearest the true point; the
+  // clamp keeps it inside for any pair of ends.
+  const double t = static_cast<double>(step) / static_cast<double>(kValueSteps);
+  const double point =
+      static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * t;
+  return Mathf::Clamp(static_cast<float>(point), std::fmin(a, b), std::fmax(a, b));
 }
 
 int Random::Range(int min, int maxExclusive) {

@@ -14,8 +14,12 @@ class Random {
  public:
   // Uniform in [0, 1] with both 0 and 1 possible (an integer in [0, 2^24] divided by 2^24).
   static float Value();
-  // a + (b - a) * Value(): both ends possible; a > b is allowed.
+  // a + (b - a) * Value(): both ends possible and nothing outside them; a > b is allowed.
   static float Range(float a, float b);
+  // What Range(a, b) gives when the generator draws `step` of kRangeSteps (0 gives a exactly,
+  // kRangeSteps gives b exactly). Public so the mapping can be checked over every step.
+  static constexpr uint32_t kRangeSteps = uint32_t{1} << 24;
+  static float RangeAtStep(float a, float b, uint32_t step);
   // Uniform in [min, maxExclusive); returns min (without drawing) when maxExclusive <= min.
   static int Range(int min, int maxExclusive);
 

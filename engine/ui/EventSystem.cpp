@@ -54,7 +54,11 @@ void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>&
   out.clear();
   UISystem* ui = GetScene().GetEngine().FindModule<UISystem>();
   if (!ui) return;
-  for (Canvas* canvas : ui->RootCanvases()) {
+  // Root canvases come in draw order; walk them backwards so the one drawn last, which is on
+  // top, is hit first, also between canvases of the same sort order.
+  const std::vector<Canvas*> canvases = ui->RootCanvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Canvas* canvas = *it;
     if (!canvas->IsScreenSpace()) continue;
     int depth = 0;
     const std::size_t first = out.size();
@@ -78,9 +82,6 @@ void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>&
     });
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
   }
-  std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
-    return a.sortingOrder > b.sortingOrder;
-  });
   for (std::size_t i = 0; i < out.size(); ++i) out[i].index = static_cast<int>(i);
 }
 
@@ -176,7 +177,10 @@ void EventSystem::HandleMove(Vector2 position) {
   data_.position = position;
   GameObject* hit = RaycastTop(position);
   UpdateHover(hit);
-  if (!pressed_) return;
+  if (pressed_) TrackPress(position);
+}
+
+void EventSystem::TrackPress(Vector2 position) {
   if (!passedThreshold_ &&
       (position - data_.pressPosition).SqrMagnitude() >= dragThreshold_ * dragThreshold_) {
     passedThreshold_ = true;
@@ -221,10 +225,14 @@ void EventSystem::HandleUp(Vector2 position) {
     HandleMove(position);
     return;
   }
+  const bool moved = position != data_.position;
   data_.delta = position - data_.position;
   data_.position = position;
   GameObject* hit = RaycastTop(position);
   UpdateHover(hit);
+  // A backend may deliver the release with no move before it (a fast swipe): the release point
+  // counts as the last move, so the threshold and the drag see it.
+  if (moved) TrackPress(position);
   data_.pointerPress = press_.Get();
   data_.pointerDrag = drag_.Get();
 

@@ -21,7 +21,7 @@ namespace eng {
 //   handler), which becomes the press target; up goes to the press target wherever the pointer
 //   is; click follows when the release is over the same click handler;
 // - drag: begin/drag/end on the nearest drag handler once the pointer has moved the threshold
-//   from the press; after that no click is sent.
+//   from the press (a release counts as a move to its point); after that no click is sent.
 // Only the topmost raycast target counts; canvas groups that block no raycasts hide their
 // subtree from hits. Every handler call is guarded.
 class EventSystem : public Component {
@@ -106,6 +106,8 @@ class EventSystem : public Component {
  private:
   static void LogHandlerFailure(const Component& component, const char* what);
   GameObject* RaycastTop(Vector2 position);
+  // Threshold and drag steps of a pressed pointer that moved to `position`.
+  void TrackPress(Vector2 position);
   void UpdateHover(GameObject* newEnter);
   void ClearHover();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -27,6 +28,50 @@ TEST(Random, BothEndsOfTheUnitAndFloatRangesOccur) {
   EXPECT_EQ(Random::Range(2.f, 5.f), 5.f);
   Random::SetSeed(kSeedFirstDrawOne);
   EXPECT_EQ(Random::Range(5.f, 2.f), 2.f);  // reversed bounds are fine
+}
+
+// Ends where float arithmetic stepped past b or never reached it at the last step.
+TEST(Random, FloatRangeGivesExactlyItsEndsAtTheFirstAndLastStep) {
+  struct Case {
+    float a, b;
+  };
+  const Case cases[] = {{-7.44053793f, 6.21816254f}, {0.7f, 0.1f}, {2.f, 5.f}, {-3.f, -3.f}};
+  RandomScope scope;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " .. " << c.b);
+    Random::SetSeed(kSeedFirstDrawZero);
+    EXPECT_EQ(Random::Range(c.a, c.b), c.a);
+    Random::SetSeed(kSeedFirstDrawOne);
+    EXPECT_EQ(Random::Range(c.a, c.b), c.b);
+  }
+}
+
+// Every one of the 2^24 + 1 steps lands inside the closed range, in order, with no step back.
+TEST(Random, EveryStepOfAFloatRangeStaysInsideItInOrder) {
+  struct Case {
+    float a, b;
+  };
+  const Case cases[] = {{-7.44053793f, 6.21816254f},
+                        {0.7f, 0.1f},
+                        {0.f, 1e-38f},
+                        {-3.4e38f, 3.4e38f},
+                        {1000000.f, 1000001.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " .. " << c.b);
+    const float lo = std::fmin(c.a, c.b);
+    const float hi = std::fmax(c.a, c.b);
+    const bool rising = c.a <= c.b;
+    float previous = c.a;
+    for (uint32_t step = 0; step <= Random::kRangeSteps; ++step) {
+      const float v = Random::RangeAtStep(c.a, c.b, step);
+      if (v < lo || v > hi || (rising ? v < previous : v > previous)) {
+        FAIL() << "step " << step << " gave " << v << " after " << previous;
+      }
+      previous = v;
+    }
+    EXPECT_EQ(Random::RangeAtStep(c.a, c.b, Random::kRangeSteps / 2),
+              static_cast<float>((static_cast<double>(c.a) + c.b) / 2));
+  }
 }
 
 TEST(Random, ScriptedValuesAreReturnedExactlyThenTheGeneratorTakesOver) {

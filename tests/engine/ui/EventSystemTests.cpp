@@ -350,3 +350,58 @@ TEST_F(UiEventsTest, AClickMayDestroyAndRebuildTheButtonsItCameFrom) {
 }
 
 }  // namespace
+
+#include <variant>
+
+#include "engine/ui/DrawList.h"
+#include "engine/ui/UISystem.h"
+
+namespace {
+
+// Two root canvases left at the default sort order, one box on each at the same place: the one
+// drawn last is on top, so it must be hit first and take the click.
+TEST_F(UiEventsTest, CanvasesOfEqualSortOrderAreHitInDrawOrder) {
+  GameObject& later = uitest::MakeCanvas(GetScene());
+  GameObject& under = Box(canvas, "Under", {0, 0}, {300, 300});
+  under.GetComponent<eng::Image>()->SetColor(eng::Color::Red());
+  GameObject& over = Box(later, "Over", {0, 0}, {300, 300});
+  over.GetComponent<eng::Image>()->SetColor(eng::Color::Blue());
+
+  eng::DrawList list;
+  GetEngine().GetModule<eng::UISystem>().BuildDrawList(list);
+  ASSERT_EQ(list.batches.size(), 2u);
+  const auto& lastQuad = std::get<eng::DrawQuad>(list.batches.back().commands.back());
+  EXPECT_EQ(lastQuad.color, eng::Color::Blue());  // drawn on top
+
+  EXPECT_EQ(Hits(100, 100), (Log{"Over", "Under"}));
+  Down(100, 100);
+  Up(100, 100);
+  EXPECT_EQ(Take(), (Log{"Over:enter", "Over:down", "Over:up", "Over:click"}));
+
+  // A higher sort order still wins over a canvas created later.
+  canvas.GetComponent<eng::Canvas>()->SetSortingOrder(1);
+  EXPECT_EQ(Hits(100, 100), (Log{"Under", "Over"}));
+}
+
+// A fast swipe: the backend delivers the release with no move between it and the press.
+TEST_F(UiEventsTest, AReleaseWithNoMoveBeforeItHonoursTheDragThreshold) {
+  GameObject& card = Box(canvas, "Card", {0, 0}, {600, 600});
+  card.AddComponent<DragRecorder>(log);
+  Down(200, 200);
+  Up(240, 200);  // 40 px away: a drag, not a click
+  EXPECT_EQ(Take(), (Log{"Card:enter", "Card:down", "Card:begin@240", "Card:drag@240", "Card:up",
+                         "Card:end@240"}));
+
+  Down(200, 200);
+  Up(211, 200);  // inside the threshold: still a click, no drag
+  EXPECT_EQ(Take(), (Log{"Card:down", "Card:up", "Card:click"}));
+
+  // Without a drag handler the swipe still clicks nothing.
+  GameObject& button = Box(canvas, "Button", {700, 0}, {300, 300});
+  Down(750, 100);
+  Up(790, 100);
+  EXPECT_EQ(Take(), (Log{"Card:exit", "Button:enter", "Button:down", "Button:up"}));
+  (void)button;
+}
+
+}  // namespace
