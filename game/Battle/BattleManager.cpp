@@ -367,8 +367,8 @@ bool BattleManager::HasAllowedManaConsumableInBag(
   if (services.hasAllowedManaConsumableInBag)
     return services.hasAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds, runtime);
   const InventoryManager* inventory = InventoryManager::Instance();
-  return inventory &&
-         inventory->HasAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds, runtime);
+  return inventory && inventory->Queries().HasAllowedManaConsumableInBag(
+                          settings.allowedManaConsumableItemIds, runtime);
 }
 
 bool BattleManager::TryConsumeBestAllowedManaConsumableInBag(
@@ -381,8 +381,8 @@ bool BattleManager::TryConsumeBestAllowedManaConsumableInBag(
                                                              runtime, restoredMana, consumedItemId);
   InventoryManager* inventory = InventoryManager::Instance();
   return inventory &&
-         inventory->TryConsumeBestAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds,
-                                                             runtime, restoredMana, consumedItemId);
+         inventory->Queries().TryConsumeBestAllowedManaConsumableInBag(
+             settings.allowedManaConsumableItemIds, runtime, restoredMana, consumedItemId);
 }
 
 // ---------------------------------------------------------------- units

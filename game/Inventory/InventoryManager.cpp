@@ -1,21 +1,14 @@
 #include "game/Inventory/InventoryManager.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/Text.h"
-#include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Equips/AffixPoolSO.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/BuildingMaterialItemData.h"
 #include "game/Inventory/CollectionBuffService.h"
-#include "game/Inventory/ConsumableItemData.h"
-#include "game/Inventory/ConsumableUseService.h"
 #include "game/Inventory/EquipmentData.h"
-#include "game/Inventory/MaterialItemData.h"
 
 namespace game {
 
@@ -38,51 +31,9 @@ int CompareUpperFolded(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-int SaturatedInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                              std::numeric_limits<int32_t>::max()));
-}
-
 std::string ItemIdOf(const InventoryItemData& entry) {
   return entry.itemRuntime && entry.itemRuntime->Data() ? entry.itemRuntime->Data()->itemID
                                                         : std::string();
-}
-
-bool HasDefinition(const std::shared_ptr<InventoryItemData>& entry) {
-  return entry && entry->itemRuntime && entry->itemRuntime->Data();
-}
-
-// Calls visit(page, entry, unit) for every material entry on the pages whose per-piece
-// contribution to `kind` is positive.
-template <class Visit>
-void ForEachMaterialContribution(const InventoryManager::GridList& pages, MaterialKind kind,
-                                 Visit&& visit) {
-  for (const InventoryManager::Grid& page : pages) {
-    if (!page) continue;
-    for (const auto& entry : page->Items()) {
-      if (!HasDefinition(entry)) continue;
-      const auto* material =
-          dynamic_cast<const MaterialItemData*>(entry->itemRuntime->Data().get());
-      if (!material) continue;
-      const int unit = material->GetContribution(kind);
-      if (unit > 0) visit(page, entry, unit);
-    }
-  }
-}
-
-bool IsPieceOf(const std::shared_ptr<InventoryItemData>& entry,
-               const std::shared_ptr<ItemData>& itemData) {
-  return HasDefinition(entry) && entry->itemRuntime->Data() == itemData;
-}
-
-int64_t CountPieces(const std::shared_ptr<InventoryGridData>& grid,
-                    const std::shared_ptr<ItemData>& itemData) {
-  int64_t total = 0;
-  if (!grid) return total;
-  for (const auto& entry : grid->Items()) {
-    if (IsPieceOf(entry, itemData)) total += entry->PieceCount();
-  }
-  return total;
 }
 
 using Handler = void (InventoryManager::*)();
@@ -249,7 +200,7 @@ void InventoryManager::RefreshBagCapacity() {
     std::vector<std::string> unplaced;
     const auto entries = BagInventoryData->Items();
     for (const auto& old : entries) {
-      if (!HasDefinition(old)) continue;
+      if (!HoldsItem(old)) continue;
       auto entry = std::make_shared<InventoryItemData>();
       entry->itemRuntime = old->itemRuntime;
       entry->count = old->count;
@@ -312,27 +263,6 @@ bool InventoryManager::StoreInBag(const std::shared_ptr<ItemRuntime>& itemRuntim
 }
 
 // ---------------------------------------------------------------- warehouse pages
-
-InventoryManager::GridList& InventoryManager::PagesOf(ItemType itemType) {
-  switch (itemType) {
-    case ItemType::Equipment:
-      return EquipmentInventoryData;
-    case ItemType::Material:
-      return MaterialInventoryData;
-    case ItemType::BuildingMaterial:
-      return BuildingMaterialInventoryData;
-    case ItemType::QuestItem:
-      return QuestItemInventoryData;
-    case ItemType::Miscellaneous:
-      return MiscellaneousInventoryData;
-    default:
-      return ConsumableInventoryData;
-  }
-}
-
-const InventoryManager::GridList& InventoryManager::PagesOf(ItemType itemType) const {
-  return const_cast<InventoryManager*>(this)->PagesOf(itemType);
-}
 
 int InventoryManager::WarehousePageCountFor(ItemType itemType) const {
   int bonus = 0;
@@ -408,10 +338,20 @@ bool InventoryManager::TryGetWarehouseGridType(const Grid& grid, ItemType& itemT
 
 int InventoryManager::AddWarehousePages(int additionalPageCount) {
   if (additionalPageCount > 0) {
-    IventoryCount = SaturatedInt(static_cast<int64_t>(IventoryCount) + additionalPageCount);
+    IventoryCount =
+        eng::Mathf::SaturatingToInt(static_cast<double>(IventoryCount) + additionalPageCount);
     RefreshWarehouseCapacity();
   }
   return IventoryCount;
+}
+
+InventoryManager::GridList& InventoryManager::MaterialPagesFor(const ItemData& data) {
+  return PagesOf(data.itemType == ItemType::BuildingMaterial ? ItemType::BuildingMaterial
+                                                             : ItemType::Material);
+}
+
+const InventoryManager::GridList& InventoryManager::MaterialPagesFor(const ItemData& data) const {
+  return const_cast<InventoryManager*>(this)->MaterialPagesFor(data);
 }
 
 void InventoryManager::ShowIfCurrentType(ItemType itemType) {
@@ -488,7 +428,7 @@ int InventoryManager::TryStoreAllBagItemsToWarehouse(int& failedCount) {
   int stored = 0;
   const auto entries = BagInventoryData->Items();
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (!HasDefinition(*it)) continue;
+    if (!HoldsItem(*it)) continue;
     if (StoreInWarehouse((*it)->itemRuntime, true)) {
       BagInventoryData->RemoveItemData(*it);
       ++stored;
@@ -515,7 +455,7 @@ int InventoryManager::SortWarehouse(ItemType itemType) {
   for (const Grid& page : pages) {
     if (!page) continue;
     for (const auto& entry : page->Items()) {
-      if (!HasDefinition(entry)) continue;
+      if (!HoldsItem(entry)) continue;
       collected.push_back({entry->itemRuntime, entry->itemRuntime->Data().get(), entry->rotated,
                            entry->PieceCount()});
     }
@@ -614,98 +554,16 @@ void InventoryManager::LoadInventoryState(Grid bagData, GridList consumablePages
   BagInventoryData = bagData ? std::move(bagData)
                              : std::make_shared<InventoryGridData>(std::max(BagInventoryWidth, 1),
                                                                    std::max(BagInventoryHeight, 1));
-  ConsumableInventoryData = std::move(consumablePages);
-  EquipmentInventoryData = std::move(equipmentPages);
-  MaterialInventoryData = std::move(materialPages);
-  BuildingMaterialInventoryData = std::move(buildingMaterialPages);
-  QuestItemInventoryData = std::move(questItemPages);
-  MiscellaneousInventoryData = std::move(miscellaneousPages);
+  PagesOf(ItemType::Consumable) = std::move(consumablePages);
+  PagesOf(ItemType::Equipment) = std::move(equipmentPages);
+  PagesOf(ItemType::Material) = std::move(materialPages);
+  PagesOf(ItemType::BuildingMaterial) = std::move(buildingMaterialPages);
+  PagesOf(ItemType::QuestItem) = std::move(questItemPages);
+  PagesOf(ItemType::Miscellaneous) = std::move(miscellaneousPages);
   currentInventoryIndex_ = 0;
   RebuildBagView();
   OnBagChanged.Raise();
   RefreshWarehouseCapacity();
-}
-
-// ---------------------------------------------------------------- debug and test fills
-
-int InventoryManager::DebugAddAllItemsToWarehouse(int additionalPageCount, int& failedCount) {
-  failedCount = 0;
-  const auto& source = GetAllItemDefinitions();
-  if (source.empty()) return 0;
-  if (additionalPageCount > 0) {
-    IventoryCount = SaturatedInt(static_cast<int64_t>(IventoryCount) + additionalPageCount);
-    RefreshWarehouseCapacity();
-  }
-  constexpr int kMaxPageAdditions = 64;
-  int stored = 0;
-  // A copy: the source must not change under the walk.
-  const auto definitions = source;
-  for (const auto& definition : definitions) {
-    if (!definition) continue;
-    const auto runtime = CreateRuntimeForDrop(definition);
-    bool ok = StoreInWarehouse(runtime, false);
-    for (int added = 0; !ok && added < kMaxPageAdditions; ++added) {
-      IventoryCount = SaturatedInt(static_cast<int64_t>(IventoryCount) + 1);
-      RefreshWarehouseCapacity();
-      ok = StoreInWarehouse(runtime, false);
-    }
-    if (ok) {
-      ++stored;
-    } else {
-      ++failedCount;
-    }
-  }
-  if (stored > 0) {
-    if (InventoryItemGrid) ShowInventoryItems();
-    OnWarehouseChanged.Raise();
-  }
-  return stored;
-}
-
-void InventoryManager::InitTestInventory() {
-  for (ItemType type : WarehouseTypeOrder) {
-    GridList& pages = PagesOf(type);
-    pages.clear();
-    const int count = WarehousePageCountFor(type);
-    for (int i = 0; i < count; ++i) {
-      auto page = std::make_shared<InventoryGridData>(InventoryWidth, InventoryHeight);
-      AddRandomItemToInventory(page, type);
-      AddRandomItemToInventory(page, type);
-      pages.push_back(std::move(page));
-    }
-  }
-}
-
-void InventoryManager::InitTestBagInventory() {
-  const BagLevelLayout size = BagSizeForLevel(CurrentBagLevel());
-  BagInventoryWidth = size.width;
-  BagInventoryHeight = size.height;
-  BagInventoryData = std::make_shared<InventoryGridData>(size.width, size.height);
-  for (int i = 0; i < 6; ++i) AddRandomItemToInventory(BagInventoryData);
-  RebuildBagView();
-  OnBagChanged.Raise();
-}
-
-void InventoryManager::AddRandomItemToInventory(const Grid& gridData) {
-  if (!gridData) return;
-  const auto definition = ItemDatabaseSO::GetRandomItem(GetAllItemDefinitions());
-  if (!definition) return;
-  const auto spot = gridData->FindSpaceForObject(definition);
-  if (!spot) return;
-  auto entry = std::make_shared<InventoryItemData>();
-  entry->itemRuntime = CreateRuntimeForDrop(definition);
-  gridData->AddItemData(entry, spot->x, spot->y);
-}
-
-void InventoryManager::AddRandomItemToInventory(const Grid& gridData, ItemType itemType) {
-  if (!gridData) return;
-  const auto definition = ItemDatabaseSO::GetRandomItem(GetAllItemDefinitions(), itemType);
-  if (!definition) return;
-  const auto spot = gridData->FindSpaceForObject(definition);
-  if (!spot) return;
-  auto entry = std::make_shared<InventoryItemData>();
-  entry->itemRuntime = CreateRuntimeForDrop(definition);
-  gridData->AddItemData(entry, spot->x, spot->y);
 }
 
 // ---------------------------------------------------------------- creation
@@ -718,357 +576,6 @@ std::shared_ptr<ItemRuntime> InventoryManager::CreateRuntimeFromDefinition(
     return runtime;
   }
   return std::make_shared<ItemRuntime>(itemData, 1);
-}
-
-// ---------------------------------------------------------------- spending
-
-void InventoryManager::TakePieces(InventoryGridData& grid,
-                                  const std::shared_ptr<InventoryItemData>& entry, int pieces) {
-  const int have = entry->PieceCount();
-  if (pieces >= have) {
-    grid.RemoveItemData(entry);
-    return;
-  }
-  const int rest = have - pieces;
-  entry->count = rest;
-  if (entry->itemRuntime) entry->itemRuntime->SetCount(rest);
-}
-
-void InventoryManager::TakeDefinitionPieces(const Grid& grid,
-                                            const std::shared_ptr<ItemData>& itemData,
-                                            int& remaining) {
-  if (!grid || remaining <= 0) return;
-  // A copy: taking the last piece of an entry removes it from the grid.
-  const auto entries = grid->Items();
-  for (auto it = entries.rbegin(); it != entries.rend() && remaining > 0; ++it) {
-    if (!IsPieceOf(*it, itemData)) continue;
-    const int take = std::min((*it)->PieceCount(), remaining);
-    TakePieces(*grid, *it, take);
-    remaining -= take;
-  }
-}
-
-bool InventoryManager::TryConsumeRuntimeFromGrid(const Grid& grid,
-                                                 const std::shared_ptr<ItemRuntime>& itemRuntime,
-                                                 int requiredCount) {
-  if (!grid || !itemRuntime || !itemRuntime->Data()) return false;
-  const auto entry = FindEntry(*grid, itemRuntime.get());
-  if (!entry) return false;
-  if (requiredCount <= 0) return true;
-  if (entry->PieceCount() < requiredCount) return false;
-  TakePieces(*grid, entry, requiredCount);
-  if (IsBagGridData(grid)) {
-    RebuildBagView();
-    OnBagChanged.Raise();
-    return true;
-  }
-  ItemType pageType;
-  if (TryGetWarehouseGridType(grid, pageType) &&
-      &PagesOf(pageType) == &PagesOf(itemRuntime->Data()->itemType)) {
-    OnWarehouseChanged.Raise();
-  }
-  return true;
-}
-
-int InventoryManager::GetWarehouseMaterialAmount(MaterialKind kind) const {
-  if (kind == MaterialKind::None) return 0;
-  int64_t total = 0;
-  ForEachMaterialContribution(MaterialInventoryData, kind,
-                              [&](const Grid&, const auto& entry, int unit) {
-                                total += static_cast<int64_t>(unit) * entry->PieceCount();
-                              });
-  return SaturatedInt(total);
-}
-
-bool InventoryManager::HasWarehouseMaterial(MaterialKind kind, int requiredAmount) const {
-  return requiredAmount <= 0 || GetWarehouseMaterialAmount(kind) >= requiredAmount;
-}
-
-bool InventoryManager::TryConsumeWarehouseMaterial(MaterialKind kind, int requiredAmount) {
-  if (kind == MaterialKind::None) return false;
-  if (requiredAmount <= 0) return true;
-  if (GetWarehouseMaterialAmount(kind) < requiredAmount) return false;
-
-  struct Candidate {
-    Grid page;
-    std::shared_ptr<InventoryItemData> entry;
-    int unit;
-  };
-  std::vector<Candidate> candidates;
-  ForEachMaterialContribution(MaterialInventoryData, kind,
-                              [&](const Grid& page, const auto& entry, int unit) {
-                                candidates.push_back({page, entry, unit});
-                              });
-  std::sort(candidates.begin(), candidates.end(),
-            [](const Candidate& a, const Candidate& b) { return a.unit < b.unit; });
-
-  // Integer arithmetic: the same pieces as a float ceiling below 2^24, and exact above it.
-  int64_t remaining = requiredAmount;
-  for (const Candidate& c : candidates) {
-    if (remaining <= 0) break;
-    const int64_t needed = (remaining + c.unit - 1) / c.unit;
-    const int take = static_cast<int>(std::min<int64_t>(c.entry->PieceCount(), needed));
-    if (take <= 0) continue;
-    TakePieces(*c.page, c.entry, take);
-    remaining -= static_cast<int64_t>(take) * c.unit;
-  }
-  if (remaining > 0) return false;
-  OnWarehouseChanged.Raise();
-  return true;
-}
-
-InventoryManager::GridList& InventoryManager::MaterialPagesFor(const ItemData& data) {
-  return data.itemType == ItemType::BuildingMaterial ? BuildingMaterialInventoryData
-                                                     : MaterialInventoryData;
-}
-
-const InventoryManager::GridList& InventoryManager::MaterialPagesFor(const ItemData& data) const {
-  return const_cast<InventoryManager*>(this)->MaterialPagesFor(data);
-}
-
-int InventoryManager::GetMaterialWarehouseItemCount(
-    const std::shared_ptr<ItemData>& itemData) const {
-  if (!itemData) return 0;
-  int64_t total = 0;
-  for (const Grid& page : MaterialPagesFor(*itemData)) total += CountPieces(page, itemData);
-  return SaturatedInt(total);
-}
-
-bool InventoryManager::HasMaterialWarehouseItem(const std::shared_ptr<ItemData>& itemData,
-                                                int requiredCount) const {
-  return requiredCount <= 0 || GetMaterialWarehouseItemCount(itemData) >= requiredCount;
-}
-
-bool InventoryManager::TryConsumeMaterialWarehouseItem(const std::shared_ptr<ItemData>& itemData,
-                                                       int requiredCount) {
-  if (!itemData) return false;
-  if (requiredCount <= 0) return true;
-  if (GetMaterialWarehouseItemCount(itemData) < requiredCount) return false;
-  int remaining = requiredCount;
-  for (const Grid& page : MaterialPagesFor(*itemData)) {
-    TakeDefinitionPieces(page, itemData, remaining);
-  }
-  if (remaining > 0) return false;
-  OnWarehouseChanged.Raise();
-  return true;
-}
-
-int InventoryManager::GetItemCount(const std::shared_ptr<ItemData>& itemData) const {
-  if (!itemData) return 0;
-  int64_t total = 0;
-  for (ItemType type : WarehouseTypeOrder) {
-    for (const Grid& page : PagesOf(type)) total += CountPieces(page, itemData);
-  }
-  total += CountPieces(BagInventoryData, itemData);
-  return SaturatedInt(total);
-}
-
-bool InventoryManager::HasItem(const std::shared_ptr<ItemData>& itemData, int requiredCount) const {
-  return requiredCount <= 0 || GetItemCount(itemData) >= requiredCount;
-}
-
-bool InventoryManager::TryConsumeItem(const std::shared_ptr<ItemData>& itemData,
-                                      int requiredCount) {
-  if (!itemData) return false;
-  if (requiredCount <= 0) return true;
-  if (GetItemCount(itemData) < requiredCount) return false;
-  int remaining = requiredCount;
-  for (ItemType type : WarehouseTypeOrder) {
-    for (const Grid& page : PagesOf(type)) TakeDefinitionPieces(page, itemData, remaining);
-  }
-  TakeDefinitionPieces(BagInventoryData, itemData, remaining);
-  return remaining <= 0;
-}
-
-// ---------------------------------------------------------------- battle mana
-
-bool InventoryManager::FindBestManaConsumable(const std::vector<std::string>& allowedItemIds,
-                                              const std::shared_ptr<CharacterRuntime>& target,
-                                              ManaChoice& choice) const {
-  if (!target || !target->Stats() || allowedItemIds.empty() || !BagInventoryData ||
-      BagInventoryData->Items().empty()) {
-    return false;
-  }
-  const auto isAllowed = [&](const std::string& id) {
-    if (eng::Text::IsBlank(id)) return false;
-    for (const auto& allowed : allowedItemIds) {
-      if (eng::Text::EqualsIgnoreCase(id, allowed)) return true;
-    }
-    return false;
-  };
-  bool found = false;
-  std::string reason;
-  for (const auto& entry : BagInventoryData->Items()) {
-    if (!HasDefinition(entry)) continue;
-    auto data = std::dynamic_pointer_cast<ConsumableItemData>(entry->itemRuntime->Data());
-    if (!data || !isAllowed(data->itemID)) continue;
-    float amount = 0.0f;
-    for (const auto& effect : data->effects) {
-      if (effect.effectType == ConsumableEffectType::RestoreMana)
-        amount += std::max(effect.value, 0.0f);
-    }
-    if (!(amount > 0.0f)) continue;
-    if (!ConsumableUseService::CanUse(data.get(), target.get(), reason)) continue;
-    const bool better = !found || amount < choice.restoreAmount ||
-                        (eng::Mathf::Approximately(amount, choice.restoreAmount) &&
-                         data->price < choice.data->price);
-    if (better) {
-      choice = {BagInventoryData, entry, data, amount};
-      found = true;
-    }
-  }
-  return found;
-}
-
-bool InventoryManager::HasAllowedManaConsumableInBag(
-    const std::vector<std::string>& allowedItemIds,
-    const std::shared_ptr<CharacterRuntime>& target) const {
-  ManaChoice choice;
-  return FindBestManaConsumable(allowedItemIds, target, choice);
-}
-
-bool InventoryManager::TryConsumeBestAllowedManaConsumableInBag(
-    const std::vector<std::string>& allowedItemIds, const std::shared_ptr<CharacterRuntime>& target,
-    float& restoredMana, std::string& consumedItemId) {
-  restoredMana = 0.0f;
-  consumedItemId.clear();
-  ManaChoice choice;
-  if (!FindBestManaConsumable(allowedItemIds, target, choice)) return false;
-  std::string summary;
-  std::string reason;
-  const auto* data = static_cast<const ConsumableItemData*>(choice.data.get());
-  if (!ConsumableUseService::TryUse(data, target.get(), summary, reason)) return false;
-  TakePieces(*choice.grid, choice.entry, 1);
-  restoredMana = choice.restoreAmount;
-  consumedItemId = choice.data->itemID;
-  RebuildBagView();
-  return true;
-}
-
-// ---------------------------------------------------------------- collecting
-
-bool InventoryManager::TryCollectFromWarehouse(const std::shared_ptr<ItemRuntime>& itemRuntime,
-                                               std::string& reason) {
-  reason.clear();
-  if (!itemRuntime || !itemRuntime->Data()) {
-    reason = "Item runtime is invalid.";
-    return false;
-  }
-  CollectionBuffService* collection = CollectionBuffService::Instance();
-  if (!collection) {
-    reason = "CollectionBuffService is missing.";
-    return false;
-  }
-  const auto data = std::dynamic_pointer_cast<BuildingMaterialItemData>(itemRuntime->Data());
-  if (!data || !data->isCollectible) {
-    reason = "Item is not collectible.";
-    return false;
-  }
-  if (collection->IsCollected(data->itemID)) {
-    reason = "Item is already collected.";
-    return false;
-  }
-  Grid foundPage;
-  std::shared_ptr<InventoryItemData> foundEntry;
-  for (const Grid& page : MaterialPagesFor(*data)) {
-    if (!page) continue;
-    if (auto entry = FindEntry(*page, itemRuntime.get())) {
-      foundPage = page;
-      foundEntry = std::move(entry);
-      break;
-    }
-  }
-  if (!foundEntry) {
-    reason = "Selected item is not in warehouse.";
-    return false;
-  }
-  if (!collection->TryCollect(data.get(), reason)) return false;
-  // The collection's own change event has run; the entry may have moved pages meanwhile.
-  const auto still = FindEntry(*foundPage, itemRuntime.get());
-  if (!still) {
-    std::string ignored;
-    collection->TryCancelCollection(data->itemID, ignored);
-    reason = "Failed to consume selected item from warehouse.";
-    return false;
-  }
-  TakePieces(*foundPage, still, 1);
-  OnWarehouseChanged.Raise();
-  ShowIfCurrentType(data->itemType);
-  return true;
-}
-
-bool InventoryManager::TryCollectFromWarehouse(std::string_view itemID, std::string& reason) {
-  reason.clear();
-  CollectionBuffService* collection = CollectionBuffService::Instance();
-  if (!collection) {
-    reason = "CollectionBuffService is missing.";
-    return false;
-  }
-  std::shared_ptr<ItemData> found;
-  if (!TryFindItemById(itemID, found)) {
-    reason = "Item not found.";
-    return false;
-  }
-  const auto data = std::dynamic_pointer_cast<BuildingMaterialItemData>(found);
-  if (!data || !data->isCollectible) {
-    reason = "Item is not collectible.";
-    return false;
-  }
-  if (collection->IsCollected(data->itemID)) {
-    reason = "Item is already collected.";
-    return false;
-  }
-  if (GetMaterialWarehouseItemCount(found) <= 0) {
-    reason = "Item is not in warehouse.";
-    return false;
-  }
-  if (!TryConsumeMaterialWarehouseItem(found, 1)) {
-    reason = "Failed to consume item from warehouse.";
-    return false;
-  }
-  if (collection->TryCollect(data.get(), reason)) {
-    ShowIfCurrentType(data->itemType);
-    return true;
-  }
-  // Put the piece back; if even that fails the loss is at least reported.
-  if (!StoreInWarehouse(CreateRuntimeForDrop(found), true)) {
-    eng::Log::Error("[InventoryManager] Could not return a piece of " + data->itemID +
-                    " to the warehouse after a refused collection");
-  }
-  return false;
-}
-
-bool InventoryManager::TryCancelCollection(std::string_view itemID, bool returnToWarehouse,
-                                           std::string& reason) {
-  reason.clear();
-  CollectionBuffService* collection = CollectionBuffService::Instance();
-  if (!collection) {
-    reason = "CollectionBuffService is missing.";
-    return false;
-  }
-  if (!collection->IsCollected(itemID)) {
-    reason = "Item is not collected.";
-    return false;
-  }
-  std::shared_ptr<ItemData> data;
-  if (!TryFindItemById(itemID, data)) {
-    reason = "Item not found.";
-    return false;
-  }
-  if (returnToWarehouse) {
-    if (!StoreInWarehouse(CreateRuntimeForDrop(data), true)) {
-      reason = "Failed to return item to warehouse.";
-      return false;
-    }
-    if (!collection->TryCancelCollection(itemID, reason)) {
-      TryConsumeMaterialWarehouseItem(data, 1);
-      return false;
-    }
-  } else if (!collection->TryCancelCollection(itemID, reason)) {
-    return false;
-  }
-  ShowIfCurrentType(data->itemType);
-  return true;
 }
 
 }  // namespace game

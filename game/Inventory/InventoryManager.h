@@ -13,6 +13,7 @@
 #include "engine/core/Singleton.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryGridView.h"
+#include "game/Inventory/InventoryQueries.h"
 #include "game/Inventory/ItemData.h"
 #include "game/Inventory/ItemDatabaseSO.h"
 #include "game/Inventory/ItemRuntime.h"
@@ -20,7 +21,6 @@
 namespace game {
 
 class AffixPoolSO;
-class CharacterRuntime;
 class CollectionBuffService;
 class PlayerManager;
 
@@ -28,7 +28,8 @@ class PlayerManager;
 // warehouse, a list of grid pages per item type. Grid views adopt these grid objects and edit
 // them in place; operations here that change a grid raise OnBagChanged / OnWarehouseChanged.
 // No operation loses or duplicates an item: a resize or sort that cannot place everything
-// changes nothing.
+// changes nothing. Counting and spending what is owned lives in Queries() (InventoryQueries);
+// the debug and test fills in InventoryDebugFill.
 class InventoryManager : public eng::Component, public eng::Singleton<InventoryManager> {
  public:
   using Grid = std::shared_ptr<InventoryGridData>;
@@ -40,13 +41,20 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
     int32_t height = 4;
   };
 
+  static constexpr size_t kWarehouseTypeCount = 6;
   // The order in which grids are captured, refreshed and searched.
-  static constexpr std::array<ItemType, 6> WarehouseTypeOrder = {
+  static constexpr std::array<ItemType, kWarehouseTypeCount> WarehouseTypeOrder = {
       ItemType::Consumable,       ItemType::Equipment, ItemType::Material,
       ItemType::BuildingMaterial, ItemType::QuestItem, ItemType::Miscellaneous};
 
   static std::vector<BagLevelLayout> DefaultBagLevelLayouts();
 
+ private:
+  // The warehouse: one page list per item type, indexed by the type's value. Declared before the
+  // named lists below, which are views of its slots.
+  std::array<GridList, kWarehouseTypeCount> pages_;
+
+ public:
   eng::Event<> OnWarehouseChanged;
   eng::Event<> OnBagChanged;
 
@@ -55,12 +63,13 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   ItemDatabaseSO::ItemList ItemList;
   std::shared_ptr<AffixPoolSO> affixPool;
 
-  GridList ConsumableInventoryData;
-  GridList EquipmentInventoryData;
-  GridList MaterialInventoryData;
-  GridList BuildingMaterialInventoryData;
-  GridList QuestItemInventoryData;
-  GridList MiscellaneousInventoryData;
+  // The page lists of the warehouse by name; PagesOf(type) reaches the same lists.
+  GridList& ConsumableInventoryData = pages_[static_cast<size_t>(ItemType::Consumable)];
+  GridList& EquipmentInventoryData = pages_[static_cast<size_t>(ItemType::Equipment)];
+  GridList& MaterialInventoryData = pages_[static_cast<size_t>(ItemType::Material)];
+  GridList& BuildingMaterialInventoryData = pages_[static_cast<size_t>(ItemType::BuildingMaterial)];
+  GridList& QuestItemInventoryData = pages_[static_cast<size_t>(ItemType::QuestItem)];
+  GridList& MiscellaneousInventoryData = pages_[static_cast<size_t>(ItemType::Miscellaneous)];
 
   // Size of the warehouse pages that refreshes add.
   int32_t InventoryWidth = 8;
@@ -90,6 +99,10 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   void OnDisable() override;
   void OnDestroy() override;
 
+  // ---- counting, spending and collecting what is owned
+  InventoryQueries& Queries() { return queries_; }
+  const InventoryQueries& Queries() const { return queries_; }
+
   // ---- item source
   const ItemDatabaseSO::ItemList& GetAllItemDefinitions() const;
   bool TryFindItemById(std::string_view itemID, std::shared_ptr<ItemData>& itemData) const;
@@ -102,8 +115,9 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   bool TryStoreInBag(const std::shared_ptr<ItemRuntime>& itemRuntime);
 
   // ---- warehouse pages
-  GridList& PagesOf(ItemType itemType);
-  const GridList& PagesOf(ItemType itemType) const;
+  // A type value outside the enumeration selects the consumable list.
+  GridList& PagesOf(ItemType itemType) { return pages_[PageSlot(itemType)]; }
+  const GridList& PagesOf(ItemType itemType) const { return pages_[PageSlot(itemType)]; }
   void RefreshWarehouseCapacity();
   void ShowInventoryItems();
   void SetInventoryType(ItemType itemType);
@@ -136,13 +150,6 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
                           GridList materialPages, GridList buildingMaterialPages,
                           GridList questItemPages, GridList miscellaneousPages);
 
-  // ---- debug and test fills
-  int DebugAddAllItemsToWarehouse(int additionalPageCount, int& failedCount);
-  void InitTestInventory();
-  void InitTestBagInventory();
-  void AddRandomItemToInventory(const Grid& gridData);
-  void AddRandomItemToInventory(const Grid& gridData, ItemType itemType);
-
   // ---- creation
   std::shared_ptr<ItemRuntime> CreateRuntimeFromDefinition(
       const std::shared_ptr<ItemData>& itemData, bool rollEquipmentAffixes) const;
@@ -151,46 +158,21 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
     return CreateRuntimeFromDefinition(itemData, true);
   }
 
-  // ---- spending one owned item
-  bool TryConsumeRuntimeFromGrid(const Grid& grid, const std::shared_ptr<ItemRuntime>& itemRuntime,
-                                 int requiredCount);
-
-  // ---- raw materials (material pages)
-  int GetWarehouseMaterialAmount(MaterialKind kind) const;
-  bool HasWarehouseMaterial(MaterialKind kind, int requiredAmount) const;
-  bool TryConsumeWarehouseMaterial(MaterialKind kind, int requiredAmount);
-
-  // ---- material items by definition (building-material or material pages)
-  int GetMaterialWarehouseItemCount(const std::shared_ptr<ItemData>& itemData) const;
-  bool HasMaterialWarehouseItem(const std::shared_ptr<ItemData>& itemData, int requiredCount) const;
-  bool TryConsumeMaterialWarehouseItem(const std::shared_ptr<ItemData>& itemData,
-                                       int requiredCount);
-
-  // ---- pieces of a definition anywhere
-  int GetItemCount(const std::shared_ptr<ItemData>& itemData) const;
-  bool HasItem(const std::shared_ptr<ItemData>& itemData, int requiredCount) const;
-  bool TryConsumeItem(const std::shared_ptr<ItemData>& itemData, int requiredCount);
-
-  // ---- battle mana
-  bool HasAllowedManaConsumableInBag(const std::vector<std::string>& allowedItemIds,
-                                     const std::shared_ptr<CharacterRuntime>& target) const;
-  bool TryConsumeBestAllowedManaConsumableInBag(const std::vector<std::string>& allowedItemIds,
-                                                const std::shared_ptr<CharacterRuntime>& target,
-                                                float& restoredMana, std::string& consumedItemId);
-
-  // ---- collecting building materials
-  bool TryCollectFromWarehouse(const std::shared_ptr<ItemRuntime>& itemRuntime,
-                               std::string& reason);
-  bool TryCollectFromWarehouse(std::string_view itemID, std::string& reason);
-  bool TryCancelCollection(std::string_view itemID, bool returnToWarehouse, std::string& reason);
-
  private:
-  struct ManaChoice {
-    Grid grid;
-    std::shared_ptr<InventoryItemData> entry;
-    std::shared_ptr<ItemData> data;
-    float restoreAmount = 0.0f;
-  };
+  // The queries and the fills edit grids and raise the events as the manager's own operations do.
+  friend class InventoryQueries;
+  friend class InventoryDebugFill;
+
+  static size_t PageSlot(ItemType itemType) {
+    const auto slot = static_cast<size_t>(itemType);
+    return slot < kWarehouseTypeCount ? slot : static_cast<size_t>(ItemType::Consumable);
+  }
+  // An entry with a runtime that has a definition.
+  static bool HoldsItem(const std::shared_ptr<InventoryItemData>& entry) {
+    return entry && entry->itemRuntime && entry->itemRuntime->Data();
+  }
+  static std::shared_ptr<InventoryItemData> FindEntry(const InventoryGridData& grid,
+                                                      const ItemRuntime* runtime);
 
   void EnsureBagLevelLayouts();
   BagLevelLayout BagSizeForLevel(int level);
@@ -208,23 +190,12 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   // The pages the collect operations search for a definition.
   GridList& MaterialPagesFor(const ItemData& data);
   const GridList& MaterialPagesFor(const ItemData& data) const;
-  static std::shared_ptr<InventoryItemData> FindEntry(const InventoryGridData& grid,
-                                                      const ItemRuntime* runtime);
-  // Takes pieces from an entry: all of them (or more) remove it, fewer leave the rest on both
-  // the entry and its runtime.
-  static void TakePieces(InventoryGridData& grid, const std::shared_ptr<InventoryItemData>& entry,
-                         int pieces);
-  // Takes up to `remaining` pieces of the definition from the grid, newest entries first.
-  static void TakeDefinitionPieces(const Grid& grid, const std::shared_ptr<ItemData>& itemData,
-                                   int& remaining);
-  bool FindBestManaConsumable(const std::vector<std::string>& allowedItemIds,
-                              const std::shared_ptr<CharacterRuntime>& target,
-                              ManaChoice& choice) const;
   void ShowIfCurrentType(ItemType itemType);
 
   int32_t currentInventoryIndex_ = 0;
   eng::Ref<PlayerManager> boundRoster_;
   eng::Ref<CollectionBuffService> boundCollection_;
+  InventoryQueries queries_{*this};
 };
 
 }  // namespace game

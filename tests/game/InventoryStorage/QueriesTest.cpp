@@ -33,7 +33,7 @@ class QueriesTest : public StorageFixture {
     return runtime;
   }
 
-  int Pieces(const std::shared_ptr<ItemData>& d) { return manager->GetItemCount(d); }
+  int Pieces(const std::shared_ptr<ItemData>& d) { return manager->Queries().GetItemCount(d); }
 };
 
 TEST_F(QueriesTest, CreationRollsOnlyWhenAskedAndAPoolIsSet) {
@@ -84,33 +84,33 @@ TEST_F(QueriesTest, RawMaterialIsSpentCheapestFirstAcrossPages) {
   ASSERT_TRUE(pages[1]->TryAddItem(scrapA));
   ASSERT_TRUE(pages[2]->TryAddItem(scrapB));
   ASSERT_TRUE(pages[2]->TryAddItem(Runtime(plank, 2)));
-  EXPECT_EQ(manager->GetWarehouseMaterialAmount(MaterialKind::Iron), 9);
-  EXPECT_EQ(manager->GetWarehouseMaterialAmount(MaterialKind::Wood), 8);
-  EXPECT_EQ(manager->GetWarehouseMaterialAmount(MaterialKind::None), 0);
-  EXPECT_TRUE(manager->HasWarehouseMaterial(MaterialKind::Iron, 9));
-  EXPECT_FALSE(manager->HasWarehouseMaterial(MaterialKind::Iron, 10));
-  EXPECT_TRUE(manager->HasWarehouseMaterial(MaterialKind::Chemical, 0));
+  EXPECT_EQ(manager->Queries().GetWarehouseMaterialAmount(MaterialKind::Iron), 9);
+  EXPECT_EQ(manager->Queries().GetWarehouseMaterialAmount(MaterialKind::Wood), 8);
+  EXPECT_EQ(manager->Queries().GetWarehouseMaterialAmount(MaterialKind::None), 0);
+  EXPECT_TRUE(manager->Queries().HasWarehouseMaterial(MaterialKind::Iron, 9));
+  EXPECT_FALSE(manager->Queries().HasWarehouseMaterial(MaterialKind::Iron, 10));
+  EXPECT_TRUE(manager->Queries().HasWarehouseMaterial(MaterialKind::Chemical, 0));
   Drain();
 
   // 3 Iron: both pieces worth 2 (on pages 2 and 3) go; the piece worth 5 stays.
-  EXPECT_TRUE(manager->TryConsumeWarehouseMaterial(MaterialKind::Iron, 3));
+  EXPECT_TRUE(manager->Queries().TryConsumeWarehouseMaterial(MaterialKind::Iron, 3));
   EXPECT_EQ(Drain(), Events{"warehouse"});
   EXPECT_EQ(Pieces(scrap), 0);
   EXPECT_EQ(Pieces(ingot), 1);
   // 1 Iron more: the piece worth 5 goes, the surplus is lost.
-  EXPECT_TRUE(manager->TryConsumeWarehouseMaterial(MaterialKind::Iron, 1));
-  EXPECT_EQ(manager->GetWarehouseMaterialAmount(MaterialKind::Iron), 0);
+  EXPECT_TRUE(manager->Queries().TryConsumeWarehouseMaterial(MaterialKind::Iron, 1));
+  EXPECT_EQ(manager->Queries().GetWarehouseMaterialAmount(MaterialKind::Iron), 0);
 
   // Refusals change nothing and raise nothing.
   Drain();
-  EXPECT_TRUE(manager->TryConsumeWarehouseMaterial(MaterialKind::Wood, 0));
-  EXPECT_FALSE(manager->TryConsumeWarehouseMaterial(MaterialKind::None, 5));
-  EXPECT_FALSE(manager->TryConsumeWarehouseMaterial(MaterialKind::Wood, 7));
+  EXPECT_TRUE(manager->Queries().TryConsumeWarehouseMaterial(MaterialKind::Wood, 0));
+  EXPECT_FALSE(manager->Queries().TryConsumeWarehouseMaterial(MaterialKind::None, 5));
+  EXPECT_FALSE(manager->Queries().TryConsumeWarehouseMaterial(MaterialKind::Wood, 7));
   EXPECT_TRUE(Drain().empty());
-  EXPECT_EQ(manager->GetWarehouseMaterialAmount(MaterialKind::Wood), 6);
+  EXPECT_EQ(manager->Queries().GetWarehouseMaterialAmount(MaterialKind::Wood), 6);
 
   // Part of a multi-piece entry: the rest is written to the entry and its runtime.
-  EXPECT_TRUE(manager->TryConsumeWarehouseMaterial(MaterialKind::Wood, 2));
+  EXPECT_TRUE(manager->Queries().TryConsumeWarehouseMaterial(MaterialKind::Wood, 2));
   const auto& entry = pages[2]->Items()[0];
   EXPECT_EQ(entry->count, 1);
   EXPECT_EQ(entry->itemRuntime->Count(), 1);
@@ -125,14 +125,14 @@ TEST_F(QueriesTest, MaterialItemsComeFromTheirOwnPagesLastEntryFirst) {
   ASSERT_TRUE(manager->BuildingMaterialInventoryData[0]->TryAddItem(last));
   // A piece elsewhere is not counted.
   ASSERT_TRUE(manager->MaterialInventoryData[0]->TryAddItem(Runtime(brick)));
-  EXPECT_EQ(manager->GetMaterialWarehouseItemCount(brick), 4);
-  EXPECT_TRUE(manager->HasMaterialWarehouseItem(brick, 4));
-  EXPECT_FALSE(manager->HasMaterialWarehouseItem(brick, 5));
-  EXPECT_EQ(manager->GetMaterialWarehouseItemCount(nullptr), 0);
+  EXPECT_EQ(manager->Queries().GetMaterialWarehouseItemCount(brick), 4);
+  EXPECT_TRUE(manager->Queries().HasMaterialWarehouseItem(brick, 4));
+  EXPECT_FALSE(manager->Queries().HasMaterialWarehouseItem(brick, 5));
+  EXPECT_EQ(manager->Queries().GetMaterialWarehouseItemCount(nullptr), 0);
   Drain();
-  EXPECT_FALSE(manager->TryConsumeMaterialWarehouseItem(brick, 5));
+  EXPECT_FALSE(manager->Queries().TryConsumeMaterialWarehouseItem(brick, 5));
   EXPECT_TRUE(Drain().empty());
-  EXPECT_TRUE(manager->TryConsumeMaterialWarehouseItem(brick, 3));
+  EXPECT_TRUE(manager->Queries().TryConsumeMaterialWarehouseItem(brick, 3));
   EXPECT_EQ(Drain(), Events{"warehouse"});
   ASSERT_EQ(manager->BuildingMaterialInventoryData[0]->Items().size(), 1u);
   EXPECT_EQ(manager->BuildingMaterialInventoryData[0]->Items()[0]->itemRuntime, first);
@@ -141,11 +141,11 @@ TEST_F(QueriesTest, MaterialItemsComeFromTheirOwnPagesLastEntryFirst) {
 
   // Anywhere: the warehouse types in order, then the bag.
   ASSERT_TRUE(manager->TryStoreInBag(Runtime(brick)));
-  EXPECT_EQ(manager->GetItemCount(brick), 3);
-  EXPECT_TRUE(manager->TryConsumeItem(brick, 3));
-  EXPECT_EQ(manager->GetItemCount(brick), 0);
-  EXPECT_FALSE(manager->TryConsumeItem(brick, 1));
-  EXPECT_TRUE(manager->HasItem(brick, 0));
+  EXPECT_EQ(manager->Queries().GetItemCount(brick), 3);
+  EXPECT_TRUE(manager->Queries().TryConsumeItem(brick, 3));
+  EXPECT_EQ(manager->Queries().GetItemCount(brick), 0);
+  EXPECT_FALSE(manager->Queries().TryConsumeItem(brick, 1));
+  EXPECT_TRUE(manager->Queries().HasItem(brick, 0));
 }
 
 TEST_F(QueriesTest, ConsumingFromAGridRaisesTheEventOfThatGrid) {
@@ -160,17 +160,18 @@ TEST_F(QueriesTest, ConsumingFromAGridRaisesTheEventOfThatGrid) {
   ASSERT_TRUE(loot->TryAddItem(inLoot));
   Drain();
 
-  EXPECT_FALSE(manager->TryConsumeRuntimeFromGrid(manager->BagInventoryData, inBag, 2));
-  EXPECT_TRUE(manager->TryConsumeRuntimeFromGrid(manager->BagInventoryData, inBag, 0));
-  EXPECT_FALSE(manager->TryConsumeRuntimeFromGrid(manager->BagInventoryData, onPage, 1));
+  EXPECT_FALSE(manager->Queries().TryConsumeRuntimeFromGrid(manager->BagInventoryData, inBag, 2));
+  EXPECT_TRUE(manager->Queries().TryConsumeRuntimeFromGrid(manager->BagInventoryData, inBag, 0));
+  EXPECT_FALSE(manager->Queries().TryConsumeRuntimeFromGrid(manager->BagInventoryData, onPage, 1));
   EXPECT_TRUE(Drain().empty());
-  EXPECT_TRUE(manager->TryConsumeRuntimeFromGrid(manager->BagInventoryData, inBag, 1));
+  EXPECT_TRUE(manager->Queries().TryConsumeRuntimeFromGrid(manager->BagInventoryData, inBag, 1));
   EXPECT_EQ(Drain(), Events{"bag"});
   EXPECT_TRUE(manager->BagInventoryData->Items().empty());
-  EXPECT_TRUE(manager->TryConsumeRuntimeFromGrid(manager->ConsumableInventoryData[0], onPage, 2));
+  EXPECT_TRUE(
+      manager->Queries().TryConsumeRuntimeFromGrid(manager->ConsumableInventoryData[0], onPage, 2));
   EXPECT_EQ(Drain(), Events{"warehouse"});
   EXPECT_EQ(onPage->Count(), 1);
-  EXPECT_TRUE(manager->TryConsumeRuntimeFromGrid(loot, inLoot, 1));
+  EXPECT_TRUE(manager->Queries().TryConsumeRuntimeFromGrid(loot, inLoot, 1));
   EXPECT_TRUE(Drain().empty());
 }
 
@@ -206,15 +207,16 @@ TEST_F(QueriesTest, BattleManaTakesTheWeakestThenCheapestAllowedPotion) {
     manager->ClearBagInventory();
     for (const auto& d : c.bag) ASSERT_TRUE(manager->TryStoreInBag(Runtime(d)));
     auto caster = Caster();
-    EXPECT_EQ(manager->HasAllowedManaConsumableInBag(c.allowedIds, caster), *c.expected != 0);
+    EXPECT_EQ(manager->Queries().HasAllowedManaConsumableInBag(c.allowedIds, caster),
+              *c.expected != 0);
     float restored = -1.0f;
     std::string consumed = "x";
     Drain();
     const size_t before = manager->BagInventoryData->Items().size();
     const size_t builds = bagView->built.size();
-    EXPECT_EQ(
-        manager->TryConsumeBestAllowedManaConsumableInBag(c.allowedIds, caster, restored, consumed),
-        *c.expected != 0);
+    EXPECT_EQ(manager->Queries().TryConsumeBestAllowedManaConsumableInBag(c.allowedIds, caster,
+                                                                          restored, consumed),
+              *c.expected != 0);
     EXPECT_EQ(consumed, c.expected);
     EXPECT_TRUE(Drain().empty());  // the bag view is rebuilt, but no bag event
     if (*c.expected) {
@@ -233,13 +235,13 @@ TEST_F(QueriesTest, BattleManaTakesTheWeakestThenCheapestAllowedPotion) {
   caster->Stats()->CurrentMana = caster->Stats()->MaxMana.GetValue() - 5.0f;
   float restored = 0.0f;
   std::string consumed;
-  ASSERT_TRUE(
-      manager->TryConsumeBestAllowedManaConsumableInBag(allowed, caster, restored, consumed));
+  ASSERT_TRUE(manager->Queries().TryConsumeBestAllowedManaConsumableInBag(allowed, caster, restored,
+                                                                          consumed));
   EXPECT_EQ(restored, 50.0f);
   // A full caster cannot use it: the use is refused and nothing is taken.
   ASSERT_TRUE(manager->TryStoreInBag(Runtime(strong)));
-  EXPECT_FALSE(
-      manager->TryConsumeBestAllowedManaConsumableInBag(allowed, caster, restored, consumed));
+  EXPECT_FALSE(manager->Queries().TryConsumeBestAllowedManaConsumableInBag(allowed, caster,
+                                                                           restored, consumed));
   EXPECT_EQ(manager->BagInventoryData->Items().size(), 1u);
 }
 
@@ -256,26 +258,26 @@ class CollectTest : public QueriesTest {
 TEST_F(CollectTest, RefusalReasonsInOrder) {
   Begin();
   std::string reason;
-  EXPECT_FALSE(manager->TryCollectFromWarehouse(std::shared_ptr<ItemRuntime>{}, reason));
+  EXPECT_FALSE(manager->Queries().TryCollectFromWarehouse(std::shared_ptr<ItemRuntime>{}, reason));
   EXPECT_EQ(reason, "Item runtime is invalid.");
   auto lamp = Collectible("lamp");
   auto lampRuntime = Runtime(lamp);
-  EXPECT_FALSE(manager->TryCollectFromWarehouse(lampRuntime, reason));
+  EXPECT_FALSE(manager->Queries().TryCollectFromWarehouse(lampRuntime, reason));
   EXPECT_EQ(reason, "CollectionBuffService is missing.");
-  EXPECT_FALSE(manager->TryCollectFromWarehouse("lamp", reason));
+  EXPECT_FALSE(manager->Queries().TryCollectFromWarehouse("lamp", reason));
   EXPECT_EQ(reason, "CollectionBuffService is missing.");
 
   Collection();
   auto dull = Def<BuildingMaterialItemData>("dull", ItemType::BuildingMaterial);
-  EXPECT_FALSE(manager->TryCollectFromWarehouse(Runtime(dull), reason));
+  EXPECT_FALSE(manager->Queries().TryCollectFromWarehouse(Runtime(dull), reason));
   EXPECT_EQ(reason, "Item is not collectible.");
-  EXPECT_FALSE(manager->TryCollectFromWarehouse(lampRuntime, reason));
+  EXPECT_FALSE(manager->Queries().TryCollectFromWarehouse(lampRuntime, reason));
   EXPECT_EQ(reason, "Selected item is not in warehouse.");
-  EXPECT_FALSE(manager->TryCollectFromWarehouse("nothing", reason));
+  EXPECT_FALSE(manager->Queries().TryCollectFromWarehouse("nothing", reason));
   EXPECT_EQ(reason, "Item not found.");
-  EXPECT_FALSE(manager->TryCollectFromWarehouse("LAMP", reason));
+  EXPECT_FALSE(manager->Queries().TryCollectFromWarehouse("LAMP", reason));
   EXPECT_EQ(reason, "Item is not in warehouse.");
-  EXPECT_FALSE(manager->TryCancelCollection("lamp", true, reason));
+  EXPECT_FALSE(manager->Queries().TryCancelCollection("lamp", true, reason));
   EXPECT_EQ(reason, "Item is not collected.");
   EXPECT_FALSE(collection->IsCollected("lamp"));
 }
@@ -290,27 +292,27 @@ TEST_F(CollectTest, CollectingTakesThePieceAfterTheCollectionHasApplied) {
   int piecesWhenCollected = 0;
   collection->OnCollectionChanged.Add([&] { piecesWhenCollected = runtime->Count(); });
   std::string reason;
-  ASSERT_TRUE(manager->TryCollectFromWarehouse(runtime, reason)) << reason;
+  ASSERT_TRUE(manager->Queries().TryCollectFromWarehouse(runtime, reason)) << reason;
   EXPECT_EQ(reason, "");
   // Collection rebuild (the manager refreshes bag and pages), then the piece is taken.
   EXPECT_EQ(Drain(), (Events{"collection", "bag", "warehouse", "warehouse"}));
   EXPECT_EQ(piecesWhenCollected, 2);
   EXPECT_EQ(runtime->Count(), 1);
   EXPECT_EQ(manager->GetInventoryPageCount(ItemType::Equipment), 4);
-  EXPECT_FALSE(manager->TryCollectFromWarehouse(runtime, reason));
+  EXPECT_FALSE(manager->Queries().TryCollectFromWarehouse(runtime, reason));
   EXPECT_EQ(reason, "Item is already collected.");
 
   // Cancel with return: the piece comes back, the bonus goes (pages stay).
-  ASSERT_TRUE(manager->TryCancelCollection("LAMP", true, reason)) << reason;
-  EXPECT_EQ(manager->GetMaterialWarehouseItemCount(lamp), 2);
+  ASSERT_TRUE(manager->Queries().TryCancelCollection("LAMP", true, reason)) << reason;
+  EXPECT_EQ(manager->Queries().GetMaterialWarehouseItemCount(lamp), 2);
   EXPECT_FALSE(collection->IsCollected("lamp"));
   EXPECT_EQ(manager->GetInventoryPageCount(ItemType::Equipment), 4);
 
   // By id: one piece is taken.
-  ASSERT_TRUE(manager->TryCollectFromWarehouse("lamp", reason)) << reason;
-  EXPECT_EQ(manager->GetMaterialWarehouseItemCount(lamp), 1);
-  ASSERT_TRUE(manager->TryCancelCollection("lamp", false, reason));
-  EXPECT_EQ(manager->GetMaterialWarehouseItemCount(lamp), 1);
+  ASSERT_TRUE(manager->Queries().TryCollectFromWarehouse("lamp", reason)) << reason;
+  EXPECT_EQ(manager->Queries().GetMaterialWarehouseItemCount(lamp), 1);
+  ASSERT_TRUE(manager->Queries().TryCancelCollection("lamp", false, reason));
+  EXPECT_EQ(manager->Queries().GetMaterialWarehouseItemCount(lamp), 1);
 }
 
 }  // namespace

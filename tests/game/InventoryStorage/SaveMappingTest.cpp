@@ -24,7 +24,7 @@ class SaveMappingTest : public StorageFixture {
   InventorySaveMapper::TraitLookup Lookup() {
     return InventorySaveMapper::ItemTraitLookup(*manager);
   }
-  int TotalPieces(const std::shared_ptr<ItemData>& d) { return manager->GetItemCount(d); }
+  int TotalPieces(const std::shared_ptr<ItemData>& d) { return manager->Queries().GetItemCount(d); }
 
   std::shared_ptr<CharacterTraitDefinitionSO> trait;
   std::shared_ptr<EquipmentData> rifle;

@@ -11,6 +11,7 @@
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/ConsumableItemData.h"
 #include "game/Inventory/EquipmentData.h"
+#include "game/Inventory/InventoryDebugFill.h"
 #include "game/Inventory/InventoryGridView.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/MaterialItemData.h"

@@ -263,11 +263,11 @@ TEST_F(WarehouseTest, DebugFillAddsPagesButGivesUpOnAnItemThatNeverFits) {
   Def("potion", ItemType::Consumable);
   Def("boulder", ItemType::Material, 20, 20);
   int failed = -1;
-  EXPECT_EQ(manager->DebugAddAllItemsToWarehouse(0, failed), 1);
+  EXPECT_EQ(InventoryDebugFill::DebugAddAllItemsToWarehouse(*manager, 0, failed), 1);
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(manager->IventoryCount, 3 + 64);
   EXPECT_EQ(manager->GetInventoryPageCount(ItemType::Material), 67);
-  EXPECT_EQ(manager->GetItemCount(manager->ItemList[0]), 1);
+  EXPECT_EQ(manager->Queries().GetItemCount(manager->ItemList[0]), 1);
 }
 
 TEST_F(WarehouseTest, EventsOfEachOperation) {
@@ -287,8 +287,8 @@ TEST_F(WarehouseTest, EventsOfEachOperation) {
       {"add pages", [&] { manager->AddWarehousePages(1); }, {"warehouse"}},
       {"add no pages", [&] { manager->AddWarehousePages(0); }, {}},
       {"page switch", [&] { manager->SwitchNextInventory(); }, {}},
-      {"test bag fill", [&] { manager->InitTestBagInventory(); }, {"bag"}},
-      {"test warehouse fill", [&] { manager->InitTestInventory(); }, {}},
+      {"test bag fill", [&] { InventoryDebugFill::InitTestBagInventory(*manager); }, {"bag"}},
+      {"test warehouse fill", [&] { InventoryDebugFill::InitTestInventory(*manager); }, {}},
   };
   for (const auto& c : cases) {
     Drain();
