@@ -2,7 +2,7 @@
 
 namespace game {
 
-// Registers the battle's authored asset types (settings, enemy catalog and compositions).
+// Registers the battle's authored asset types (its settings).
 void RegisterBattleAssetTypes();
 
 }  // namespace game

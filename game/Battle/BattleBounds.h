@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/Battle/GridCell.h"
+#include "game/Common/GridCell.h"
 
 namespace game {
 

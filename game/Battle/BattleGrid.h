@@ -8,7 +8,7 @@
 #include "game/Battle/BattleBounds.h"
 #include "game/Battle/BattleSettings.h"
 #include "game/Battle/BattleUnitRuntime.h"
-#include "game/Battle/GridCell.h"
+#include "game/Common/GridCell.h"
 
 namespace eng {
 class Transform;

@@ -9,7 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineHandle.h"
 #include "engine/core/Vector3.h"
-#include "game/Battle/GridCell.h"
+#include "game/Common/GridCell.h"
 
 namespace game {
 

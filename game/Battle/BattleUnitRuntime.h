@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "game/Battle/BattleTargetPolicy.h"
-#include "game/Battle/GridCell.h"
+#include "game/Common/BattleTargetPolicy.h"
+#include "game/Common/GridCell.h"
 
 namespace game {
 

@@ -2,7 +2,8 @@
 
 namespace game {
 
-// Registers the character template, experience curve and roster settings asset types.
+// Registers the character template, experience curve, roster settings and enemy catalog asset
+// types.
 void RegisterCharacterAssetTypes();
 
 }  // namespace game

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
-#include "game/Battle/Views/CharacterFeedback.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Skills/SkillDefinitionSO.h"
 
@@ -175,44 +174,45 @@ void CharacterBase::Deactivate() {
   eng::Log::Info(characterName + " 已停用");
 }
 
-CharacterFeedback* CharacterBase::Feedback() const {
+CharacterFeedbackBase* CharacterBase::Feedback() const {
   // Looked up again whenever the unit is taken into use (enable, bind, activate), since the
   // battle adds its views after the unit exists.
   if (!feedbackLookedUp) {
-    feedback = eng::Ref<CharacterFeedback>(GetGameObject().GetComponent<CharacterFeedback>());
+    feedback =
+        eng::Ref<CharacterFeedbackBase>(GetGameObject().GetComponent<CharacterFeedbackBase>());
     feedbackLookedUp = true;
   }
   return feedback.Get();
 }
 
 bool CharacterBase::IsDeathVisualPlaying() const {
-  const CharacterFeedback* feedback = Feedback();
+  const CharacterFeedbackBase* feedback = Feedback();
   return feedback && feedback->IsDeathVisualPlaying();
 }
 
 void CharacterBase::ResolveVisualComponents() {
-  if (CharacterFeedback* feedback = Feedback()) feedback->ResolveVisualComponents();
+  if (CharacterFeedbackBase* feedback = Feedback()) feedback->ResolveVisualComponents();
 }
 
 void CharacterBase::ApplyTemplateVisuals() {
-  if (CharacterFeedback* feedback = Feedback())
+  if (CharacterFeedbackBase* feedback = Feedback())
     feedback->ApplyVisualFromTemplate(characterTemplate.get());
 }
 
 void CharacterBase::ResetBattleVisualState() {
-  if (CharacterFeedback* feedback = Feedback()) feedback->ResetBattleVisualState();
+  if (CharacterFeedbackBase* feedback = Feedback()) feedback->ResetBattleVisualState();
 }
 
 void CharacterBase::PlayHitFlash() {
-  if (CharacterFeedback* feedback = Feedback()) feedback->PlayHitFlash();
+  if (CharacterFeedbackBase* feedback = Feedback()) feedback->PlayHitFlash();
 }
 
 void CharacterBase::ShowDamagePopup(const DamageResult& result) {
-  if (CharacterFeedback* feedback = Feedback()) feedback->ShowDamagePopup(result);
+  if (CharacterFeedbackBase* feedback = Feedback()) feedback->ShowDamagePopup(result);
 }
 
 void CharacterBase::PlayDeathSequence() {
-  if (CharacterFeedback* feedback = Feedback()) feedback->PlayDeathSequence();
+  if (CharacterFeedbackBase* feedback = Feedback()) feedback->PlayDeathSequence();
 }
 
 void CharacterBase::DebugSetLevel(int32_t targetLevel) {

@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineHandle.h"
+#include "game/Characters/CharacterFeedbackBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/DamageInfo.h"
@@ -19,7 +20,6 @@
 namespace game {
 
 class BattleUnitRuntime;
-class CharacterFeedback;
 class EquipItemRuntime;
 struct PrimarySkillConfig;
 class SkillDefinitionSO;
@@ -91,8 +91,8 @@ class CharacterBase : public eng::Component {
   virtual void Die();
   virtual void OnDeath() {}
 
-  // Feedback: forwarded to the unit's CharacterFeedback view when the object has one; a unit
-  // without it shows nothing. Subclasses may replace them.
+  // Feedback: forwarded to the unit's feedback view (CharacterFeedbackBase) when the object has
+  // one; a unit without it shows nothing. Subclasses may replace them.
   virtual void ResolveVisualComponents();
   virtual void ApplyTemplateVisuals();
   virtual void ResetBattleVisualState();
@@ -103,12 +103,12 @@ class CharacterBase : public eng::Component {
  private:
   eng::Routine TickRoutine();
   void ApplyPrimarySkillConfig(const PrimarySkillConfig* config);
-  CharacterFeedback* Feedback() const;
+  CharacterFeedbackBase* Feedback() const;
 
   std::shared_ptr<CharacterRuntime> runtime;
   std::weak_ptr<BattleUnitRuntime> activeBattleRuntime;
   eng::RoutineHandle tickRoutine;
-  mutable eng::Ref<CharacterFeedback> feedback;
+  mutable eng::Ref<CharacterFeedbackBase> feedback;
   mutable bool feedbackLookedUp = false;
 };
 

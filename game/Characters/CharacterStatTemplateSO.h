@@ -6,12 +6,12 @@
 
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
-#include "game/Battle/BattleTargetPolicy.h"
 #include "game/Characters/CharacterClass.h"
 #include "game/Characters/ExperienceCurveSO.h"
 #include "game/Characters/PrimarySkillConfig.h"
 #include "game/Characters/StatType.h"
 #include "game/Characters/TeamSkill.h"
+#include "game/Common/BattleTargetPolicy.h"
 
 namespace game {
 

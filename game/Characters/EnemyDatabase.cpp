@@ -4,7 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
-#include "game/Battle/EnemyDatabaseConfigSO.h"
+#include "game/Characters/EnemyDatabaseConfigSO.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace game {
 
@@ -29,6 +30,12 @@ inline bool IsValidStatType(StatType type) {
   const auto v = static_cast<int32_t>(type);
   return v >= 0 && v < kStatTypeCount;
 }
+
+// The enumeration name as reason texts and source ids spell it; an unknown value prints its number.
+std::string StatTypeName(StatType stat);
+
+// CriticalRate, CriticalDamage, LifeSteal and DodgeRate are fractions even as Flat bonuses.
+bool IsPercentLikeStat(StatType stat);
 
 enum class StatModType : int32_t { Flat = 0, Percent = 1 };
 

@@ -23,11 +23,6 @@ void ReadJson(const eng::Json& json, AffixDefinition& definition) {
   eng::JsonRead(json, "maxRarity", definition.maxRarity);
 }
 
-bool AffixPoolSO::IsPercentLikeStat(StatType stat) {
-  return stat == StatType::CriticalRate || stat == StatType::CriticalDamage ||
-         stat == StatType::LifeSteal || stat == StatType::DodgeRate;
-}
-
 const AffixDefinition* AffixPoolSO::GetRandomDefinition(Rarity rarity,
                                                         const StatSet* excludedStats) const {
   const auto isCandidate = [&](const AffixDefinition& def) {

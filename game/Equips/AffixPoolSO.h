@@ -39,9 +39,6 @@ class AffixPoolSO : public eng::Asset {
   bool AllowDuplicateStats() const { return allowDuplicateStats; }
   const std::vector<AffixDefinition>& Affixes() const { return affixes; }
 
-  // CriticalRate, CriticalDamage, LifeSteal and DodgeRate are fractions even as Flat bonuses.
-  static bool IsPercentLikeStat(StatType stat);
-
   // Weighted draw among the definitions for the rarity whose stat is not excluded (one integer
   // draw); null when nothing qualifies. The pointer lives as long as the pool.
   const AffixDefinition* GetRandomDefinition(Rarity rarity, const StatSet* excludedStats) const;

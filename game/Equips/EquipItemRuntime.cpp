@@ -75,8 +75,7 @@ bool EquipItemRuntime::AddStatAffix(std::shared_ptr<AffixRuntime> affix, bool re
   if (refuseDuplicateStat) {
     for (const auto& present : affixes_) {
       if (present && present->targetStat == affix->targetStat) {
-        reason = eng::Text::Format("不允许重复词条属性：{0}。",
-                                   EquipmentTextFormatter::StatTypeName(affix->targetStat));
+        reason = eng::Text::Format("不允许重复词条属性：{0}。", StatTypeName(affix->targetStat));
         return false;
       }
     }
@@ -187,7 +186,7 @@ bool EquipItemRuntime::ShouldKeepDecimalAffixValue(const AffixDefinition& defini
   return definition.modType == StatModType::Percent ||
          definition.targetStat == StatType::AttackSpeedMultiplier ||
          definition.targetStat == StatType::AttackInterval ||
-         AffixPoolSO::IsPercentLikeStat(definition.targetStat);
+         IsPercentLikeStat(definition.targetStat);
 }
 
 float EquipItemRuntime::NormalizeRolledAffixValue(const AffixDefinition* definition, float value) {

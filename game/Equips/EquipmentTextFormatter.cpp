@@ -5,7 +5,6 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Text.h"
 #include "engine/io/Localization.h"
-#include "game/Equips/AffixPoolSO.h"
 #include "game/Equips/AffixRuntime.h"
 #include "game/Traits/CharacterTraitDefinitionSO.h"
 
@@ -13,16 +12,10 @@ namespace game {
 
 namespace {
 
-constexpr const char* kStatNames[] = {
-    "MaxHealth",      "MaxMana",      "Attack",         "Defense",     "AttackSpeedMultiplier",
-    "AttackInterval", "CriticalRate", "CriticalDamage", "LifeSteal",   "MagicResist",
-    "PhysicalResist", "DodgeRate",    "Intelligence",   "AttackRange", "MoveRange"};
-
 constexpr const char* kBuiltInStatNames[] = {
     "最大生命值", "最大法力值", "攻击力",   "防御力", "攻速倍率", "攻击间隔", "暴击率",  "暴击伤害",
     "生命偷取",   "魔法抗性",   "物理抗性", "闪避率", "学识",     "攻击距离", "移动距离"};
 
-static_assert(std::size(kStatNames) == kStatTypeCount);
 static_assert(std::size(kBuiltInStatNames) == kStatTypeCount);
 
 bool IsMissingText(const std::string& text) {
@@ -30,12 +23,6 @@ bool IsMissingText(const std::string& text) {
 }
 
 }  // namespace
-
-std::string EquipmentTextFormatter::StatTypeName(StatType stat) {
-  const int index = static_cast<int>(stat);
-  if (IsValidStatType(stat)) return kStatNames[index];
-  return std::to_string(index);
-}
 
 std::string EquipmentTextFormatter::ClassTypeName(CharacterClass classId) {
   switch (classId) {
@@ -88,8 +75,7 @@ std::string EquipmentTextFormatter::FormatTrait(const CharacterTraitDefinitionSO
 std::string EquipmentTextFormatter::GetStatDisplayName(StatType statType,
                                                        std::string_view uiLocalizationTable) {
   const bool known = IsValidStatType(statType);
-  const std::string key =
-      std::string("Attribute") + (known ? kStatNames[static_cast<int>(statType)] : "Unknown");
+  const std::string key = std::string("Attribute") + (known ? StatTypeName(statType) : "Unknown");
   std::string text = eng::Localization::Get(uiLocalizationTable, key);
   if (!IsMissingText(text)) return text;
   return known ? kBuiltInStatNames[static_cast<int>(statType)] : "未知属性";
@@ -100,8 +86,7 @@ std::string EquipmentTextFormatter::FormatBonusValue(const ItemStatBonus* bonus,
   if (!bonus) return {};
   float value = bonus->Value;
   std::string suffix;
-  if (bonus->statModType == StatModType::Percent ||
-      AffixPoolSO::IsPercentLikeStat(bonus->TargetStat)) {
+  if (bonus->statModType == StatModType::Percent || IsPercentLikeStat(bonus->TargetStat)) {
     value *= 100.0f;
     suffix = "%";
   }

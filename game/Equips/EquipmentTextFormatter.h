@@ -35,9 +35,7 @@ class EquipmentTextFormatter {
   static std::string FormatBonusValue(const ItemStatBonus* bonus, bool forceInteger);
   static std::string GetClassDisplayName(CharacterClass classId);
 
-  // Enumeration names as reason texts and source ids spell them; an unknown value prints its
-  // number.
-  static std::string StatTypeName(StatType stat);
+  // The class enumeration name as reason texts spell it; an unknown value prints its number.
   static std::string ClassTypeName(CharacterClass classId);
 };
 

@@ -8,8 +8,6 @@
 #include "engine/core/Text.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Characters/CharacterRuntime.h"
-#include "game/Equips/AffixPoolSO.h"
-#include "game/Equips/EquipmentTextFormatter.h"
 
 namespace game {
 
@@ -234,8 +232,7 @@ std::string ConsumableUseService::BuildEffectDescription(const ConsumableItemDat
 std::string ConsumableUseService::BuffLine(const ConsumableEffectEntry& entry) {
   float value = entry.value;
   std::string suffix;
-  if (entry.statModType == StatModType::Percent ||
-      AffixPoolSO::IsPercentLikeStat(entry.targetStat)) {
+  if (entry.statModType == StatModType::Percent || IsPercentLikeStat(entry.targetStat)) {
     value *= 100.0f;
     suffix = "%";
   }
@@ -249,7 +246,7 @@ std::string ConsumableUseService::GetBuffStatDisplayName(StatType stat) {
                                        "攻击间隔", "暴击率",   "暴击伤害", "吸血",     "魔抗",
                                        "物抗",     "闪避率",   "学识",     "攻击距离", "移动距离"};
   if (IsValidStatType(stat)) return kNames[static_cast<int>(stat)];
-  return EquipmentTextFormatter::StatTypeName(stat);
+  return StatTypeName(stat);
 }
 
 std::string ConsumableUseService::EffectTypeName(ConsumableEffectType type) {
@@ -272,8 +269,7 @@ std::string ConsumableUseService::ModifierSourceId(const ConsumableItemData* dat
                                                    const ConsumableEffectEntry& entry) {
   const std::string id =
       data && !eng::Text::IsBlank(data->itemID) ? data->itemID : std::string("Consumable");
-  return id + "|" + EffectTypeName(entry.effectType) + "|" +
-         EquipmentTextFormatter::StatTypeName(entry.targetStat);
+  return id + "|" + EffectTypeName(entry.effectType) + "|" + StatTypeName(entry.targetStat);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/Battle/GridCell.h"
+#include "game/Common/GridCell.h"
 #include "game/Inventory/InventoryItemData.h"
 #include "game/Inventory/ItemData.h"
 #include "game/Inventory/ItemRuntime.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/Battle/BattleTargetPolicy.h"
+#include "game/Common/BattleTargetPolicy.h"
 #include "game/Traits/CharacterTraitDefinitionSO.h"
 
 namespace game {

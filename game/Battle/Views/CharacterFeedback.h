@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/core/Color.h"
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineHandle.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/Characters/CharacterFeedbackBase.h"
 #include "game/Characters/DamageResult.h"
 
 namespace eng {
@@ -28,7 +28,7 @@ struct DamagePopupRequest;
 // The visual feedback of one battle unit: the hit flash of its sprite, the placement of its
 // floating damage texts, the skill telegraph, and restoring all of it when the unit object is
 // disabled (returned to its pool). Lives next to the unit's CharacterBase.
-class CharacterFeedback : public eng::Component {
+class CharacterFeedback : public CharacterFeedbackBase {
  public:
   enum class PopupLane : int32_t { Center = 0, Left = -1, Right = 1 };
 
@@ -55,14 +55,14 @@ class CharacterFeedback : public eng::Component {
   eng::Ref<eng::SpriteRenderer> characterSpriteRenderer;
   eng::Ref<BattleUnitDeathView> deathView;
 
-  void ResolveVisualComponents();
+  void ResolveVisualComponents() override;
   void ResolveBattleViewComponents();
   void CacheOriginalSpriteColor();
-  void ApplyVisualFromTemplate(const CharacterStatTemplateSO* characterTemplate);
-  void ResetBattleVisualState();
+  void ApplyVisualFromTemplate(const CharacterStatTemplateSO* characterTemplate) override;
+  void ResetBattleVisualState() override;
 
-  void PlayHitFlash();
-  void ShowDamagePopup(const DamageResult& result);
+  void PlayHitFlash() override;
+  void ShowDamagePopup(const DamageResult& result) override;
   // The request a popup for `result` would get at the current time (advances the sequence).
   DamagePopupRequest BuildDamagePopupRequest(const DamageResult& result);
   int32_t AllocateDamagePopupSequence();
@@ -81,8 +81,8 @@ class CharacterFeedback : public eng::Component {
   void ResetSkillTelegraphVisuals();
 
   // Death view passthroughs used by the unit.
-  bool IsDeathVisualPlaying() const;
-  void PlayDeathSequence();
+  bool IsDeathVisualPlaying() const override;
+  void PlayDeathSequence() override;
 
   bool IsFlashPlaying() const { return flashRoutine_.IsRunning(); }
   bool IsTelegraphPlaying() const { return telegraphRoutine_.IsRunning(); }

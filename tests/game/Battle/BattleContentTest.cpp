@@ -7,8 +7,8 @@
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
 #include "game/Battle/BattleConfigSO.h"
-#include "game/Battle/EnemyDatabaseConfigSO.h"
 #include "game/Characters/EnemyDatabase.h"
+#include "game/Characters/EnemyDatabaseConfigSO.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "tests/support/EngineFixture.h"
 

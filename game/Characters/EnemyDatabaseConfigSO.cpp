@@ -1,4 +1,4 @@
-#include "game/Battle/EnemyDatabaseConfigSO.h"
+#include "game/Characters/EnemyDatabaseConfigSO.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
