@@ -1,6 +1,7 @@
 #include "engine/io/File.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,75 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// mkstemp's temporaries are the prefix and six letters or digits.
+bool IsTemporaryOf(std::string_view name, std::string_view prefix) {
+  constexpr std::size_t kSuffix = 6;
+  if (name.size() != prefix.size() + kSuffix || name.substr(0, prefix.size()) != prefix) {
+    return false;
+  }
+  return std::all_of(
+      name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      });
+}
+
+// Removes the temporaries of one target that a killed write left behind. A write in progress
+// holds a lock on its temporary, so only abandoned ones go; anything that is not a plain file of
+// exactly that name (links, folders, other targets' temporaries) stays.
+void ClearStaleTemporaries(const fs::path& folder, std::string_view prefix) {
+  std::vector<std::string> candidates;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (IsTemporaryOf(it->path().filename().string(), prefix)) {
+      candidates.push_back(it->path().string());
+    }
+  }
+  for (const std::string& candidate : candidates) {
+    struct stat seen {};
+    if (::lstat(candidate.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) continue;
+    const int fd = ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat now {};
+    if (::fstat(fd, &opened) == 0 && SameFile(seen, opened) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(candidate.c_str(), &now) == 0 &&
+        SameFile(now, opened)) {
+      ::unlink(candidate.c_str());
+    }
+    ::close(fd);
+  }
+}
+
+// Creates and locks a fresh temporary for the target; -1 with errno set on failure. The lock
+// tells other writers of the same target that this one is alive; should one of them clear the
+// file between its creation and the lock, a new one is made.
+int CreateLockedTemporary(const std::string& pattern, std::string& created) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = Injected("open") ? -1 : ::mkstemp(buffer.data());
+    if (fd < 0) return -1;
+    created = buffer.data();
+    // Best effort: where the file system has no locks, a write still works.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(created.c_str(), &named) == 0 &&
+        SameFile(opened, named)) {
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 bool AtomicWrite(const std::string& path, std::string_view head, std::string_view body,
                  std::string* error) {
   if (path.empty()) return Fail(error, "empty file path");
@@ -86,16 +156,15 @@ bool AtomicWrite(const std::string& path, std::string_view head, std::string_vie
     fs::create_directories(folder, ec);
     if (ec) return Fail(error, path + ": cannot create folder: " + ec.message());
   }
-  std::string tempName = (folder / ("." + target.filename().string() + ".tmp.XXXXXX")).string();
-  std::vector<char> tempBuffer(tempName.begin(), tempName.end());
-  tempBuffer.push_back('\0');
+  const std::string prefix = "." + target.filename().string() + ".tmp.";
+  ClearStaleTemporaries(folder, prefix);
 
-  int fd = Injected("open") ? -1 : ::mkstemp(tempBuffer.data());
+  std::string temp;
+  int fd = CreateLockedTemporary((folder / (prefix + "XXXXXX")).string(), temp);
   if (fd < 0) return Fail(error, path + ": cannot create temporary file: " + Errno(errno));
-  const std::string temp(tempBuffer.data());
   auto abandon = [&](std::string text) {
-    if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
+    if (fd >= 0) ::close(fd);
     return Fail(error, path + ": " + text);
   };
 
@@ -108,12 +177,12 @@ bool AtomicWrite(const std::string& path, std::string_view head, std::string_vie
     return abandon("write failed: " + Errno(errno));
   }
   if (Injected("sync") || ::fsync(fd) != 0) return abandon("flush failed: " + Errno(errno));
-  int closeResult = ::close(fd);
-  fd = -1;
-  if (closeResult != 0) return abandon("close failed: " + Errno(errno));
+  // Renamed while still open and locked, so no other writer takes it for abandoned; the data is
+  // already flushed, so closing afterwards cannot lose it.
   if (Injected("rename") || ::rename(temp.c_str(), path.c_str()) != 0) {
     return abandon("cannot replace file: " + Errno(errno));
   }
+  ::close(fd);
   SyncFolder(folder);
   return true;
 }

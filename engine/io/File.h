@@ -24,6 +24,8 @@ class File {
   // Atomic replace: the data goes to a uniquely named temporary file in the same folder, is
   // flushed to disk, and is then renamed over the target, so readers see either the old or the
   // new content and a failure leaves the old file untouched. Missing parent folders are created.
+  // Temporaries of the same target that a killed write left behind (".name.tmp." and six
+  // letters or digits, not locked by a live writer) are removed first; nothing else is touched.
   static bool WriteAllText(const std::string& path, std::string_view text, bool withBom = false,
                            std::string* error = nullptr);
   static bool WriteAllBytes(const std::string& path, ByteView bytes, std::string* error = nullptr);

@@ -41,8 +41,9 @@ TagKind MatchTag(std::string_view text, std::size_t i, std::size_t& length, Colo
 
 std::string RichTextParse::Slice(int first, int count) const {
   std::string out;
-  const int end = std::min<int>(first + count, static_cast<int>(glyphs.size()));
-  for (int g = std::max(first, 0); g < end; ++g) {
+  const std::int64_t end =
+      std::min<std::int64_t>(std::int64_t{first} + count, static_cast<std::int64_t>(glyphs.size()));
+  for (std::int64_t g = std::max(first, 0); g < end; ++g) {
     const RichTextGlyph& glyph = glyphs[g];
     if (glyph.codePoint == 0xFFFD && glyph.byteLength == 1 &&
         static_cast<unsigned char>(source[glyph.byteOffset]) >= 0x80) {
@@ -58,7 +59,7 @@ RichTextParse RichText::Parse(std::string_view text, bool richText) {
   RichTextParse result;
   result.source.assign(text);
   result.glyphs.reserve(text.size());
-  std::vector<std::int16_t> stack;
+  std::vector<std::int32_t> stack;
   std::size_t i = 0;
   while (i < text.size()) {
     if (richText && text[i] == '<') {
@@ -67,7 +68,7 @@ RichTextParse RichText::Parse(std::string_view text, bool richText) {
       const TagKind kind = MatchTag(text, i, length, color);
       if (kind == TagKind::Open) {
         result.colors.push_back(color);
-        stack.push_back(static_cast<std::int16_t>(result.colors.size() - 1));
+        stack.push_back(static_cast<std::int32_t>(result.colors.size() - 1));
         i += length;
         continue;
       }
@@ -82,7 +83,7 @@ RichTextParse RichText::Parse(std::string_view text, bool richText) {
     glyph.byteOffset = static_cast<std::uint32_t>(i);
     glyph.codePoint = Text::DecodeUtf8(text, i);
     glyph.byteLength = static_cast<std::uint8_t>(i - glyph.byteOffset);
-    glyph.colorIndex = stack.empty() ? std::int16_t{-1} : stack.back();
+    glyph.colorIndex = stack.empty() ? std::int32_t{-1} : stack.back();
     result.glyphs.push_back(glyph);
   }
   return result;

@@ -14,7 +14,7 @@ struct RichTextGlyph {
   char32_t codePoint = 0;
   std::uint32_t byteOffset = 0;  // into RichTextParse::source
   std::uint8_t byteLength = 0;
-  std::int16_t colorIndex = -1;  // into RichTextParse::colors; -1 = the label's own colour
+  std::int32_t colorIndex = -1;  // into RichTextParse::colors; -1 = the label's own colour
 };
 
 struct RichTextParse {
@@ -23,7 +23,8 @@ struct RichTextParse {
   std::vector<Color> colors;
 
   int VisibleCount() const { return static_cast<int>(glyphs.size()); }
-  // The glyphs [first, first + count) as UTF-8 (malformed bytes come back as U+FFFD).
+  // The glyphs [first, first + count) that exist, as UTF-8 (malformed bytes come back as
+  // U+FFFD). Any ints are safe: the range is worked out in 64 bits.
   std::string Slice(int first, int count) const;
 };
 

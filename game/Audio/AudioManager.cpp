@@ -113,9 +113,9 @@ void AudioManager::LoadSettings() {
     bgmVolume_ = eng::Mathf::Clamp01(data.bgmVolume);
     sfxVolume_ = eng::Mathf::Clamp01(data.sfxVolume);
     muted_ = data.muted;
-    // Older files lack the switches; they default to on.
-    bgmEnabled_ = text.find("\"bgmEnabled\"") == std::string::npos ? true : data.bgmEnabled;
-    sfxEnabled_ = text.find("\"sfxEnabled\"") == std::string::npos ? true : data.sfxEnabled;
+    // Older files lack the switches: the record's defaults keep them on.
+    bgmEnabled_ = data.bgmEnabled;
+    sfxEnabled_ = data.sfxEnabled;
   } catch (const std::exception& e) {
     eng::Log::Warning(std::string("[AudioManager] Failed to load audio settings: ") + e.what());
   }

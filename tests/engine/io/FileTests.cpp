@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,6 +98,50 @@ TEST(File, FailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(text, "old content") << step;
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"save.dat"}) << step;
   }
+}
+
+// A write killed between creating its temporary and the rename leaves the temporary behind; the
+// next write of the same file clears exactly those, and nothing a live writer still holds.
+TEST(File, WriteClearsOnlyTheAbandonedTemporariesOfItsOwnTarget) {
+  TempFolder dir;
+  const std::string path = dir / "save.dat";
+  ASSERT_TRUE(File::WriteAllText(path, "old"));
+  const std::vector<std::string> stale = {".save.dat.tmp.Ab12Cd", ".save.dat.tmp.ZZZZZZ"};
+  const std::vector<std::string> kept = {
+      ".save.dat.tmp.Ab12C",    // five characters
+      ".save.dat.tmp.Ab12Cde",  // seven
+      ".save.dat.tmp.Ab-2Cd",   // not a letter or digit
+      ".other.dat.tmp.Ab12Cd",  // another target
+      "save.dat.tmp.Ab12Cd",    // no leading dot
+      "outside.txt",
+  };
+  for (const auto& name : stale) dir.Write(name, "abandoned");
+  for (const auto& name : kept) dir.Write(name, "keep");
+  dir.Write("sub/.save.dat.tmp.Ab12Cd", "another folder's target");
+  ASSERT_TRUE(File::CreateDirectories(dir / ".save.dat.tmp.Dir000"));
+  std::filesystem::create_symlink(dir / "outside.txt", dir / ".save.dat.tmp.Link00");
+  dir.Write(".save.dat.tmp.Live00", "being written");
+  const int live = ::open((dir / ".save.dat.tmp.Live00").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  ASSERT_TRUE(File::WriteAllText(path, "new"));
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"save.dat", "sub", ".save.dat.tmp.Dir000",
+                                   ".save.dat.tmp.Link00", ".save.dat.tmp.Live00"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(dir.Path()), expected);
+  std::string text;
+  ASSERT_TRUE(File::ReadAllText(dir / "outside.txt", text));
+  EXPECT_EQ(text, "keep");
+  ASSERT_TRUE(File::ReadAllText(path, text));
+  EXPECT_EQ(text, "new");
+  EXPECT_TRUE(File::Exists(dir / "sub/.save.dat.tmp.Ab12Cd"));
+
+  ::close(live);  // the writer died: its temporary is abandoned now
+  ASSERT_TRUE(File::WriteAllText(path, "newer"));
+  EXPECT_FALSE(File::Exists(dir / ".save.dat.tmp.Live00"));
+  EXPECT_TRUE(File::Exists(dir / ".save.dat.tmp.Ab12C"));
 }
 
 TEST(File, WriteOverAFolderFailsWithoutLeavingATemporary) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "engine/ui/FixedFontMetrics.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/TextLayout.h"
@@ -21,6 +24,40 @@ TEST(RichText, ColourTagsAreMarkupAndStack) {
   EXPECT_NEAR(inner.a, 128 / 255.0f, 1e-6);
   EXPECT_EQ(parse.glyphs[3].colorIndex, parse.glyphs[1].colorIndex);
   EXPECT_EQ(parse.glyphs[4].colorIndex, -1);
+}
+
+TEST(RichText, EveryColourTagKeepsItsColourPastSixteenBitsOfTags) {
+  std::string text;
+  constexpr int kTags = 40000;
+  for (int i = 0; i < kTags - 1; ++i) text += "<color=#FFFFFF>x</color>";
+  text += "<color=#00FF00>y</color>z";
+  const auto parse = RichText::Parse(text);
+  ASSERT_EQ(parse.VisibleCount(), kTags + 1);
+  const auto& last = parse.glyphs[kTags - 1];
+  ASSERT_EQ(last.colorIndex, kTags - 1);
+  EXPECT_TRUE(parse.colors[last.colorIndex] == Color(0, 1, 0, 1));
+  EXPECT_EQ(parse.glyphs[kTags].colorIndex, -1);
+}
+
+TEST(RichText, SliceTakesTheGlyphsThatExistForAnyInts) {
+  const auto parse = RichText::Parse("a<color=#FF0000>bc</color>de");
+  struct Case {
+    int first, count;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, INT_MAX, "bcde"},
+      {-2, 4, "ab"},
+      {INT_MAX, INT_MAX, ""},
+      {INT_MIN, INT_MAX, ""},
+      {3, INT_MIN, ""},
+      {INT_MIN, INT_MIN, ""},
+      {4, 1, "e"},
+      {5, 1, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse.Slice(c.first, c.count), c.text) << c.first << ", " << c.count;
+  }
 }
 
 TEST(RichText, VisibleCharacterCounting) {

@@ -144,6 +144,8 @@ TEST_F(AudioManagerTest, SettingsFileVariantsLoad) {
       {"switch keys absent", R"({"masterVolume":0.5,"bgmVolume":1,"sfxVolume":1,"muted":true})",
        0.5f, true, true, true, false},
       {"effects off", R"({"sfxEnabled":false,"bgmEnabled":true})", 1, false, true, false, false},
+      {"escaped key names", R"({"bgm\u0045nabled":false,"sfx\u0045nabled":false})", 1, false, false,
+       false, false},
       {"volume above one", "\xEF\xBB\xBF{\"masterVolume\":1.7}", 1, false, true, true, false},
       {"corrupt", "{\"masterVolume\":0.3,", 1, false, true, true, true},
       {"wrong type", R"({"masterVolume":"loud","sfxEnabled":false})", 1, false, true, true, true},
