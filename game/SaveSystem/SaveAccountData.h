@@ -11,7 +11,7 @@ namespace game {
 struct SaveAccountData {
   std::string provider;     // trimmed channel id; empty for a guest
   std::string userId;       // trimmed user id; empty for a guest
-  std::string bindingHash;  // compared when loading
+  std::string bindingHash;  // checked by SaveFileIO::TryRead against the reading account
 
   // The record for an account: both ids empty when either is blank, else both trimmed; the
   // binding hash of the identity in every case.

@@ -90,7 +90,8 @@ SaveReadStatus SaveFileIO::TryReadEnvelope(const std::string& path,
   return SaveReadStatus::Ok;
 }
 
-SaveReadStatus SaveFileIO::TryRead(const std::string& path, GameSaveData& out, std::string& error) {
+SaveReadStatus SaveFileIO::TryRead(const std::string& path, std::string_view expectedBindingHash,
+                                   GameSaveData& out, std::string& error) {
   std::optional<SaveEnvelopeData> envelope;
   SaveReadStatus status = TryReadEnvelope(path, envelope, error);
   if (status != SaveReadStatus::Ok) return status;
@@ -104,6 +105,11 @@ SaveReadStatus SaveFileIO::TryRead(const std::string& path, GameSaveData& out, s
     if (!data) {
       error = "save data is empty.";
       return SaveReadStatus::Failed;
+    }
+    // The HMAC proves the file was written by this game, not for whom: the record says that.
+    if (data->account.bindingHash != expectedBindingHash) {
+      error = "account binding mismatch.";
+      return SaveReadStatus::WrongAccount;
     }
     out = std::move(*data);
   } catch (const std::exception& e) {

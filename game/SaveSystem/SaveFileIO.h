@@ -9,7 +9,8 @@
 
 namespace game {
 
-enum class SaveReadStatus { Ok, NotFound, Failed };
+// WrongAccount: the file decrypted but its record belongs to another account.
+enum class SaveReadStatus { Ok, NotFound, Failed, WrongAccount };
 
 // Where save files live, and how one is written and read. Nothing here throws: failures come
 // back as an error text ready to follow "Save failed: " or "Load failed: ".
@@ -31,10 +32,16 @@ class SaveFileIO {
   static bool TryWriteEnvelope(const std::string& path, const SaveEnvelopeData& envelope,
                                std::string& error);
 
-  // Reads, checks, decrypts and parses a save file. Failed with the decrypt texts ("Save
-  // integrity check failed." ...), "save data is empty." for a payload without a record, or the
-  // reading or parsing error.
-  static SaveReadStatus TryRead(const std::string& path, GameSaveData& out, std::string& error);
+  // Reads, checks, decrypts and parses a save file, and hands the record back only when its
+  // account.bindingHash equals expectedBindingHash exactly: a save copied to another account's
+  // path is refused (WrongAccount, "account binding mismatch."). This is the only way to read a
+  // save file, so no reader can skip that check. Failed with the decrypt texts ("Save integrity
+  // check failed." ...), "save data is empty." for a payload without a record, or the reading or
+  // parsing error. `out` changes only on Ok.
+  static SaveReadStatus TryRead(const std::string& path, std::string_view expectedBindingHash,
+                                GameSaveData& out, std::string& error);
+
+ private:
   // Reads and parses the envelope only; `out` stays empty for a text that holds none.
   static SaveReadStatus TryReadEnvelope(const std::string& path,
                                         std::optional<SaveEnvelopeData>& out, std::string& error);

@@ -48,6 +48,10 @@ class SaveFileIOTest : public testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
+  static std::string Hash(std::string_view provider, std::string_view userId) {
+    return SaveIdentityHelper::GetAccountBindingHash(provider, userId);
+  }
+
   static GameSaveData Record(std::string_view provider, std::string_view userId, int64_t gold) {
     GameSaveData data;
     data.saveTimeUtc = "2026-12-26T02:40:16.0000000Z";
@@ -100,7 +104,8 @@ TEST_F(SaveFileIOTest, WriteThenReadGivesTheRecordBack) {
   EXPECT_EQ(envelope->ToJsonText(), bytes.substr(3));
 
   GameSaveData back;
-  ASSERT_EQ(SaveFileIO::TryRead(path, back, error), SaveReadStatus::Ok) << error;
+  ASSERT_EQ(SaveFileIO::TryRead(path, Hash("zelv", "42"), back, error), SaveReadStatus::Ok)
+      << error;
   EXPECT_EQ(back, data);
 }
 
@@ -120,7 +125,7 @@ TEST_F(SaveFileIOTest, ALeftoverTemporaryFileIsReplaced) {
   ASSERT_TRUE(SaveFileIO::TryWrite(path, Record("", "", 5), error)) << error;
   EXPECT_FALSE(fs::exists(SaveFileIO::GetTempFilePath(path)));
   GameSaveData back;
-  EXPECT_EQ(SaveFileIO::TryRead(path, back, error), SaveReadStatus::Ok) << error;
+  EXPECT_EQ(SaveFileIO::TryRead(path, Hash("", ""), back, error), SaveReadStatus::Ok) << error;
   EXPECT_EQ(back.resources.at(0).amount, 5);
 }
 
@@ -142,11 +147,13 @@ TEST_P(SaveWriteFaultCases, FailedWriteLeavesTheOldSaveIntact) {
 
   eng::File::SetWriteFaultHookForTests(nullptr);
   GameSaveData back;
-  ASSERT_EQ(SaveFileIO::TryRead(path, back, error), SaveReadStatus::Ok) << error;
+  ASSERT_EQ(SaveFileIO::TryRead(path, Hash("zelv", "42"), back, error), SaveReadStatus::Ok)
+      << error;
   EXPECT_EQ(back.resources.at(0).amount, 100);
   // The next save goes through.
   ASSERT_TRUE(SaveFileIO::TryWrite(path, Record("zelv", "42", 999), error)) << error;
-  ASSERT_EQ(SaveFileIO::TryRead(path, back, error), SaveReadStatus::Ok) << error;
+  ASSERT_EQ(SaveFileIO::TryRead(path, Hash("zelv", "42"), back, error), SaveReadStatus::Ok)
+      << error;
   EXPECT_EQ(back.resources.at(0).amount, 999);
 }
 
@@ -174,11 +181,34 @@ TEST_F(SaveFileIOTest, ReplacingFailsWhenTheSavePathIsAFolder) {
   EXPECT_TRUE(fs::is_directory(fs::path(path) / "inside"));
 }
 
+TEST_F(SaveFileIOTest, ASaveCopiedToAnotherAccountIsRefused) {
+  const std::string own = SaveFileIO::GetSaveFilePath("zelv", "42");
+  std::string error;
+  ASSERT_TRUE(SaveFileIO::TryWrite(own, Record("zelv", "42", 777), error)) << error;
+  // Intact and correctly signed, but the record belongs to zelv:42.
+  for (const auto& [provider, userId] :
+       {std::pair<const char*, const char*>{"zelv", "43"}, {"", ""}}) {
+    const std::string other = SaveFileIO::GetSaveFilePath(provider, userId);
+    WriteBytes(other, ReadBytes(own));
+    GameSaveData out;
+    out.saveTimeUtc = "untouched";
+    EXPECT_EQ(SaveFileIO::TryRead(other, Hash(provider, userId), out, error),
+              SaveReadStatus::WrongAccount)
+        << provider << ":" << userId;
+    EXPECT_EQ(error, "account binding mismatch.");
+    EXPECT_EQ(out.saveTimeUtc, "untouched");
+  }
+  GameSaveData back;
+  ASSERT_EQ(SaveFileIO::TryRead(own, Hash("zelv", "42"), back, error), SaveReadStatus::Ok) << error;
+  EXPECT_EQ(back.resources.at(0).amount, 777);
+}
+
 TEST_F(SaveFileIOTest, MissingFileIsNotFound) {
   std::string path = SaveFileIO::GetSaveFilePath("zelv", "nobody");
   GameSaveData out;
   std::string error;
-  EXPECT_EQ(SaveFileIO::TryRead(path, out, error), SaveReadStatus::NotFound);
+  EXPECT_EQ(SaveFileIO::TryRead(path, Hash("zelv", "nobody"), out, error),
+            SaveReadStatus::NotFound);
   EXPECT_EQ(error, "Save file not found: " + path);
 }
 
@@ -216,7 +246,7 @@ TEST_P(SaveBadFileCases, ReportTheFailureAndNeverCrash) {
   GameSaveData out;
   out.saveTimeUtc = "untouched";
   std::string error;
-  EXPECT_EQ(SaveFileIO::TryRead(path, out, error), SaveReadStatus::Failed);
+  EXPECT_EQ(SaveFileIO::TryRead(path, Hash("", ""), out, error), SaveReadStatus::Failed);
   std::string expected = c.expectedError;
   if (expected.ends_with(": ")) {
     EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
@@ -299,7 +329,7 @@ TEST_F(SaveFileIOTest, FileWithoutByteOrderMarkStillReads) {
   WriteBytes(path, StoredGuestSave().substr(3));
   GameSaveData out;
   std::string error;
-  EXPECT_EQ(SaveFileIO::TryRead(path, out, error), SaveReadStatus::Ok) << error;
+  EXPECT_EQ(SaveFileIO::TryRead(path, Hash("", ""), out, error), SaveReadStatus::Ok) << error;
   EXPECT_EQ(out.account.bindingHash, SaveIdentityHelper::GetAccountBindingHash("", ""));
 }
 
