@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class GlyphRasterizer;
+
 enum class BackendEventType : uint8_t {
   PointerDown,
   PointerMove,
@@ -42,6 +44,9 @@ class Backend {
   // End of the frame, after the draw systems ran.
   virtual void Present() {}
   virtual bool IsHeadless() const { return false; }
+  // The colour emoji font that icons are drawn from; null when there is none (icons are then
+  // placeholders). Owned by the backend.
+  virtual GlyphRasterizer* IconGlyphs() { return nullptr; }
 };
 
 }  // namespace eng

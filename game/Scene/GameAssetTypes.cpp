@@ -1,13 +1,14 @@
 #include "game/Scene/GameAssetTypes.h"
 
 #include "engine/io/AssetDatabase.h"
-#include "game/Battle/BattleAssetTypes.h"
 #include "game/Audio/AudioCatalogSO.h"
+#include "game/Battle/BattleAssetTypes.h"
 #include "game/Characters/CharacterAssetTypes.h"
 #include "game/Inventory/InventoryAssetTypes.h"
 #include "game/Skills/SkillAssetTypes.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/Traits/TraitCatalogAssetTypes.h"
+#include "game/UI/UIAssetTypes.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ void RegisterGameAssetTypes(eng::AssetDatabase& database) {
   RegisterTraitCatalogAssetTypes();
   RegisterBattleAssetTypes();
   RegisterAudioAssetTypes();
+  RegisterUIAssetTypes();
 }
 
 }  // namespace game

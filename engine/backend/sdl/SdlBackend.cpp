@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
+#include "engine/backend/sdl/SdlEmojiGlyphs.h"
 #include "engine/backend/sdl/SdlFontMetrics.h"
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -123,6 +124,7 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
   }
   fonts_ = std::make_unique<SdlFonts>();
   if (!options_.fontDirectory.empty()) fonts_->SetFontDirectory(options_.fontDirectory);
+  emoji_ = std::make_unique<SdlEmojiGlyphs>(options_.emojiFontDirectory);
   metrics_ = std::make_shared<SdlFontMetrics>(*fonts_);
   if (fonts_->Available()) FontMetrics::SetCurrent(metrics_);
   drawer_ = std::make_unique<SdlRenderer>(renderer_, *fonts_);
@@ -145,6 +147,7 @@ SdlBackend::~SdlBackend() {
   FontMetrics::SetCurrent(nullptr);
   drawer_.reset();
   metrics_.reset();
+  emoji_.reset();
   fonts_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -155,6 +158,8 @@ SdlBackend::~SdlBackend() {
 }
 
 Clock& SdlBackend::GetClock() { return *clock_; }
+
+GlyphRasterizer* SdlBackend::IconGlyphs() { return emoji_.get(); }
 
 int SdlBackend::ScreenWidth() const {
   int w = options_.width, h = options_.height;
@@ -247,6 +252,8 @@ void SdlBackend::PollEvents(std::vector<BackendEvent>& out) {
         break;
     }
   }
+  out.insert(out.end(), queued_.begin(), queued_.end());
+  queued_.clear();
 }
 
 void SdlBackend::Present() {

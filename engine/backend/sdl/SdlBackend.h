@@ -16,6 +16,7 @@ struct SDL_Renderer;
 namespace eng {
 
 class SdlAudioDevice;
+class SdlEmojiGlyphs;
 class SdlFontMetrics;
 class SdlFonts;
 class SdlRenderer;
@@ -29,7 +30,8 @@ struct SdlBackendOptions {
   bool audio = true;
   // Without vsync, Present sleeps so frames come at most this often (0: as fast as possible).
   int maxFramesPerSecond = 60;
-  std::string fontDirectory;  // empty: SQUAD_FONT_DIR, then the system font folders
+  std::string fontDirectory;       // empty: SQUAD_FONT_DIR, then the system font folders
+  std::string emojiFontDirectory;  // empty: SQUAD_EMOJI_FONT_DIR, then the system font folders
 };
 
 // The real window: SDL video, input, SDL2_ttf text, SDL2_image pictures and SDL2_mixer sound.
@@ -53,11 +55,16 @@ class SdlBackend final : public Backend {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   void Present() override;
+  GlyphRasterizer* IconGlyphs() override;
 
   // Writes the next presented frame to a PNG file (before it is shown).
   void RequestScreenshot(std::string path);
   // The result of the last screenshot written (false with the reason when it failed).
   bool LastScreenshotOk() const { return screenshotOk_; }
+
+  // Hands an event to the next PollEvents after the window's own (pictures of pressed states,
+  // tools). Positions in engine screen coordinates.
+  void QueueEvent(const BackendEvent& event) { queued_.push_back(event); }
 
   // Text typed since the last call (UTF-8), while text input is on.
   std::string TakeTextInput();
@@ -87,12 +94,14 @@ class SdlBackend final : public Backend {
   bool ownsVideo_ = false;
   std::unique_ptr<SdlClock> clock_;
   std::unique_ptr<SdlFonts> fonts_;
+  std::unique_ptr<SdlEmojiGlyphs> emoji_;
   std::shared_ptr<SdlFontMetrics> metrics_;
   std::unique_ptr<SdlRenderer> drawer_;
   std::unique_ptr<SdlAudioDevice> audio_;
   DrawList drawList_;
   std::vector<WorldCommand> world_;
   std::string textInput_;
+  std::vector<BackendEvent> queued_;
   std::string screenshotPath_;
   bool screenshotOk_ = false;
   bool pointerDown_ = false;

@@ -158,7 +158,12 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
   const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
   if (x1 - x0 <= 0 || y1 - y0 <= 0) return true;  // nothing to draw
   Flush();
-  const SDL_FRect dst{x0, float(height_) - y1, x1 - x0, y1 - y0};
+  // Edges snap to whole pixels so that quads sharing an edge (the pieces of a sliced image)
+  // meet without a seam or an overlap.
+  const float left = std::round(x0), right = std::round(x1);
+  const float top = std::round(float(height_) - y1), bottom = std::round(float(height_) - y0);
+  if (right <= left || bottom <= top) return true;
+  const SDL_FRect dst{left, top, right - left, bottom - top};
   const SDL_Color color = ToSdl(q.color);
   if (plain || !texture) {
     // An opaque fill needs no blending, which the software renderer does much faster.

@@ -1,0 +1,222 @@
+#include "game/UI/UIKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Text.h"
+#include "engine/render/IconCache.h"
+#include "engine/render/RoundedRectSprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+
+namespace game {
+
+namespace {
+
+unsigned Packed(eng::Color c) {
+  auto byte = [](float v) { return unsigned(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
+}
+
+eng::RectTransform& RectOf(eng::GameObject& object) {
+  return *object.GetTransformAs<eng::RectTransform>();
+}
+
+std::string FirstCodePoint(std::string_view text) {
+  if (text.empty()) return "?";
+  std::size_t end = 0;
+  eng::Text::DecodeUtf8(text, end);
+  return std::string(text.substr(0, end));
+}
+
+}  // namespace
+
+UIKit::UIKit(eng::Scene& scene, std::shared_ptr<const UITheme> theme, eng::IconCache& icons)
+    : scene_(scene),
+      theme_(theme ? std::move(theme) : std::make_shared<UITheme>()),
+      icons_(icons) {}
+
+std::shared_ptr<eng::Sprite> UIKit::RoundedSprite(eng::Color fill, eng::Color edge) {
+  auto& slot = sprites_[{Packed(fill), Packed(edge)}];
+  if (!slot)
+    slot = eng::RoundedRectSprite::Create(theme_->cornerRadius, theme_->edgeWidth, fill, edge);
+  return slot;
+}
+
+eng::Image& UIKit::SlicedImage(eng::GameObject& object, eng::Color fill, eng::Color edge) {
+  auto& image = object.AddComponent<eng::Image>();
+  image.SetSprite(RoundedSprite(fill, edge));
+  image.SetType(eng::Image::Type::Sliced);
+  return image;
+}
+
+eng::Image& UIKit::Background(eng::GameObject& parent, const std::string& name) {
+  eng::GameObject& object = scene_.CreateUIObject(name, parent);
+  Stretch(object);
+  auto& image = object.AddComponent<eng::Image>();
+  image.SetColor(theme_->palette.background);
+  return image;
+}
+
+eng::Image& UIKit::Panel(eng::GameObject& parent, const std::string& name, PanelStyle style) {
+  eng::GameObject& object = scene_.CreateUIObject(name, parent);
+  const UITheme::Palette& p = theme_->palette;
+  switch (style) {
+    case PanelStyle::Slot:
+      return SlicedImage(object, p.slot, p.panelEdge);
+    case PanelStyle::Accent:
+      return SlicedImage(object, p.accent, p.accent);
+    case PanelStyle::Panel:
+      break;
+  }
+  return SlicedImage(object, p.panel, p.panelEdge);
+}
+
+eng::Image& UIKit::Slot(eng::GameObject& parent, const std::string& name,
+                        std::optional<Rarity> rarity) {
+  eng::GameObject& object = scene_.CreateUIObject(name, parent);
+  const UITheme::Palette& p = theme_->palette;
+  return SlicedImage(object, p.slot, rarity ? theme_->RarityColor(*rarity) : p.panelEdge);
+}
+
+eng::TextLabel& UIKit::Label(eng::GameObject& parent, const std::string& name, std::string text,
+                             UITheme::TextRole role) {
+  eng::GameObject& object = scene_.CreateUIObject(name, parent);
+  auto& label = object.AddComponent<eng::TextLabel>();
+  label.SetFontSize(theme_->FontSize(role));
+  label.SetBold(role == UITheme::TextRole::Title);
+  label.SetColor(role == UITheme::TextRole::Small ? theme_->palette.mutedText
+                                                  : theme_->palette.text);
+  label.SetAlignment(eng::TextAnchor::MiddleLeft);
+  label.SetRaycastTarget(false);
+  label.SetText(std::move(text));
+  return label;
+}
+
+eng::Button& UIKit::Button(eng::GameObject& parent, const std::string& name, std::string label,
+                           ButtonStyle style) {
+  eng::GameObject& object = scene_.CreateUIObject(name, parent);
+  const UITheme::Palette& p = theme_->palette;
+  eng::Color fill = p.accent, edge = p.accent, text = p.accentText;
+  if (style == ButtonStyle::Secondary) {
+    fill = p.panel;
+    edge = p.accent;
+    text = p.text;
+  } else if (style == ButtonStyle::Danger) {
+    fill = p.danger;
+    edge = p.danger;
+    text = p.text;
+  }
+  eng::Image& background = SlicedImage(object, fill, edge);
+  const float touch = theme_->minTouchTarget;
+  RectOf(object).SetSizeDelta({touch * 3, touch});
+  auto& element = object.AddComponent<eng::LayoutElement>();
+  element.SetMinWidth(touch);
+  element.SetMinHeight(touch);
+  auto& button = object.AddComponent<eng::Button>();
+  button.SetTargetGraphic(&background);
+  eng::ColorBlock colors;
+  colors.highlightedColor = eng::Color::White();  // touch screens have no hover
+  colors.selectedColor = eng::Color::White();
+  colors.pressedColor = {0.72f, 0.72f, 0.72f, 1};
+  colors.disabledColor = {0.55f, 0.55f, 0.55f, 0.6f};
+  colors.fadeDuration = 0;
+  button.SetColors(colors);
+
+  eng::TextLabel& caption = Label(object, "Label", std::move(label), UITheme::TextRole::Body);
+  Stretch(caption.GetGameObject(), theme_->spacing * 0.5f);
+  caption.SetColor(text);
+  caption.SetBold(true);
+  caption.SetAlignment(eng::TextAnchor::MiddleCenter);
+  return button;
+}
+
+void UIKit::SetButtonEnabled(eng::Button& button, bool enabled) const {
+  button.SetInteractable(enabled);
+  eng::GameObject* child = button.GetGameObject().FindChild("Label");
+  if (!child) return;
+  if (auto* caption = child->GetComponent<eng::TextLabel>())
+    caption->SetAlpha(enabled ? 1.0f : 0.45f);
+}
+
+eng::Image& UIKit::Icon(eng::GameObject& parent, const std::string& name, std::string_view glyph,
+                        float size, std::string_view letter, std::optional<eng::Color> tileColor) {
+  eng::GameObject& object = scene_.CreateUIObject(name, parent);
+  RectOf(object).SetSizeDelta({size, size});
+  if (auto sprite = icons_.Get(glyph)) {
+    auto& image = object.AddComponent<eng::Image>();
+    image.SetSprite(std::move(sprite));
+    image.SetPreserveAspect(true);
+    image.SetRaycastTarget(false);
+    return image;
+  }
+  const eng::Color tile = tileColor.value_or(theme_->palette.accent);
+  eng::Image& image = SlicedImage(object, tile, tile);
+  image.SetRaycastTarget(false);
+  eng::TextLabel& mark = Label(object, "Letter", FirstCodePoint(letter), UITheme::TextRole::Body);
+  Stretch(mark.GetGameObject());
+  mark.SetFontSize(std::max(8.0f, std::round(size * 0.55f)));
+  mark.SetBold(true);
+  mark.SetAlignment(eng::TextAnchor::MiddleCenter);
+  mark.SetColor(theme_->palette.text);
+  return image;
+}
+
+eng::Image& UIKit::Bar(eng::GameObject& parent, const std::string& name, float fraction,
+                       eng::Color fill) {
+  eng::GameObject& object = scene_.CreateUIObject(name, parent);
+  const UITheme::Palette& p = theme_->palette;
+  SlicedImage(object, p.slot, p.panelEdge).SetRaycastTarget(false);
+  // The fill moves inside the edge line, so its width is the fraction of the track.
+  eng::GameObject& track = scene_.CreateUIObject("Track", object);
+  Stretch(track, theme_->edgeWidth);
+  eng::GameObject& fillObject = scene_.CreateUIObject("Fill", track);
+  auto& rect = RectOf(fillObject);
+  rect.SetPivot({0, 0.5f});
+  rect.SetAnchors({0, 0}, {1, 1});
+  rect.SetOffsetMin({0, 0});
+  rect.SetOffsetMax({0, 0});
+  auto& image = fillObject.AddComponent<eng::Image>();
+  image.SetColor(fill);
+  image.SetRaycastTarget(false);
+  SetBarFraction(image, fraction);
+  return image;
+}
+
+void UIKit::SetBarFraction(eng::Image& fill, float fraction) {
+  fraction = std::clamp(std::isfinite(fraction) ? fraction : 0.0f, 0.0f, 1.0f);
+  RectOf(fill.GetGameObject()).SetAnchorMax({fraction, 1});
+  fill.SetEnabled(fraction > 0);
+}
+
+void UIKit::Stretch(eng::GameObject& object, float inset) {
+  auto& rect = RectOf(object);
+  rect.SetAnchors({0, 0}, {1, 1});
+  rect.SetPivot({0.5f, 0.5f});
+  rect.SetOffsetMin({inset, inset});
+  rect.SetOffsetMax({-inset, -inset});
+}
+
+void UIKit::PlaceTopLeft(eng::GameObject& object, eng::Vector2 offset, eng::Vector2 size) {
+  auto& rect = RectOf(object);
+  rect.SetAnchors({0, 1}, {0, 1});
+  rect.SetPivot({0, 1});
+  rect.SetAnchoredPosition({offset.x, -offset.y});
+  rect.SetSizeDelta(size);
+}
+
+void UIKit::PlaceCentered(eng::GameObject& object, eng::Vector2 offset, eng::Vector2 size) {
+  auto& rect = RectOf(object);
+  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect.SetPivot({0.5f, 0.5f});
+  rect.SetAnchoredPosition(offset);
+  rect.SetSizeDelta(size);
+}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "gallery/GalleryFixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlPng.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "game/Scene/GameScene.h"
+#include "squad/BuildPaths.h"
+
+bool GalleryPicture::Load(const std::string& path, std::string* error) {
+  return eng::SdlPng::Read(path, width, height, rgba, error);
+}
+
+eng::Color GalleryPicture::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return eng::Color::Clear();
+  const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+  return eng::Color::FromBytes(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]);
+}
+
+bool GalleryPicture::Near(eng::Color a, eng::Color b, float tolerance) {
+  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+         std::fabs(a.b - b.b) <= tolerance;
+}
+
+int GalleryPicture::CountNear(int left, int top, int w, int h, eng::Color color,
+                              float tolerance) const {
+  int count = 0;
+  for (int y = top; y < top + h; ++y)
+    for (int x = left; x < left + w; ++x)
+      if (Near(At(x, y), color, tolerance)) ++count;
+  return count;
+}
+
+GalleryFixture::GalleryFixture() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  eng::SdlBackendOptions options;
+  options.width = 1080;
+  options.height = 1920;
+  options.software = true;
+  options.vsync = false;
+  options.audio = false;
+  options.maxFramesPerSecond = 0;
+  auto backend = std::make_unique<eng::SdlBackend>(options);
+  backend_ = backend.get();
+  engine_ = std::make_unique<eng::Engine>(std::move(backend));
+  theme_ = game::UITheme::LoadOrDefaults();
+  icons_ = std::make_unique<eng::IconCache>(backend_->IconGlyphs());
+  kit_ = std::make_unique<game::UIKit>(engine_->GetScene(), theme_, *icons_);
+  game::GameScene::BuildMain(engine_->GetScene());
+}
+
+GalleryFixture::~GalleryFixture() {
+  // The scene goes first: its images hold sprites of the kit and the icon cache.
+  engine_.reset();
+}
+
+void GalleryFixture::SetUp() {
+  if (!backend_->IsOpen()) GTEST_SKIP() << "no offscreen SDL window";
+  ASSERT_EQ(backend_->ScreenWidth(), 1080);
+  ASSERT_EQ(backend_->ScreenHeight(), 1920);
+}
+
+eng::GameObject& GalleryFixture::Layer(const std::string& name) {
+  for (eng::Transform* root : GetScene().Roots()) {
+    if (root->Name() != game::GameScene::kCanvasName) continue;
+    if (eng::GameObject* layer = root->GetGameObject().FindChild(name)) return *layer;
+  }
+  throw std::runtime_error("the main canvas has no layer " + name);
+}
+
+std::string GalleryFixture::GalleryFolder() {
+  return std::string(squad::buildpaths::kBinaryDir) + "/gallery";
+}
+
+GalleryPicture GalleryFixture::Capture(const std::string& name) {
+  GalleryPicture picture;
+  std::filesystem::create_directories(GalleryFolder());
+  const std::string path = GalleryFolder() + "/" + name + ".png";
+  std::filesystem::remove(path);
+  engine_->RunFrame();
+  engine_->RunFrame();
+  backend_->RequestScreenshot(path);
+  engine_->RunFrame();
+  EXPECT_TRUE(backend_->LastScreenshotOk()) << path;
+  std::string error;
+  EXPECT_TRUE(picture.Load(path, &error)) << error;
+  return picture;
+}
+
+void GalleryFixture::Press(float x, float yFromTop) {
+  eng::BackendEvent event;
+  event.type = eng::BackendEventType::PointerDown;
+  event.position = {x, float(backend_->ScreenHeight()) - yFromTop};
+  backend_->QueueEvent(event);
+  engine_->RunFrame();
+}
+
+void GalleryFixture::Release(float x, float yFromTop) {
+  eng::BackendEvent event;
+  event.type = eng::BackendEventType::PointerUp;
+  event.position = {x, float(backend_->ScreenHeight()) - yFromTop};
+  backend_->QueueEvent(event);
+  engine_->RunFrame();
+}

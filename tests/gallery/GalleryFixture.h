@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/IconCache.h"
+#include "game/UI/UIKit.h"
+#include "game/UI/UITheme.h"
+
+namespace eng {
+class GameObject;
+class SdlBackend;
+}  // namespace eng
+
+// A screen's picture: the game's main scene on the SDL backend (offscreen video driver, software
+// renderer) at 1080 x 1920, so one pixel is one reference unit. A test builds its screen under
+// Layer("Base") (or opens its panel as the game would) with Kit(), then Capture("name") draws
+// it, writes <build folder>/gallery/name.png and returns the picture for pixel checks.
+//
+// One test file per screen area in tests/gallery/ (ItemScreens.cpp, Maps.cpp...), each deriving
+// its fixtures from GalleryFixture. Tests skip when no offscreen window can be opened.
+class GalleryPicture {
+ public:
+  bool Load(const std::string& path, std::string* error);
+  // x from the left, y from the top, as in the file.
+  eng::Color At(int x, int y) const;
+  // How many pixels of the rectangle (left, top, width, height) are within `tolerance` (0..1 per
+  // channel) of the colour.
+  int CountNear(int left, int top, int width, int height, eng::Color color,
+                float tolerance = 0.06f) const;
+  static bool Near(eng::Color a, eng::Color b, float tolerance = 0.06f);
+
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+class GalleryFixture : public ::testing::Test {
+ protected:
+  GalleryFixture();
+  ~GalleryFixture() override;
+  void SetUp() override;
+
+  eng::Engine& GetEngine() { return *engine_; }
+  eng::Scene& GetScene() { return engine_->GetScene(); }
+  eng::SdlBackend& Backend() { return *backend_; }
+  game::UIKit& Kit() { return *kit_; }
+  const game::UITheme& Theme() { return *theme_; }
+  eng::IconCache& Icons() { return *icons_; }
+  // A layer root of the main canvas: "Base", "Popup" or "Overlay".
+  eng::GameObject& Layer(const std::string& name = "Base");
+
+  // A finger on the screen at (x, y) from the top-left, kept down until Release: pressed
+  // states show in the next capture.
+  void Press(float x, float yFromTop);
+  void Release(float x, float yFromTop);
+
+  // Runs frames until layout settles, writes the picture and loads it back (fails the test when
+  // it could not be written).
+  GalleryPicture Capture(const std::string& name);
+  static std::string GalleryFolder();
+
+  eng::LogCapture log_;
+
+ private:
+  eng::SdlBackend* backend_ = nullptr;
+  std::unique_ptr<eng::Engine> engine_;
+  std::shared_ptr<game::UITheme> theme_;
+  std::unique_ptr<eng::IconCache> icons_;
+  std::unique_ptr<game::UIKit> kit_;
+};
