@@ -12,13 +12,13 @@
 
 namespace {
 
-// Full layout pass (sizes bottom-up, rectangles top-down, both axes) over 100 rows x 5 cells,
-// each an image with a label, on a 1080 x 1920 headless screen. Label measurements stay cached,
-// as they do between frames when no text changes.
+// Full layout pass (sizes bottom-up, rectangles top-down, both axes) over rows of cells, each an
+// image with a label (1,000 and 5,000 elements), on a 1080 x 1920 headless screen. Label
+// measurements stay cached, as they do between frames when no text changes.
 void BM_UiLayoutPass(benchmark::State& state) {
   eng::Log::SetQuiet(true);
   eng::Engine engine(std::make_unique<eng::HeadlessBackend>(1080, 1920));
-  eng::GameObject& canvas = uitest::BuildThousandElementCanvas(engine.GetScene());
+  eng::GameObject& canvas = uitest::BuildElementCanvas(engine.GetScene(), int(state.range(0)));
   engine.Step(1.f / 60.f);
   auto& root = *canvas.GetTransformAs<eng::RectTransform>();
   for (auto _ : state) {
@@ -26,13 +26,17 @@ void BM_UiLayoutPass(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_UiLayoutPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiLayoutPass)
+    ->ArgName("elements")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Turning the same canvas into draw commands (what a drawing backend asks for each frame).
 void BM_UiBuildDrawList(benchmark::State& state) {
   eng::Log::SetQuiet(true);
   eng::Engine engine(std::make_unique<eng::HeadlessBackend>(1080, 1920));
-  uitest::BuildThousandElementCanvas(engine.GetScene());
+  uitest::BuildElementCanvas(engine.GetScene(), int(state.range(0)));
   engine.Step(1.f / 60.f);
   eng::DrawList list;
   auto& ui = engine.GetModule<eng::UISystem>();
@@ -42,6 +46,10 @@ void BM_UiBuildDrawList(benchmark::State& state) {
   }
   state.counters["commands"] = static_cast<double>(list.CommandCount());
 }
-BENCHMARK(BM_UiBuildDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiBuildDrawList)
+    ->ArgName("elements")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

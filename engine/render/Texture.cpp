@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <unordered_map>
@@ -14,6 +15,7 @@ struct Registry {
   Texture::Id nextId = 1;
   std::unordered_map<Texture::Id, std::weak_ptr<Texture>> byId;
   std::unordered_map<std::string, std::shared_ptr<Texture>> byPath;
+  std::atomic<std::uint64_t> pixelChanges{0};
 };
 
 Registry& GetRegistry() {
@@ -127,6 +129,9 @@ void Texture::SetPixels(std::vector<std::uint8_t> pixels) {
   pixels.resize(static_cast<size_t>(width_) * height_ * 4, 255);
   pixels_ = std::move(pixels);
   ++revision_;
+  ++GetRegistry().pixelChanges;
 }
+
+std::uint64_t Texture::PixelChanges() { return GetRegistry().pixelChanges.load(); }
 
 }  // namespace eng

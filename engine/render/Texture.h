@@ -41,6 +41,9 @@ class Texture {
   // Bumped whenever the pixels change so that backends re-upload.
   std::uint32_t Revision() const { return revision_; }
   void SetPixels(std::vector<std::uint8_t> pixels);
+  // Pixel changes of all textures so far: a backend that kept a finished frame redraws it when
+  // this moved, though its commands are the same.
+  static std::uint64_t PixelChanges();
 
   Texture(Id id, std::string name, int width, int height);
 

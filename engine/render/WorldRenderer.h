@@ -19,6 +19,8 @@ struct WorldQuad {
   DrawQuad quad;
   bool silhouette = false;
   bool additive = false;
+
+  bool operator==(const WorldQuad&) const = default;
 };
 
 using WorldCommand = std::variant<WorldQuad, DrawText, DrawPushClip, DrawPopClip>;

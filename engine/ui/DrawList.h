@@ -32,6 +32,8 @@ struct DrawQuad {
   Color color;
   DrawTextureId texture = 0;
   float dissolveAmount = 0;  // 0 intact .. 1 gone, from a material with _DissolveAmount
+
+  bool operator==(const DrawQuad&) const = default;
 };
 
 // One run of text of a single colour on a single line, already cut to the visible-character
@@ -46,14 +48,19 @@ struct DrawText {
   Vector2 axisX;         // displacement of one layout unit to the right along the line
   Vector2 axisY;         // displacement of one layout unit upwards (perpendicular to axisX)
   float pixelScale = 1;  // |axisX|: size multiplier for crisp glyphs
+
+  bool operator==(const DrawText&) const = default;
 };
 
 // Clipping: commands between PushClip and the matching PopClip are cut to the intersection of
 // every rectangle pushed so far (axis-aligned, same space as the batch).
 struct DrawPushClip {
   Rect rect;
+  bool operator==(const DrawPushClip&) const = default;
 };
-struct DrawPopClip {};
+struct DrawPopClip {
+  bool operator==(const DrawPopClip&) const = default;
+};
 
 using DrawCommand = std::variant<DrawQuad, DrawText, DrawPushClip, DrawPopClip>;
 
@@ -62,12 +69,17 @@ struct DrawBatch {
   int sortingOrder = 0;      // overlays: canvas sort order; world: renderer sorting order
   std::string sortingLayer;  // world-space only; empty = default layer
   std::vector<DrawCommand> commands;
+
+  bool operator==(const DrawBatch&) const = default;
 };
 
 // Batches of screen-space canvases come in ascending sort order (ties in creation order) and are
-// drawn after the world; world-space batches are listed in the same way.
+// drawn after the world; world-space batches are listed in the same way. Lists compare equal when
+// they would draw the same picture from the same textures (backends skip such frames).
 struct DrawList {
   std::vector<DrawBatch> batches;
+
+  bool operator==(const DrawList&) const = default;
 
   void Clear() { batches.clear(); }
   std::size_t CommandCount() const {

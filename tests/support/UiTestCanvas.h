@@ -18,8 +18,10 @@
 
 // MakeCanvas: a root overlay canvas with a 1080 x 1920 scaler, plus an event system object.
 // MakeBox: a UI child anchored and pivoted at the parent's bottom-left, at (x, y) with a size.
-// BuildThousandElementCanvas: 100 rows of 5 cells under a vertical layout, each cell an image
-// with a label (500 images and 500 labels); returns the canvas object.
+// BuildElementCanvas: `elements` / 2 cells, 10 to a row, in rows of 34 units stacked from the top
+// of a 1080-wide canvas; each cell an image with a two-colour label (two text runs) whose box fits
+// its text. 1,000 elements fill one 1920-high screen; more run on below it like a long list.
+// Returns the canvas object.
 namespace uitest {
 
 inline eng::GameObject& MakeCanvas(eng::Scene& scene, int sortingOrder = 0,
@@ -45,23 +47,28 @@ inline eng::GameObject& MakeBox(eng::Scene& scene, eng::GameObject& parent, cons
   return box;
 }
 
-inline eng::GameObject& BuildThousandElementCanvas(eng::Scene& scene) {
+inline eng::GameObject& BuildElementCanvas(eng::Scene& scene, int elements) {
+  constexpr int kColumns = 10;
+  constexpr float kRowHeight = 34;
+  constexpr float kRowSpacing = 2;
+  const int rows = (elements / 2 + kColumns - 1) / kColumns;
   eng::GameObject& canvasObject = MakeCanvas(scene, 0, false);
   eng::GameObject& list = scene.CreateUIObject("List", canvasObject);
   auto* listRect = list.GetTransformAs<eng::RectTransform>();
-  listRect->SetAnchors({0, 0}, {1, 1});
-  listRect->SetSizeDelta({0, 0});
+  listRect->SetAnchors({0, 1}, {1, 1});
+  listRect->SetPivot({0.5f, 1});
+  listRect->SetSizeDelta({0, float(rows) * (kRowHeight + kRowSpacing) - kRowSpacing});
   auto& column = list.AddComponent<eng::VerticalLayoutGroup>();
-  column.SetSpacing(2);
+  column.SetSpacing(kRowSpacing);
   column.SetChildControlWidth(true);
   column.SetChildControlHeight(true);
-  for (int row = 0; row < 100; ++row) {
+  for (int row = 0; row < rows; ++row) {
     eng::GameObject& rowObject = scene.CreateUIObject("Row" + std::to_string(row), list);
     auto& line = rowObject.AddComponent<eng::HorizontalLayoutGroup>();
     line.SetSpacing(4);
     line.SetChildControlWidth(true);
     line.SetChildControlHeight(true);
-    for (int cell = 0; cell < 5; ++cell) {
+    for (int cell = 0; cell < kColumns && (row * kColumns + cell) * 2 < elements; ++cell) {
       eng::GameObject& cellObject = scene.CreateUIObject("Cell", rowObject);
       auto& image = cellObject.AddComponent<eng::Image>();
       image.SetColor({0.2f, 0.3f, 0.4f, 1});
@@ -70,8 +77,9 @@ inline eng::GameObject& BuildThousandElementCanvas(eng::Scene& scene) {
       labelRect->SetAnchors({0, 0}, {1, 1});
       labelRect->SetSizeDelta({-8, -4});
       auto& label = labelObject.AddComponent<eng::TextLabel>();
-      label.SetFontSize(12);
-      label.SetText("物品 " + std::to_string(row * 5 + cell) + " <color=#F2BF40>Lv.3</color>");
+      label.SetFontSize(14);
+      label.SetText("物品 " + std::to_string(row * kColumns + cell) +
+                    " <color=#F2BF40>Lv.3</color>");
       label.SetAlignment(eng::TextAnchor::MiddleCenter);
     }
   }

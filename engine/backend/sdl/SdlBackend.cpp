@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <utility>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/UISystem.h"
 
@@ -198,7 +200,17 @@ void SdlBackend::PollEvents(std::vector<BackendEvent>& out) {
         out.push_back(ev);
         if (audio_) audio_->SetPaused(false);
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        pictureShown_ = false;
+        break;
       case SDL_WINDOWEVENT:
+        // The system may have lost what was shown: the next frame draws again.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          pictureShown_ = false;
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           ev.type = BackendEventType::FocusGained;
           out.push_back(ev);
@@ -258,22 +270,28 @@ void SdlBackend::PollEvents(std::vector<BackendEvent>& out) {
 
 void SdlBackend::Present() {
   if (!renderer_) return;
-  RenderFrame();
+  const bool drawn = RenderFrame();
   if (!screenshotPath_.empty()) {
     screenshotOk_ = WriteScreenshot(screenshotPath_);
     screenshotPath_.clear();
   }
-  SDL_RenderPresent(renderer_);
-  const bool vsynced = !software_ && options_.vsync;
-  if (!vsynced && options_.maxFramesPerSecond > 0) {
-    const double frame = 1.0 / options_.maxFramesPerSecond;
+  if (drawn) SDL_RenderPresent(renderer_);
+  // A frame not presented waits for no display refresh, so it keeps the pace itself.
+  const bool vsynced = drawn && !software_ && options_.vsync;
+  const int pace = options_.maxFramesPerSecond > 0 ? options_.maxFramesPerSecond
+                   : options_.vsync                ? 60
+                                                   : 0;
+  if (!vsynced && pace > 0) {
+    const double frame = 1.0 / pace;
     const double wait = lastPresent_ + frame - clock_->Seconds();
     if (wait > 0) SDL_Delay(Uint32(wait * 1000.0));
   }
   lastPresent_ = clock_->Seconds();
 }
 
-void SdlBackend::RenderFrame() {
+bool SdlBackend::RenderFrame() {
+  std::swap(drawList_, shownDrawList_);
+  std::swap(world_, shownWorld_);
   drawList_.Clear();
   world_.clear();
   Engine* engine = Engine::Current();
@@ -282,13 +300,27 @@ void SdlBackend::RenderFrame() {
   }
   Camera* camera = engine ? Camera::Main() : nullptr;
   clearColor_ = camera ? camera->BackgroundColor() : Color(0.1f, 0.1f, 0.12f, 1);
-  drawer_->Begin(clearColor_);
-  if (camera) {
-    WorldRenderer::Build(engine->GetScene(), *camera, &drawList_.batches, world_);
-    drawer_->DrawWorld(world_);
+  if (camera) WorldRenderer::Build(engine->GetScene(), *camera, &drawList_.batches, world_);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const std::uint64_t pixelChanges = Texture::PixelChanges();
+  // The same commands over the same textures make the picture already on screen.
+  if (pictureShown_ && screenshotPath_.empty() && width == shownWidth_ && height == shownHeight_ &&
+      pixelChanges == shownPixelChanges_ && clearColor_ == shownClearColor_ &&
+      world_ == shownWorld_ && drawList_ == shownDrawList_) {
+    ++framesKept_;
+    return false;
   }
+  drawer_->Begin(clearColor_);
+  if (camera) drawer_->DrawWorld(world_);
   drawer_->DrawScreen(drawList_);
   drawer_->End();
+  pictureShown_ = true;
+  shownWidth_ = width;
+  shownHeight_ = height;
+  shownPixelChanges_ = pixelChanges;
+  shownClearColor_ = clearColor_;
+  return true;
 }
 
 void SdlBackend::RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }

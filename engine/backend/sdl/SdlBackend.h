@@ -38,7 +38,9 @@ struct SdlBackendOptions {
 // Screen size is the renderer's output in pixels (high DPI aware); pointer positions are
 // converted to those pixels with the origin at the bottom left and y up. Mouse and the first
 // touch act as one pointer. Drawing happens in Present: the world through the main camera, then
-// the UI canvases on top.
+// the UI canvases on top. A frame whose commands, textures, clear colour and size equal the one
+// on screen is neither drawn nor presented (an idle screen costs no pixel work); losing the window
+// contents, or a screenshot request, draws again.
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(SdlBackendOptions options = {});
@@ -79,12 +81,15 @@ class SdlBackend final : public Backend {
   // Text runs rendered by the font engine so far (text texture cache misses).
   std::uint64_t TextRenders() const;
   const DrawList& LastDrawList() const { return drawList_; }
+  // Frames that kept the picture on screen instead of drawing it again.
+  std::uint64_t FramesKept() const { return framesKept_; }
   Color ClearColor() const { return clearColor_; }
 
  private:
   class SdlClock;
 
-  void RenderFrame();
+  // False when the frame equals the picture on screen and nothing was drawn.
+  bool RenderFrame();
   bool WriteScreenshot(const std::string& path);
 
   SdlBackendOptions options_;
@@ -100,6 +105,15 @@ class SdlBackend final : public Backend {
   std::unique_ptr<SdlAudioDevice> audio_;
   DrawList drawList_;
   std::vector<WorldCommand> world_;
+  // What the picture on screen was drawn from.
+  DrawList shownDrawList_;
+  std::vector<WorldCommand> shownWorld_;
+  bool pictureShown_ = false;
+  int shownWidth_ = 0;
+  int shownHeight_ = 0;
+  std::uint64_t shownPixelChanges_ = 0;
+  Color shownClearColor_;
+  std::uint64_t framesKept_ = 0;
   std::string textInput_;
   std::vector<BackendEvent> queued_;
   std::string screenshotPath_;

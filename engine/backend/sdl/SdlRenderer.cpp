@@ -197,17 +197,21 @@ void SdlRenderer::Text(const DrawText& t) {
   if (t.text.empty() || t.color.a <= 0) return;
   const int px = int(std::lround(t.fontSize * t.pixelScale));
   if (px < 2) return;
-  std::string key;
-  key.reserve(t.text.size() + 12);
-  key.append(std::to_string(px)).push_back(t.bold ? 'b' : 'r');
-  key.push_back('|');
-  key.append(t.text);
-  auto it = texts_.find(key);
+  // The run is rendered in its own colour: blending a coloured texture is several times faster
+  // in the software renderer than modulating a white one. Alpha stays a modulation, so fades
+  // reuse the texture.
+  const SDL_Color color = ToSdl(t.color);
+  textKey_.clear();
+  textKey_.append(std::to_string(px)).push_back(t.bold ? 'b' : 'r');
+  textKey_.append({char(color.r), char(color.g), char(color.b), '|'});
+  textKey_.append(t.text);
+  auto it = texts_.find(textKey_);
   if (it == texts_.end()) {
     TTF_Font* font = fonts_.Get(px, t.bold);
     if (!font) return;
     ++textRenders_;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{color.r, color.g, color.b, 255});
     TextEntry e;
     if (s) {
       e.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -215,7 +219,7 @@ void SdlRenderer::Text(const DrawText& t) {
       e.height = s->h;
       SDL_FreeSurface(s);
     }
-    it = texts_.emplace(std::move(key), e).first;
+    it = texts_.emplace(textKey_, e).first;
   }
   TextEntry& e = it->second;
   e.lastFrame = frame_;
@@ -233,7 +237,7 @@ void SdlRenderer::Text(const DrawText& t) {
     q.uv[1] = {0, 1};
     q.uv[2] = {1, 1};
     q.uv[3] = {1, 0};
-    q.color = t.color;
+    q.color = Color{1, 1, 1, t.color.a};
     FastQuad(q, e.texture, false, SDL_BLENDMODE_BLEND);
     return;
   }
@@ -244,12 +248,12 @@ void SdlRenderer::Text(const DrawText& t) {
   Flush();
   batchTexture_ = e.texture;
   batchBlend_ = SDL_BLENDMODE_BLEND;
-  const SDL_Color color = ToSdl(t.color);
+  const SDL_Color alphaOnly{255, 255, 255, color.a};
   const Vector2 corners[4] = {bl, tl, tr, br};
   const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
   for (int i = 0; i < 4; ++i) {
     vertices_.push_back(
-        SDL_Vertex{SDL_FPoint{corners[i].x, float(height_) - corners[i].y}, color, uv[i]});
+        SDL_Vertex{SDL_FPoint{corners[i].x, float(height_) - corners[i].y}, alphaOnly, uv[i]});
   }
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(i);
   Flush();

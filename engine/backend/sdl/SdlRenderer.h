@@ -17,7 +17,8 @@ class SdlFonts;
 
 // Replays world commands and UI draw lists on an SDL renderer. Quads sharing a texture and
 // blend mode go out in one geometry call; text runs are rendered once per (text, pixel size,
-// style) and kept as textures while they are drawn.
+// style, colour) and kept as textures while they are drawn, so an unchanged label renders
+// nothing.
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, SdlFonts& fonts);
@@ -72,6 +73,7 @@ class SdlRenderer {
   int height_ = 0;
   std::unordered_map<DrawTextureId, TextureEntry> textures_;
   std::unordered_map<std::string, TextEntry> texts_;
+  std::string textKey_;  // reused, so a cache hit allocates nothing
   std::vector<SDL_Rect> clips_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

@@ -1,0 +1,163 @@
+// The SDL backend on the offscreen driver with the software renderer: frames that would draw the
+// picture already on screen are kept, every kind of change draws again, and text drawn from
+// cached runs shows the colour it was given.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlPng.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "support/UiTestCanvas.h"
+
+namespace {
+
+constexpr int kWidth = 360;
+constexpr int kHeight = 640;
+
+class SdlFrameTest : public ::testing::Test {
+ protected:
+  SdlFrameTest() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    eng::SdlBackendOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.software = true;
+    options.vsync = false;
+    options.audio = false;
+    options.maxFramesPerSecond = 0;
+    auto backend = std::make_unique<eng::SdlBackend>(options);
+    backend_ = backend.get();
+    engine_ = std::make_unique<eng::Engine>(std::move(backend));
+    eng::Scene& scene = engine_->GetScene();
+    eng::GameObject& canvas = uitest::MakeCanvas(scene, 0, false);
+    image_ =
+        &uitest::MakeBox(scene, canvas, "Panel", {60, 60}, {900, 400}).AddComponent<eng::Image>();
+    image_->SetColor({0, 0, 0, 1});
+    eng::GameObject& labelObject = uitest::MakeBox(scene, canvas, "Label", {60, 60}, {900, 400});
+    label_ = &labelObject.AddComponent<eng::TextLabel>();
+    label_->SetFontSize(120);
+    label_->SetText("物品");
+    label_->SetColor({1, 0, 0, 1});
+  }
+
+  void TearDown() override { engine_.reset(); }
+
+  // One frame; true when it was drawn rather than kept.
+  bool Frame() {
+    const auto kept = backend_->FramesKept();
+    engine_->RunFrame();
+    return backend_->FramesKept() == kept;
+  }
+
+  // The next frame's picture, rows top-down.
+  std::vector<std::uint8_t> Picture() {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("sdl_frame_test_" + std::to_string(::getpid()) + ".png");
+    backend_->RequestScreenshot(path.string());
+    engine_->RunFrame();
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    const bool ok = backend_->LastScreenshotOk() && eng::SdlPng::Read(path, w, h, rgba);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(ok);
+    return rgba;
+  }
+
+  // Pixels of the label's box whose channels are near (r, g, b) and far from black.
+  static int Count(const std::vector<std::uint8_t>& rgba, int r, int g, int b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+      const int dr = rgba[i] - r, dg = rgba[i + 1] - g, db = rgba[i + 2] - b;
+      if (dr * dr + dg * dg + db * db < 40 * 40) ++n;
+    }
+    return n;
+  }
+
+  eng::LogCapture log_;
+  eng::SdlBackend* backend_ = nullptr;
+  std::unique_ptr<eng::Engine> engine_;
+  eng::Image* image_ = nullptr;
+  eng::TextLabel* label_ = nullptr;
+};
+
+TEST_F(SdlFrameTest, UnchangedFramesKeepThePictureAndRenderNoText) {
+  ASSERT_TRUE(backend_->IsOpen());
+  EXPECT_TRUE(Frame());
+  const auto renders = backend_->TextRenders();
+  EXPECT_FALSE(Frame());
+  EXPECT_FALSE(Frame());
+  EXPECT_EQ(backend_->TextRenders(), renders);
+  // A screenshot draws the kept picture again, and it still holds the text.
+  EXPECT_GT(Count(Picture(), 255, 0, 0), 100);
+  EXPECT_EQ(backend_->TextRenders(), renders);
+}
+
+TEST_F(SdlFrameTest, EveryKindOfChangeDrawsTheNextFrame) {
+  ASSERT_TRUE(backend_->IsOpen());
+  auto texture = eng::Texture::CreateSolid(4, 4, {0, 1, 0, 1}, "Swatch");
+  image_->SetSprite(eng::Sprite::Create(texture, {0, 0, 4, 4}, {0.5f, 0.5f}));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool rendersText;
+  };
+  const std::vector<Case> cases = {
+      {"image colour",
+       [&] {
+         image_->SetColor({0, 0, 0.5f, 1});
+       },
+       false},
+      {"texture pixels", [&] { texture->SetPixels(std::vector<std::uint8_t>(4 * 4 * 4, 200)); },
+       false},
+      {"label text", [&] { label_->SetText("装备"); }, true},
+      {"label colour",
+       [&] {
+         label_->SetColor({0, 1, 1, 1});
+       },
+       true},
+      {"label alpha", [&] { label_->SetAlpha(0.5f); }, false},
+      {"label moved",
+       [&] {
+         label_->GetRectTransform()->SetAnchoredPosition({40, 30});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame();
+    EXPECT_FALSE(Frame());
+    const auto renders = backend_->TextRenders();
+    c.change();
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(backend_->TextRenders() - renders, c.rendersText ? 1u : 0u);
+  }
+}
+
+TEST_F(SdlFrameTest, TextShowsItsOwnAndItsTaggedColours) {
+  ASSERT_TRUE(backend_->IsOpen());
+  label_->SetText("物<color=#00FF00>品</color>");
+  const auto picture = Picture();
+  EXPECT_GT(Count(picture, 255, 0, 0), 100);
+  EXPECT_GT(Count(picture, 0, 255, 0), 100);
+  // A faded label blends towards the black panel behind it.
+  label_->SetColor({1, 0, 0, 0.5f});
+  const auto faded = Picture();
+  EXPECT_LT(Count(faded, 255, 0, 0), 10);
+  EXPECT_GT(Count(faded, 128, 0, 0), 100);
+}
+
+}  // namespace
