@@ -3,6 +3,8 @@
 #include "engine/io/AssetDatabase.h"
 #include "game/Audio/AudioCatalogSO.h"
 #include "game/Battle/BattleAssetTypes.h"
+#include "game/BlackMarket/BlackMarketAssetTypes.h"
+#include "game/Buildings/BuildingAssetTypes.h"
 #include "game/Characters/CharacterAssetTypes.h"
 #include "game/Inventory/InventoryAssetTypes.h"
 #include "game/Skills/SkillAssetTypes.h"
@@ -23,6 +25,8 @@ void RegisterGameAssetTypes(eng::AssetDatabase& database) {
   RegisterBattleAssetTypes();
   RegisterAudioAssetTypes();
   RegisterUIAssetTypes();
+  RegisterBuildingAssetTypes();
+  RegisterBlackMarketAssetTypes();
 }
 
 }  // namespace game

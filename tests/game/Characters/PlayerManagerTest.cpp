@@ -140,11 +140,11 @@ TEST_F(PlayerManagerTest, RecruitRefusalsInOrder) {
   EXPECT_EQ(events, 0);
 
   auto& buildings = engine.GetScene().CreateObject("Buildings").AddComponent<BuildingManager>();
-  buildings.SetRuntimeStates({{"building_tavern", 1, true}});
+  buildings.LoadRuntimeStates({{"building_tavern", 1, true}});
   std::string reason;
   EXPECT_FALSE(players->CanRecruit(needsShop, reason));
   EXPECT_EQ(reason, "building_tavern等级不足。");
-  buildings.SetRuntimeStates({{"building_tavern", 2, true}});
+  buildings.LoadRuntimeStates({{"building_tavern", 2, true}});
   EXPECT_TRUE(players->CanRecruit(needsShop, reason));
   EXPECT_EQ(reason, "");
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the black market's asset types with the asset database.
+void RegisterBlackMarketAssetTypes();
+
+}  // namespace game
