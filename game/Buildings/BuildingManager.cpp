@@ -11,6 +11,7 @@
 #include "game/Buildings/BuildingViewBase.h"
 #include "game/Buildings/WarehouseMaterialSnapshot.h"
 #include "game/Inventory/InventoryManager.h"
+#include "game/Inventory/InventoryQueries.h"
 #include "game/SysResources/ResourceService.h"
 
 namespace game {
@@ -189,7 +190,7 @@ bool BuildingManager::CanUpgrade(std::string_view buildingId, std::string& reaso
   }
   for (const auto& requirement : config->materialRequirements) {
     if (!requirement.IsCounted()) continue;
-    const int owned = warehouse->GetWarehouseMaterialAmount(requirement.materialKind);
+    const int owned = warehouse->Queries().GetWarehouseMaterialAmount(requirement.materialKind);
     if (owned < requirement.requiredAmount) {
       reason = "Not enough material value: " + KindName(requirement.materialKind) + " x" +
                Decimal(static_cast<int64_t>(requirement.requiredAmount) - owned) + ".";
@@ -199,7 +200,7 @@ bool BuildingManager::CanUpgrade(std::string_view buildingId, std::string& reaso
   for (const auto& cost : config->materialCosts) {
     if (!cost.IsCounted()) continue;
     const auto item = cost.item.get();
-    const int owned = warehouse->GetMaterialWarehouseItemCount(item);
+    const int owned = warehouse->Queries().GetMaterialWarehouseItemCount(item);
     if (owned < cost.count) {
       reason = "Not enough material: " + item->name + " x" +
                Decimal(static_cast<int64_t>(cost.count) - owned) + ".";
@@ -266,14 +267,14 @@ bool BuildingManager::TryUpgrade(std::string_view buildingId, std::string& reaso
   };
   for (const auto& requirement : config->materialRequirements) {
     if (!requirement.IsCounted()) continue;
-    if (!warehouse->TryConsumeWarehouseMaterial(requirement.materialKind,
-                                                requirement.requiredAmount)) {
+    if (!warehouse->Queries().TryConsumeWarehouseMaterial(requirement.materialKind,
+                                                          requirement.requiredAmount)) {
       return refuse("Material value consume failed.", "material value consume");
     }
   }
   for (const auto& cost : config->materialCosts) {
     if (!cost.IsCounted()) continue;
-    if (!warehouse->TryConsumeMaterialWarehouseItem(cost.item.get(), cost.count)) {
+    if (!warehouse->Queries().TryConsumeMaterialWarehouseItem(cost.item.get(), cost.count)) {
       return refuse("Material consume failed.", "material consume");
     }
   }

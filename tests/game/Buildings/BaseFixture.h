@@ -70,7 +70,7 @@ class BaseFixture : public EngineFixture {
     ASSERT_TRUE(inventory->TryStoreInWarehouse(runtime));
   }
   int Owned(const std::shared_ptr<ItemData>& d) const {
-    return inventory->GetMaterialWarehouseItemCount(d);
+    return inventory->Queries().GetMaterialWarehouseItemCount(d);
   }
 
   static std::shared_ptr<BuildingDefinitionSO> Building(const std::string& id,

@@ -96,7 +96,7 @@ TEST_F(BuildingUpgrade, PathsAsATable) {
     EXPECT_EQ(reason, c.reason);
     EXPECT_EQ(buildings->GetCurrentLevel("hall"), c.ok ? 2 : 1);
     EXPECT_EQ(wallet->Get(ResourceType::Gold), c.goldAfter);
-    EXPECT_EQ(inventory->GetWarehouseMaterialAmount(MaterialKind::Iron), c.ironAfter);
+    EXPECT_EQ(inventory->Queries().GetWarehouseMaterialAmount(MaterialKind::Iron), c.ironAfter);
     EXPECT_EQ(Owned(brick), c.bricksAfter);
   }
 }
@@ -169,11 +169,11 @@ TEST_F(BuildingUpgrade, RefusedHalfwayKeepsEveryMaterial) {
     EXPECT_EQ(reason, c.reason);
     EXPECT_EQ(buildings->GetCurrentLevel("hall"), 0);
     EXPECT_EQ(wallet->Get(ResourceType::Gold), 100);
-    EXPECT_EQ(inventory->GetWarehouseMaterialAmount(MaterialKind::Iron), 7);
+    EXPECT_EQ(inventory->Queries().GetWarehouseMaterialAmount(MaterialKind::Iron), 7);
     EXPECT_EQ(Owned(brick), 2);
     // Every piece is back in a cell of its own: a second identical try behaves the same.
     EXPECT_FALSE(buildings->TryUpgrade("hall", reason));
-    EXPECT_EQ(inventory->GetWarehouseMaterialAmount(MaterialKind::Iron), 7);
+    EXPECT_EQ(inventory->Queries().GetWarehouseMaterialAmount(MaterialKind::Iron), 7);
     EXPECT_EQ(Owned(brick), 2);
     EXPECT_EQ(events.back(), "wallet");  // the refund comes after the restored warehouse
   }
