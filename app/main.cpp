@@ -10,7 +10,9 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
+#include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 
 namespace {
@@ -93,13 +95,25 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The authored data outlives the engine: services hold its assets weakly.
+  eng::AssetDatabase assets;
+  if (!options.testScene) {
+    game::RegisterGameAssetTypes(assets);
+    std::string error;
+    if (!assets.LoadFolder(eng::Paths::DataPath(), &error)) {
+      std::fprintf(stderr, "squad: the game data in %s does not load: %s\n",
+                   eng::Paths::DataPath().c_str(), error.c_str());
+      return 1;
+    }
+  }
+
   int result = 0;
   {
     eng::Engine engine(std::move(backend));
     if (options.testScene)
       game::GameScene::BuildTestScene(engine.GetScene());
     else
-      game::GameScene::BuildMain(engine.GetScene());
+      game::GameScene::BuildMain(engine.GetScene(), assets);
 
     long frame = 0;
     bool captured = false;

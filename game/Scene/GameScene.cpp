@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/AudioBootstrap.h"
+#include "game/Scene/GameRoot.h"
 #include "game/UI/UIManager.h"
 
 namespace game {
@@ -33,11 +34,6 @@ void Place(eng::GameObject& object, eng::Vector2 position, eng::Vector2 size) {
   rect->SetPivot({0, 0});
   rect->SetAnchoredPosition(position);
   rect->SetSizeDelta(size);
-}
-
-void BuildMainObjects(eng::Scene& scene) {
-  GameScene::CreateCamera(scene);
-  GameScene::CreateCanvas(scene);
 }
 
 }  // namespace
@@ -72,15 +68,24 @@ eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene) {
   return canvasObject;
 }
 
-void GameScene::BuildMain(eng::Scene& scene) {
+void GameScene::BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets) {
   AudioBootstrap::Install(scene);
-  scene.Build(BuildMainObjects);
+  GameRootOptions options;
+  options.assets = &assets;
+  scene.Build([&options](eng::Scene& s) { GameRoot::Build(s, options); });
 }
 
 void GameScene::BuildTestScene(eng::Scene& scene) {
   AudioBootstrap::Install(scene);
   scene.Build([](eng::Scene& s) {
-    BuildMainObjects(s);
+    // The picture needs only the scene roots.
+    GameRoot::Build(s, {.ui = true,
+                        .audio = false,
+                        .resources = false,
+                        .roster = false,
+                        .enemies = false,
+                        .inventory = false,
+                        .battle = false});
     eng::GameObject* canvas = nullptr;
     for (eng::Transform* root : s.Roots())
       if (root->Name() == kCanvasName) canvas = &root->GetGameObject();

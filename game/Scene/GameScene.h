@@ -1,6 +1,7 @@
 #pragma once
 
 namespace eng {
+class AssetDatabase;
 class Scene;
 class GameObject;
 }  // namespace eng
@@ -16,8 +17,9 @@ class GameScene {
   static constexpr const char* kCanvasName = "Canvas";
   static constexpr const char* kLayerNames[3] = {"Base", "Popup", "Overlay"};
 
-  // Installs the start-up hooks (the audio service) and builds the main scene.
-  static void BuildMain(eng::Scene& scene);
+  // Installs the start-up hooks (the audio service) and builds the main scene with every service
+  // of the game (GameRoot) on the authored data, which must outlive the scene.
+  static void BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets);
   // A fixed picture for checking the drawing path: the main scene plus an image and a Chinese
   // label at known places on the "Base" layer.
   static void BuildTestScene(eng::Scene& scene);

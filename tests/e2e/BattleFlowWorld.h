@@ -19,16 +19,10 @@
 #include "engine/core/Transform.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
-#include "engine/render/Material.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
 #include "game/Battle/BattleConfigSO.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Battle/BattleUnitRuntime.h"
 #include "game/Battle/Views/BattleUnitDeathView.h"
-#include "game/Battle/Views/BattleUnitViews.h"
-#include "game/Battle/Views/BattleViewTemplates.h"
-#include "game/Battle/Views/CharacterFeedback.h"
 #include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
@@ -40,6 +34,7 @@
 #include "game/Characters/PlayerManagerConfigSO.h"
 #include "game/Pools/ObjPools.h"
 #include "game/Scene/GameAssetTypes.h"
+#include "game/Scene/GameRoot.h"
 #include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/Skills/PrimarySkillCaster.h"
 #include "game/Skills/SkillProjectileLauncher.h"
@@ -62,8 +57,8 @@ class CountingSkillCaster : public game::PrimarySkillBattleCaster {
   int enemyCasts = 0;
 };
 
-// One headless game with all of data/ loaded and the battle scene objects built as the game
-// builds them: unit pools whose units carry the death and feedback views, the view pools, the
+// One headless game with all of data/ loaded and the battle scene objects built by the game's
+// root: unit pools whose units carry the death and feedback views, the view pools, the
 // roster, the enemy catalog and the battle service with the authored settings and views.
 class BattleFlowWorld {
  public:
@@ -99,29 +94,20 @@ class BattleFlowWorld {
       return false;
     }
 
-    eng::Scene& scene = Scene();
-    pools =
-        &scene.CreateObject("Pools").AddComponent<game::ObjPools>(std::vector<game::ObjPools::Pool>{
-            {"PlayerCharacter",
-             [this](eng::Scene& s, eng::Transform* p) { return MakeUnit(s, p, true); }, 4},
-            {"EnemyCharacter",
-             [this](eng::Scene& s, eng::Transform* p) { return MakeUnit(s, p, false); }, 6},
-            {"BulletTracer", Counted("BulletTracer", &game::BattleViewTemplates::MakeBulletTracer),
-             4},
-            {"HitImpact", Counted("HitImpact", &game::BattleViewTemplates::MakeHitImpact), 4},
-            {"DamageText", Counted("DamageText", &game::BattleViewTemplates::MakeDamageText), 8}});
-    roster = &scene.CreateObject("Roster").AddComponent<game::PlayerManager>();
-    roster->ApplyConfig(*rosterConfig);
-    enemies = &scene.CreateObject("Enemies").AddComponent<game::EnemyDatabase>();
-    enemies->ApplyConfig(*enemyConfig);
-
-    auto& grid = scene.CreateObject("BattleGrid");
-    battle = &scene.CreateObject("Battle").AddComponent<game::BattleManager>();
-    battle->ApplyConfig(*battleConfig);
-    battle->battleGridOrigin = eng::Ref<eng::Transform>(&grid.GetTransform());
     caster = std::make_shared<CountingSkillCaster>();
-    battle->skillCaster = caster;
-    game::BattleUnitViews::Register(*battle);
+    game::GameRootOptions options{
+        .assets = &db, .ui = false, .audio = false, .resources = false, .inventory = false};
+    options.playerUnitTemplate = playerUnitTemplate;
+    options.enemyUnitTemplate = enemyUnitTemplate;
+    options.skillCaster = caster;
+    options.wrapPoolTemplate = [this](const std::string& tag, game::ObjPools::Template make) {
+      return Counted(tag, std::move(make));
+    };
+    const game::GameRoot root = game::GameRoot::Build(Scene(), options);
+    pools = root.pools;
+    roster = root.roster;
+    enemies = root.enemies;
+    battle = root.battle;
     battle->OnBattleEnded.Add([this](game::BattleOutcome outcome) {
       ++endedCount;
       lastOutcome = outcome;
@@ -254,31 +240,18 @@ class BattleFlowWorld {
     battle->SetEnemyCharacterList(foes);
   }
 
+  // Counts the copies a pool makes; unit copies are also kept in creation order.
   game::ObjPools::Template Counted(std::string tag, game::ObjPools::Template make) {
     return [this, tag = std::move(tag), make = std::move(make)](eng::Scene& s, eng::Transform* p) {
-      ++viewCopies_[tag];
-      return make(s, p);
+      eng::GameObject* object = make(s, p);
+      if (tag == "PlayerCharacter" || tag == "EnemyCharacter") {
+        ++unitCopies_[tag == "PlayerCharacter" ? 0 : 1];
+        unitObjects_.push_back(object);
+      } else {
+        ++viewCopies_[tag];
+      }
+      return object;
     };
-  }
-
-  eng::GameObject* MakeUnit(eng::Scene& scene, eng::Transform* parent, bool player) {
-    auto& obj = scene.CreateObject(player ? "PlayerUnit" : "EnemyUnit", parent);
-    auto& body = scene.CreateObject("Body", obj);
-    auto& sprite = body.AddComponent<eng::SpriteRenderer>();
-    sprite.SetSprite(eng::Sprite::White());
-    sprite.SetSharedMaterial(eng::Material::SpriteEffects());
-    sprite.SetSortingOrder(10);
-    auto& death = obj.AddComponent<game::BattleUnitDeathView>();
-    death.dissolveRenderers.push_back(eng::Ref<eng::SpriteRenderer>(&sprite));
-    // Before the unit, so binding already reaches the feedback view.
-    obj.AddComponent<game::CharacterFeedback>();
-    if (player)
-      obj.AddComponent<game::PlayerCharacter>(playerUnitTemplate);
-    else
-      obj.AddComponent<game::EnemyCharacter>(enemyUnitTemplate);
-    ++unitCopies_[player ? 0 : 1];
-    unitObjects_.push_back(&obj);
-    return &obj;
   }
 
   void Observe() {

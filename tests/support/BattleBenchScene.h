@@ -9,7 +9,6 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/Battle/BattleManager.h"
@@ -17,33 +16,35 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/PlayerManager.h"
-#include "game/Pools/ObjPools.h"
+#include "game/Scene/GameRoot.h"
 
 namespace battlebench {
 
-// A headless engine holding the scene a whole battle needs: pools of 4 player and 6 enemy units
-// (all built on one unit template), a roster, a grid origin and the battle manager wired to it.
-// The manager's settings are left to the caller.
+// A headless engine holding the scene a whole battle needs, built by the game's root: pools of 4
+// player and 6 enemy units (all built on one unit template), a roster, a grid origin and the
+// battle manager wired to it, without views. The manager's settings are left to the caller.
 class BattleBenchScene {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
   explicit BattleBenchScene(std::shared_ptr<game::CharacterStatTemplateSO> unitTemplate)
       : engine_(std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>())) {
-    eng::Scene& scene = engine_->GetScene();
     const auto factory = [unitTemplate = std::move(unitTemplate)](
                              eng::Scene& s, eng::Transform* parent) -> eng::GameObject* {
       auto& obj = s.CreateObject("Unit", parent);
       obj.AddComponent<game::CharacterBase>(unitTemplate);
       return &obj;
     };
-    std::vector<game::ObjPools::Pool> pools{{"PlayerCharacter", factory, 4},
-                                            {"EnemyCharacter", factory, 6}};
-    scene.CreateObject("Pools").AddComponent<game::ObjPools>(pools);
-    roster_ = &scene.CreateObject("Roster").AddComponent<game::PlayerManager>();
-    auto& origin = scene.CreateObject("GridOrigin");
-    manager_ = &scene.CreateObject("Battle").AddComponent<game::BattleManager>();
-    manager_->battleGridOrigin = eng::Ref<eng::Transform>(&origin.GetTransform());
+    game::GameRootOptions options{.ui = false,
+                                  .audio = false,
+                                  .resources = false,
+                                  .enemies = false,
+                                  .inventory = false,
+                                  .battleViews = false};
+    options.playerUnit = options.enemyUnit = factory;
+    const game::GameRoot root = game::GameRoot::Build(engine_->GetScene(), options);
+    roster_ = root.roster;
+    manager_ = root.battle;
   }
 
   game::BattleManager& Manager() { return *manager_; }

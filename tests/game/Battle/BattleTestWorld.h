@@ -20,6 +20,7 @@
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Pools/ObjPools.h"
+#include "game/Scene/GameRoot.h"
 #include "tests/support/EngineFixture.h"
 
 namespace battle_test {
@@ -76,19 +77,26 @@ inline std::shared_ptr<game::CharacterRuntime> MakeRuntime(
   return r;
 }
 
-// A headless world with unit pools, a roster and a battle service laid out in two columns.
+// A headless world built by the game's root with unit pools, a roster and a battle service laid
+// out in two columns; no data, no views, no grid origin.
 class BattleWorld : public EngineFixture {
  protected:
   void SetUp() override {
     random_ = std::make_unique<eng::RandomScope>(1234);
     unitTemplate_ = MakeTemplate({.id = "pooled_unit"});
-    auto& poolHost = GetScene().CreateObject("Pools");
-    std::vector<game::ObjPools::Pool> defs{{"PlayerCharacter", UnitFactory(), poolSize},
-                                           {"EnemyCharacter", UnitFactory(), poolSize}};
-    pools = &poolHost.AddComponent<game::ObjPools>(defs);
-    roster = &GetScene().CreateObject("Roster").AddComponent<game::PlayerManager>();
-    auto& battleHost = GetScene().CreateObject("Battle");
-    manager = &battleHost.AddComponent<game::BattleManager>();
+    game::GameRootOptions options{.ui = false,
+                                  .audio = false,
+                                  .resources = false,
+                                  .enemies = false,
+                                  .inventory = false,
+                                  .battleGridOrigin = false,
+                                  .battleViews = false};
+    options.playerUnit = options.enemyUnit = UnitFactory();
+    options.playerUnitCount = options.enemyUnitCount = poolSize;
+    const game::GameRoot root = game::GameRoot::Build(GetScene(), options);
+    pools = root.pools;
+    roster = root.roster;
+    manager = root.battle;
     manager->settings.playerStartColumn = 0;
     manager->settings.enemyStartColumn = 4;
     manager->settings.verboseLog = false;

@@ -1,16 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Audio/AudioManager.h"
+#include "game/Battle/BattleConfigSO.h"
+#include "game/Battle/BattleManager.h"
+#include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/EnemyDatabase.h"
+#include "game/Characters/PlayerManager.h"
+#include "game/Inventory/CollectionBuffService.h"
+#include "game/Inventory/InventoryManager.h"
+#include "game/Pools/ObjPools.h"
+#include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
+#include "game/SysResources/ResourceConfigSO.h"
+#include "game/SysResources/ResourceService.h"
 #include "game/UI/UIManager.h"
 #include "support/EngineFixture.h"
 
@@ -27,10 +43,21 @@ class GameSceneTest : public EngineFixture {
     EngineFixture::TearDown();
     eng::Paths::ResetPersistentDataPath();
   }
+
+  // The authored data/, as the game loads it; it outlives the engine (members go after TearDown).
+  const eng::AssetDatabase& Assets() {
+    game::RegisterGameAssetTypes(assets_);
+    std::string error;
+    EXPECT_TRUE(assets_.LoadFolder(eng::Paths::DataPath(), &error)) << error;
+    return assets_;
+  }
+
+ private:
+  eng::AssetDatabase assets_;
 };
 
 TEST_F(GameSceneTest, MainSceneHasTheCanvasLayersPanelManagerAudioAndCamera) {
-  game::GameScene::BuildMain(GetScene());
+  game::GameScene::BuildMain(GetScene(), Assets());
   Step();
   eng::Canvas* canvas = GetScene().FindFirst<eng::Canvas>();
   ASSERT_NE(canvas, nullptr);
@@ -54,6 +81,54 @@ TEST_F(GameSceneTest, MainSceneHasTheCanvasLayersPanelManagerAudioAndCamera) {
   ASSERT_TRUE(game::AudioManager::HasInstance());
   EXPECT_EQ(game::AudioManager::Instance()->Name(), "AudioManager");
   EXPECT_NE(eng::Camera::Main(), nullptr);
+}
+
+// The game's own scene carries the real services, each with its authored settings, and a battle
+// can be fought in it as built.
+TEST_F(GameSceneTest, MainSceneBuildsTheServicesOnTheAuthoredData) {
+  const eng::AssetDatabase& assets = Assets();
+  eng::RandomScope random(7);
+  game::GameScene::BuildMain(GetScene(), assets);
+  Step();
+  ASSERT_NE(game::ResourceService::Instance(), nullptr);
+  EXPECT_EQ(game::ResourceService::Instance()->Config(),
+            assets.Get<game::ResourceConfigSO>("ResourceConfig"));
+  ASSERT_NE(game::ObjPools::Instance(), nullptr);
+  for (const char* tag :
+       {"PlayerCharacter", "EnemyCharacter", "BulletTracer", "HitImpact", "DamageText"})
+    EXPECT_TRUE(game::ObjPools::Instance()->HasPool(tag)) << tag;
+  ASSERT_NE(game::InventoryManager::Instance(), nullptr);
+  EXPECT_EQ(game::InventoryManager::Instance()->itemDatabase,
+            assets.Get<game::ItemDatabaseSO>("ItemDatabase"));
+  ASSERT_NE(game::CollectionBuffService::Instance(), nullptr);
+
+  game::EnemyDatabase* enemies = game::EnemyDatabase::Instance();
+  game::PlayerManager* roster = game::PlayerManager::Instance();
+  game::BattleManager* battle = game::BattleManager::Instance();
+  ASSERT_NE(enemies, nullptr);
+  ASSERT_NE(roster, nullptr);
+  ASSERT_NE(battle, nullptr);
+  const auto config = assets.Get<game::BattleConfigSO>("battle_config");
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(battle->settings.enemyTeamSize, config->settings.enemyTeamSize);
+  EXPECT_NE(battle->battleGridOrigin.Get(), nullptr);
+
+  // One authored hero against a generated squad, to its end.
+  const auto hero = assets.Get<game::CharacterStatTemplateSO>("player_p_001");
+  ASSERT_NE(hero, nullptr);
+  auto runtime = roster->CreateRuntimeFromTemplate(hero);
+  ASSERT_NE(runtime, nullptr);
+  runtime->ResetToLevel(30);
+  roster->LoadOwnedCharactersFromSave({runtime}, 1, {runtime->CharacterId()});
+  const game::EnemyTemplateList squad = enemies->GenerateSquad(2, nullptr, false);
+  ASSERT_EQ(squad.size(), 2u);
+  std::vector<std::shared_ptr<game::CharacterRuntime>> foes;
+  for (const auto& t : squad) foes.push_back(game::EnemyDatabase::CreateRuntime(t, 1));
+  battle->SetEnemyCharacterList(foes);
+  battle->StartBattle();
+  ASSERT_TRUE(battle->IsBattleRunning());
+  for (int frame = 0; frame < 60 * 300 && battle->IsBattleRunning(); ++frame) Step();
+  EXPECT_FALSE(battle->IsBattleRunning());
 }
 
 }  // namespace

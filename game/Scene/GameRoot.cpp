@@ -1,0 +1,167 @@
+#include "game/Scene/GameRoot.h"
+
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/Audio/AudioBootstrap.h"
+#include "game/Battle/BattleConfigSO.h"
+#include "game/Battle/BattleManager.h"
+#include "game/Battle/Views/BattleUnitDeathView.h"
+#include "game/Battle/Views/BattleUnitViews.h"
+#include "game/Battle/Views/BattleViewTemplates.h"
+#include "game/Battle/Views/CharacterFeedback.h"
+#include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/EnemyCharacter.h"
+#include "game/Characters/EnemyDatabase.h"
+#include "game/Characters/EnemyDatabaseConfigSO.h"
+#include "game/Characters/PlayerCharacter.h"
+#include "game/Characters/PlayerManager.h"
+#include "game/Characters/PlayerManagerConfigSO.h"
+#include "game/Equips/AffixPoolSO.h"
+#include "game/Inventory/CollectionBuffService.h"
+#include "game/Inventory/InventoryManager.h"
+#include "game/Inventory/ItemDatabaseSO.h"
+#include "game/Scene/GameScene.h"
+#include "game/SysResources/ResourceConfigSO.h"
+#include "game/SysResources/ResourceService.h"
+#include "game/UI/UIManager.h"
+
+namespace game {
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> Asset(const GameRootOptions& options, const std::string& id) {
+  return options.assets ? options.assets->Get<T>(id) : nullptr;
+}
+
+// The game's battle unit: a sprite body that the death view dissolves, the feedback view, and
+// the unit itself (views first, so that binding already reaches them).
+template <class Unit>
+ObjPools::Template GameUnit(std::shared_ptr<const CharacterStatTemplateSO> unitTemplate,
+                            bool withViews) {
+  return [unitTemplate = std::move(unitTemplate), withViews](
+             eng::Scene& scene, eng::Transform* parent) -> eng::GameObject* {
+    eng::GameObject& object = scene.CreateObject(
+        std::is_same_v<Unit, PlayerCharacter> ? "PlayerUnit" : "EnemyUnit", parent);
+    if (withViews) {
+      eng::GameObject& body = scene.CreateObject("Body", object);
+      auto& sprite = body.AddComponent<eng::SpriteRenderer>();
+      sprite.SetSprite(eng::Sprite::White());
+      sprite.SetSharedMaterial(eng::Material::SpriteEffects());
+      sprite.SetSortingOrder(10);
+      auto& death = object.AddComponent<BattleUnitDeathView>();
+      death.dissolveRenderers.push_back(eng::Ref<eng::SpriteRenderer>(&sprite));
+      object.AddComponent<CharacterFeedback>();
+    }
+    object.AddComponent<Unit>(unitTemplate);
+    return &object;
+  };
+}
+
+std::shared_ptr<const CharacterStatTemplateSO> FirstOf(
+    const std::vector<eng::AssetRef<CharacterStatTemplateSO>>& list) {
+  for (const auto& ref : list)
+    if (auto t = ref.get()) return t;
+  return nullptr;
+}
+
+void BuildUi(eng::Scene& scene, GameRoot& root) {
+  GameScene::CreateCamera(scene);
+  root.canvas = &GameScene::CreateCanvas(scene);
+  root.ui = scene.FindFirst<UIManager>(true);
+}
+
+void BuildResources(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
+  root.resources = &scene.CreateObject("ResourceService")
+                        .AddComponent<ResourceService>(
+                            Asset<ResourceConfigSO>(options, options.resourceConfigId));
+}
+
+void BuildPools(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
+  auto wrap = [&](const std::string& tag, ObjPools::Template factory) {
+    return options.wrapPoolTemplate ? options.wrapPoolTemplate(tag, std::move(factory))
+                                    : std::move(factory);
+  };
+  auto playerTemplate = options.playerUnitTemplate;
+  if (!playerTemplate)
+    if (auto config = Asset<PlayerManagerConfigSO>(options, options.rosterConfigId))
+      playerTemplate = FirstOf(config->SourcePlayerSOList);
+  auto enemyTemplate = options.enemyUnitTemplate;
+  if (!enemyTemplate)
+    if (auto config = Asset<EnemyDatabaseConfigSO>(options, options.enemyCatalogId))
+      enemyTemplate = FirstOf(config->enemies);
+  ObjPools::Template player = options.playerUnit
+                                  ? options.playerUnit
+                                  : GameUnit<PlayerCharacter>(playerTemplate, options.battleViews);
+  ObjPools::Template enemy = options.enemyUnit
+                                 ? options.enemyUnit
+                                 : GameUnit<EnemyCharacter>(enemyTemplate, options.battleViews);
+  std::vector<ObjPools::Pool> pools{
+      {"PlayerCharacter", wrap("PlayerCharacter", std::move(player)), options.playerUnitCount},
+      {"EnemyCharacter", wrap("EnemyCharacter", std::move(enemy)), options.enemyUnitCount}};
+  if (options.battleViews) {
+    pools.push_back(
+        {"BulletTracer", wrap("BulletTracer", &BattleViewTemplates::MakeBulletTracer), 4});
+    pools.push_back({"HitImpact", wrap("HitImpact", &BattleViewTemplates::MakeHitImpact), 4});
+    pools.push_back({"DamageText", wrap("DamageText", &BattleViewTemplates::MakeDamageText), 8});
+  }
+  root.pools = &scene.CreateObject("Pools").AddComponent<ObjPools>(std::move(pools));
+}
+
+void BuildRoster(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
+  root.roster = &scene.CreateObject("Roster").AddComponent<PlayerManager>();
+  if (auto config = Asset<PlayerManagerConfigSO>(options, options.rosterConfigId))
+    root.roster->ApplyConfig(*config);
+}
+
+void BuildEnemies(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
+  root.enemies = &scene.CreateObject("Enemies").AddComponent<EnemyDatabase>();
+  if (auto config = Asset<EnemyDatabaseConfigSO>(options, options.enemyCatalogId))
+    root.enemies->ApplyConfig(*config);
+}
+
+void BuildInventory(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
+  root.inventory = &scene.CreateObject("Inventory").AddComponent<InventoryManager>();
+  root.inventory->itemDatabase = Asset<ItemDatabaseSO>(options, options.itemDatabaseId);
+  root.inventory->affixPool = Asset<AffixPoolSO>(options, options.affixPoolId);
+  root.collection = &scene.CreateObject("Collection").AddComponent<CollectionBuffService>();
+}
+
+void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
+  if (options.battleGridOrigin)
+    root.battleGridOrigin = &scene.CreateObject("BattleGrid").GetTransform();
+  root.battle = &scene.CreateObject("Battle").AddComponent<BattleManager>();
+  if (auto config = Asset<BattleConfigSO>(options, options.battleConfigId))
+    root.battle->ApplyConfig(*config);
+  if (root.battleGridOrigin)
+    root.battle->battleGridOrigin = eng::Ref<eng::Transform>(root.battleGridOrigin);
+  if (options.skillCaster) root.battle->skillCaster = options.skillCaster;
+  if (options.battleViews) BattleUnitViews::Register(*root.battle);
+}
+
+}  // namespace
+
+GameRoot GameRoot::Build(eng::Scene& scene, const GameRootOptions& options) {
+  GameRoot root;
+  if (options.ui) BuildUi(scene, root);
+  if (options.audio) AudioBootstrap::EnsureAudioManager(scene);
+  if (options.resources) BuildResources(scene, options, root);
+  if (options.battle) BuildPools(scene, options, root);
+  if (options.roster) BuildRoster(scene, options, root);
+  if (options.enemies) BuildEnemies(scene, options, root);
+  if (options.inventory) BuildInventory(scene, options, root);
+  if (options.battle) BuildBattle(scene, options, root);
+  return root;
+}
+
+}  // namespace game

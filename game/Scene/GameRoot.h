@@ -1,0 +1,46 @@
+#pragma once
+
+#include "game/Scene/GameRootOptions.h"
+
+namespace eng {
+class GameObject;
+class Scene;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class BattleManager;
+class CollectionBuffService;
+class EnemyDatabase;
+class InventoryManager;
+class PlayerManager;
+class ResourceService;
+class UIManager;
+
+// The one composition root: builds the game's services and scene roots and hands each its
+// settings and collaborators. The game, the tests and the benchmarks all build through it.
+//
+// Order: UI, audio, wallet, pools, roster, enemy catalog, inventory, battle. A service may find
+// the ones built before it in its Awake. Called inside eng::Scene::Build (the game) every Awake
+// runs after all objects exist; called on a live scene (tests) each wakes as it is added.
+//
+// A new service joins by adding its switch to GameRootOptions, a pointer here, and one Build
+// step in GameRoot.cpp at its place in the order; collaborators are handed over in that step.
+// Built objects are owned by the scene; the pointers stay valid while it keeps them.
+struct GameRoot {
+  eng::GameObject* canvas = nullptr;
+  UIManager* ui = nullptr;
+  ResourceService* resources = nullptr;
+  ObjPools* pools = nullptr;
+  PlayerManager* roster = nullptr;
+  EnemyDatabase* enemies = nullptr;
+  InventoryManager* inventory = nullptr;
+  CollectionBuffService* collection = nullptr;
+  eng::Transform* battleGridOrigin = nullptr;
+  BattleManager* battle = nullptr;
+
+  static GameRoot Build(eng::Scene& scene, const GameRootOptions& options = {});
+};
+
+}  // namespace game

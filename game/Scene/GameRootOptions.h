@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/Pools/ObjPools.h"
+
+namespace eng {
+class AssetDatabase;
+}
+
+namespace game {
+
+class BattleSkillCaster;
+class CharacterStatTemplateSO;
+
+// What GameRoot::Build makes. The game builds everything with the authored settings; a test or
+// a benchmark switches off what it does not need and may replace the pooled units or the cast
+// pipeline. A service that joins the root adds its switch (and any setting) here.
+struct GameRootOptions {
+  // Authored data (the asset ids below); null: every service keeps its code defaults. Assets
+  // are held weakly by the services, so the database must outlive the scene.
+  const eng::AssetDatabase* assets = nullptr;
+
+  bool ui = true;         // camera, canvas with its three layer roots, event system, panel manager
+  bool audio = true;      // the audio service (when the start-up hook has not made it yet)
+  bool resources = true;  // the currency wallet
+  bool roster = true;     // the player's characters
+  bool enemies = true;    // the enemy catalog
+  bool inventory = true;  // bag and warehouse, collection bonuses
+  bool battle = true;     // unit pools and the battle service
+  bool battleGridOrigin = true;  // the object the battle lays its grid out from
+  bool battleViews = true;       // the units' views, the view pools and the skill views
+
+  // The pooled battle units. Null factories: the game's unit (a sprite body with its death and
+  // feedback views under a PlayerCharacter or EnemyCharacter) built on the template given, else
+  // on the first roster or catalog template of the assets.
+  ObjPools::Template playerUnit{};
+  ObjPools::Template enemyUnit{};
+  std::shared_ptr<const CharacterStatTemplateSO> playerUnitTemplate{};
+  std::shared_ptr<const CharacterStatTemplateSO> enemyUnitTemplate{};
+  int playerUnitCount = 4;
+  int enemyUnitCount = 6;
+  // Wraps every pool's factory (tests count the copies made).
+  std::function<ObjPools::Template(const std::string& tag, ObjPools::Template factory)>
+      wrapPoolTemplate{};
+
+  // The battle's cast pipeline; null: the game's own.
+  std::shared_ptr<BattleSkillCaster> skillCaster{};
+
+  // Authored asset ids.
+  std::string battleConfigId = "battle_config";
+  std::string rosterConfigId = "player_manager_config";
+  std::string enemyCatalogId = "enemy_database";
+  std::string resourceConfigId = "ResourceConfig";
+  std::string itemDatabaseId = "ItemDatabase";
+  std::string affixPoolId = "affixpool_default";
+};
+
+}  // namespace game
