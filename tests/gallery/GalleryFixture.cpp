@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Paths.h"
+#include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "squad/BuildPaths.h"
 
@@ -52,7 +54,10 @@ GalleryFixture::GalleryFixture() {
   theme_ = game::UITheme::LoadOrDefaults();
   icons_ = std::make_unique<eng::IconCache>(backend_->IconGlyphs());
   kit_ = std::make_unique<game::UIKit>(engine_->GetScene(), theme_, *icons_);
-  game::GameScene::BuildMain(engine_->GetScene());
+  game::RegisterGameAssetTypes(assets_);
+  std::string error;
+  if (!assets_.LoadFolder(eng::Paths::DataPath(), &error)) ADD_FAILURE() << error;
+  game::GameScene::BuildMain(engine_->GetScene(), assets_);
 }
 
 GalleryFixture::~GalleryFixture() {

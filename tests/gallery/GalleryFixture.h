@@ -10,6 +10,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/io/AssetDatabase.h"
 #include "engine/render/IconCache.h"
 #include "game/UI/UIKit.h"
 #include "game/UI/UITheme.h"
@@ -54,6 +55,7 @@ class GalleryFixture : public ::testing::Test {
   game::UIKit& Kit() { return *kit_; }
   const game::UITheme& Theme() { return *theme_; }
   eng::IconCache& Icons() { return *icons_; }
+  const eng::AssetDatabase& Assets() const { return assets_; }
   // A layer root of the main canvas: "Base", "Popup" or "Overlay".
   eng::GameObject& Layer(const std::string& name = "Base");
 
@@ -70,6 +72,7 @@ class GalleryFixture : public ::testing::Test {
   eng::LogCapture log_;
 
  private:
+  eng::AssetDatabase assets_;  // the authored data/ the scene's services read; outlives the scene
   eng::SdlBackend* backend_ = nullptr;
   std::unique_ptr<eng::Engine> engine_;
   std::shared_ptr<game::UITheme> theme_;
