@@ -270,8 +270,7 @@ int InventoryManager::WarehousePageCountFor(ItemType itemType) const {
     bonus = collection->GetWarehousePageBonus(itemType);
   }
   const int64_t count = static_cast<int64_t>(IventoryCount) + std::max(bonus, 0);
-  // Capped far above any real count so a bad setting cannot allocate without end.
-  return static_cast<int>(std::clamp<int64_t>(count, 1, 1024));
+  return static_cast<int>(std::clamp<int64_t>(count, 1, kMaxWarehousePages));
 }
 
 void InventoryManager::RefreshWarehouseCapacity() {

@@ -42,6 +42,9 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   };
 
   static constexpr size_t kWarehouseTypeCount = 6;
+  // The most pages a type's capacity ever asks for: far above any real count, so a bad setting
+  // or save cannot allocate without end.
+  static constexpr int kMaxWarehousePages = 1024;
   // The order in which grids are captured, refreshed and searched.
   static constexpr std::array<ItemType, kWarehouseTypeCount> WarehouseTypeOrder = {
       ItemType::Consumable,       ItemType::Equipment, ItemType::Material,

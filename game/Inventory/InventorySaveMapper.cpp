@@ -1,6 +1,8 @@
 #include "game/Inventory/InventorySaveMapper.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -136,19 +138,63 @@ std::shared_ptr<ItemRuntime> InventorySaveMapper::BuildItemRuntime(
   return runtime;
 }
 
-std::shared_ptr<InventoryGridData> InventorySaveMapper::BuildGrid(
-    const InventoryManager& manager, const InventoryPageSaveData* page, bool isBag,
-    const TraitLookup& traitLookup, std::vector<std::shared_ptr<ItemRuntime>>& overflow) {
+namespace {
+
+// What one restore may still build.
+struct RestoreBudget {
+  int64_t cells = 0;
+  int64_t items = 0;
+  int64_t skippedItems = 0;
+  int64_t droppedPages = 0;
+
+  bool TakeCells(int64_t n) {
+    if (n > cells) return false;
+    cells -= n;
+    return true;
+  }
+  bool TakeItem() {
+    if (items <= 0) {
+      ++skippedItems;
+      return false;
+    }
+    --items;
+    return true;
+  }
+};
+
+using Overflow = std::vector<std::shared_ptr<ItemRuntime>>;
+
+// Reads the saved items into runtimes that go to `overflow`, within the item budget.
+void ReadIntoOverflow(const InventoryManager& manager, const InventoryPageSaveData& page,
+                      const InventorySaveMapper::TraitLookup& traitLookup, RestoreBudget& budget,
+                      Overflow& overflow) {
+  for (const auto& saved : page.items) {
+    if (!budget.TakeItem()) continue;
+    if (auto runtime = InventorySaveMapper::BuildItemRuntime(manager, saved, traitLookup)) {
+      overflow.push_back(std::move(runtime));
+    }
+  }
+}
+
+// A grid of the saved size (bounded; the bag at least its current size), items at their saved
+// cells or the first free spot; what fits nowhere goes to `overflow`. Null when the budget has no
+// room for the grid.
+std::shared_ptr<InventoryGridData> BuildGrid(const InventoryManager& manager,
+                                             const InventoryPageSaveData* page, bool isBag,
+                                             const InventorySaveMapper::TraitLookup& traitLookup,
+                                             RestoreBudget& budget, Overflow& overflow) {
   const int fallbackW = isBag ? manager.BagInventoryWidth : manager.InventoryWidth;
   const int fallbackH = isBag ? manager.BagInventoryHeight : manager.InventoryHeight;
   const int minW = isBag ? manager.BagInventoryWidth : 1;
   const int minH = isBag ? manager.BagInventoryHeight : 1;
   const int width = BoundedSide(page ? page->width : 0, fallbackW, minW, "width");
   const int height = BoundedSide(page ? page->height : 0, fallbackH, minH, "height");
+  if (!budget.TakeCells(static_cast<int64_t>(width) * height)) return nullptr;
   auto grid = std::make_shared<InventoryGridData>(width, height);
   if (!page) return grid;
   for (const auto& saved : page->items) {
-    auto runtime = BuildItemRuntime(manager, saved, traitLookup);
+    if (!budget.TakeItem()) continue;
+    auto runtime = InventorySaveMapper::BuildItemRuntime(manager, saved, traitLookup);
     if (!runtime) continue;
     auto entry = std::make_shared<InventoryItemData>();
     entry->itemRuntime = runtime;
@@ -169,58 +215,196 @@ std::shared_ptr<InventoryGridData> InventorySaveMapper::BuildGrid(
   return grid;
 }
 
-void InventorySaveMapper::Apply(InventoryManager& manager, const InventorySaveData* data,
-                                const TraitLookup& traitLookup) {
-  manager.RefreshBagCapacity();
-  std::vector<std::shared_ptr<ItemRuntime>> overflow;
-  const auto list = [&](const std::vector<InventoryPageSaveData>* pages) {
-    InventoryManager::GridList grids;
-    if (!pages) return grids;
-    for (const auto& page : *pages) {
-      grids.push_back(BuildGrid(manager, &page, false, traitLookup, overflow));
+// The saved pages of one type, at most the pages and cells the game can make; the items of the
+// pages past that go to `overflow`.
+InventoryManager::GridList BuildPages(const InventoryManager& manager,
+                                      const std::vector<InventoryPageSaveData>* pages,
+                                      const InventorySaveMapper::TraitLookup& traitLookup,
+                                      RestoreBudget& budget, Overflow& overflow) {
+  InventoryManager::GridList grids;
+  if (!pages) return grids;
+  for (const auto& page : *pages) {
+    InventoryManager::Grid grid;
+    if (grids.size() < static_cast<size_t>(InventoryManager::kMaxWarehousePages)) {
+      grid = BuildGrid(manager, &page, false, traitLookup, budget, overflow);
     }
-    return grids;
-  };
-  auto bag = BuildGrid(manager, data ? &data->bag : nullptr, true, traitLookup, overflow);
-  manager.LoadInventoryState(std::move(bag), list(data ? &data->consumablePages : nullptr),
-                             list(data ? &data->equipmentPages : nullptr),
-                             list(data ? &data->materialPages : nullptr),
-                             list(data ? &data->buildingMaterialPages : nullptr),
-                             list(data ? &data->questItemPages : nullptr),
-                             list(data ? &data->miscellaneousPages : nullptr));
-  // Items a damaged save could not place stay owned: into the warehouse, on a new page if the
-  // pages are full.
+    if (grid) {
+      grids.push_back(std::move(grid));
+    } else {
+      ++budget.droppedPages;
+      ReadIntoOverflow(manager, page, traitLookup, budget, overflow);
+    }
+  }
+  return grids;
+}
+
+// The warehouse room of one type while items that did not fit are stored. Pages only fill up
+// here, so a page that refused a footprint refuses it for good: each footprint keeps a cursor to
+// the first page it has not been refused by, and each page the first cell that may be free (all
+// cells before it are taken). The result is that of trying every page in order for every item.
+struct TypeRoom {
+  InventoryManager::GridList* pages = nullptr;
+  std::vector<int64_t> freeCells;
+  std::vector<int> firstFree;
+  std::map<std::pair<int, int>, size_t> cursor;
+
+  void Track(const InventoryGridData* page) {
+    int64_t free = 0;
+    if (page) {
+      for (int y = 0; y < page->Height(); ++y) {
+        for (int x = 0; x < page->Width(); ++x) free += page->ItemSlot(x, y) ? 0 : 1;
+      }
+    }
+    freeCells.push_back(free);
+    firstFree.push_back(0);
+  }
+};
+
+// The first spot in row order where the footprint lies on free cells, as FindSpace finds it,
+// scanning from the page's first cell that may be free.
+std::optional<GridCell> FindSpaceFrom(const InventoryGridData& page, int w, int h, int& firstFree) {
+  const int pw = page.Width();
+  const int ph = page.Height();
+  if (w > pw || h > ph || w < 1 || h < 1) return std::nullopt;
+  const int cells = pw * ph;
+  while (firstFree < cells && page.ItemSlot(firstFree % pw, firstFree / pw)) ++firstFree;
+  for (int i = firstFree; i < cells; ++i) {
+    const int x = i % pw;
+    const int y = i / pw;
+    if (y > ph - h) break;
+    if (x > pw - w) continue;
+    if (page.CheckAvailableSpace(x, y, w, h)) return GridCell{x, y};
+  }
+  return std::nullopt;
+}
+
+// Stores the runtime, at its current rotation, in the first page with room, as
+// InventoryGridData::TryAddItem would.
+bool StoreInRoom(TypeRoom& room, const std::shared_ptr<ItemRuntime>& runtime) {
+  const int w = runtime->Width();
+  const int h = runtime->Height();
+  const int64_t area = static_cast<int64_t>(w) * h;
+  InventoryManager::GridList& pages = *room.pages;
+  for (size_t& i = room.cursor[{w, h}]; i < pages.size(); ++i) {
+    if (!pages[i] || room.freeCells[i] < area) continue;
+    const auto spot = FindSpaceFrom(*pages[i], w, h, room.firstFree[i]);
+    if (!spot) continue;
+    auto entry = std::make_shared<InventoryItemData>();
+    entry->itemRuntime = runtime;
+    entry->rotated = runtime->Rotated();
+    if (!pages[i]->AddItemData(entry, spot->x, spot->y)) return false;
+    room.freeCells[i] -= area;
+    return true;
+  }
+  return false;
+}
+
+// Warns about the first few items by name and about the rest by number.
+struct RestoreWarnings {
+  static constexpr int kNamed = 16;
+  std::string what;
+  int count = 0;
+
+  void Add(const std::string& itemId) {
+    if (++count <= kNamed) eng::Log::Warning(what + itemId);
+  }
+  void Finish() const {
+    if (count > kNamed) eng::Log::Warning(what + "and " + std::to_string(count - kNamed) + " more");
+  }
+};
+
+void StoreOverflow(InventoryManager& manager, const Overflow& overflow, RestoreBudget& budget) {
+  if (overflow.empty()) return;
+  std::map<InventoryManager::GridList*, TypeRoom> rooms;
+  RestoreWarnings stored{
+      "[SaveManager] Inventory item did not fit its saved grid and was stored in the warehouse: "};
+  RestoreWarnings added{
+      "[SaveManager] Inventory item did not fit its saved grid and was stored on a new warehouse "
+      "page: "};
+  bool changed = false;
   for (const auto& runtime : overflow) {
-    const bool savedRotation = runtime->Rotated();
-    bool stored = manager.TryStoreInWarehouse(runtime);
-    if (!stored) {
-      runtime->SetRotated(!savedRotation);
-      stored = manager.TryStoreInWarehouse(runtime);
-      if (!stored) runtime->SetRotated(savedRotation);
+    InventoryManager::GridList& pages = manager.PagesOf(runtime->Data()->itemType);
+    TypeRoom& room = rooms[&pages];
+    if (!room.pages) {
+      room.pages = &pages;
+      for (const auto& page : pages) room.Track(page.get());
     }
-    if (stored) {
-      eng::Log::Warning(
-          "[SaveManager] Inventory item did not fit its saved grid and was stored "
-          "in the warehouse: " +
-          runtime->Data()->itemID);
+    const bool savedRotation = runtime->Rotated();
+    bool placed = StoreInRoom(room, runtime);
+    if (!placed) {
+      runtime->SetRotated(!savedRotation);
+      placed = StoreInRoom(room, runtime);
+      if (!placed) runtime->SetRotated(savedRotation);
+    }
+    if (placed) {
+      stored.Add(runtime->Data()->itemID);
+      changed = true;
       continue;
     }
-    auto& pages = manager.PagesOf(runtime->Data()->itemType);
     const int w = std::max({manager.InventoryWidth, runtime->Width(), 1});
     const int h = std::max({manager.InventoryHeight, runtime->Height(), 1});
     auto page = std::make_shared<InventoryGridData>(w, h);
-    if (page->TryAddItem(runtime)) {
+    if (pages.size() < static_cast<size_t>(InventoryManager::kMaxWarehousePages) &&
+        budget.TakeCells(static_cast<int64_t>(page->Width()) * page->Height()) &&
+        page->TryAddItem(runtime)) {
       pages.push_back(std::move(page));
-      eng::Log::Warning(
-          "[SaveManager] Inventory item did not fit its saved grid and was stored "
-          "on a new warehouse page: " +
-          runtime->Data()->itemID);
-      manager.OnWarehouseChanged.Raise();
+      room.Track(pages.back().get());
+      added.Add(runtime->Data()->itemID);
+      changed = true;
     } else {
       eng::Log::Error("[SaveManager] Inventory item could not be restored: " +
                       runtime->Data()->itemID);
     }
   }
+  stored.Finish();
+  added.Finish();
+  if (!changed) return;
+  manager.ShowInventoryItems();
+  manager.OnWarehouseChanged.Raise();
+}
+
+}  // namespace
+
+int64_t InventorySaveMapper::MaxRestoredCells(const InventoryManager& manager) {
+  const int64_t pageCells =
+      static_cast<int64_t>(std::clamp(manager.InventoryWidth, 1, kMaxSavedGridSide)) *
+      std::clamp(manager.InventoryHeight, 1, kMaxSavedGridSide);
+  const int64_t bagCells = static_cast<int64_t>(kMaxSavedGridSide) * kMaxSavedGridSide;
+  return bagCells + static_cast<int64_t>(InventoryManager::kWarehouseTypeCount) *
+                        InventoryManager::kMaxWarehousePages * pageCells;
+}
+
+void InventorySaveMapper::Apply(InventoryManager& manager, const InventorySaveData* data,
+                                const TraitLookup& traitLookup) {
+  manager.RefreshBagCapacity();
+  RestoreBudget budget;
+  budget.cells = budget.items = MaxRestoredCells(manager);
+  Overflow overflow;
+  const auto list = [&](const std::vector<InventoryPageSaveData>* pages) {
+    return BuildPages(manager, pages, traitLookup, budget, overflow);
+  };
+  auto bag = BuildGrid(manager, data ? &data->bag : nullptr, true, traitLookup, budget, overflow);
+  auto consumable = list(data ? &data->consumablePages : nullptr);
+  auto equipment = list(data ? &data->equipmentPages : nullptr);
+  auto material = list(data ? &data->materialPages : nullptr);
+  auto buildingMaterial = list(data ? &data->buildingMaterialPages : nullptr);
+  auto questItem = list(data ? &data->questItemPages : nullptr);
+  auto miscellaneous = list(data ? &data->miscellaneousPages : nullptr);
+  if (budget.droppedPages > 0) {
+    eng::Log::Warning("[SaveManager] " + std::to_string(budget.droppedPages) +
+                      " saved warehouse pages lie past what the game can make and were dropped; "
+                      "their items go to free warehouse room");
+  }
+  if (budget.skippedItems > 0) {
+    eng::Log::Warning("[SaveManager] " + std::to_string(budget.skippedItems) +
+                      " saved inventory items lie past what the grids can hold and were skipped");
+  }
+  manager.LoadInventoryState(std::move(bag), std::move(consumable), std::move(equipment),
+                             std::move(material), std::move(buildingMaterial), std::move(questItem),
+                             std::move(miscellaneous));
+  // Items a damaged save could not place stay owned: into the warehouse, on a new page if the
+  // pages are full.
+  StoreOverflow(manager, overflow, budget);
 }
 
 InventorySaveMapper::TraitLookup InventorySaveMapper::ItemTraitLookup(

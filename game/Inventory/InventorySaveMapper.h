@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,8 +19,10 @@ class CharacterTraitDefinitionSO;
 class EquipItemRuntime;
 
 // Turns the inventory's grids into save records and back. Restoring never drops an item that its
-// definition still exists for: one that fits nowhere in its saved grid goes to the warehouse, and
-// a forged second affix on one stat comes back. Saved grid sides are bounded.
+// definition still exists for while there is room: one that fits nowhere in its saved grid goes to
+// the warehouse, and a forged second affix on one stat comes back. A restore builds no more than
+// the game itself can make, whatever the save says: grid sides, pages per type, cells in all and
+// items read are bounded, and what lies past the bounds is dropped with a warning.
 class InventorySaveMapper {
  public:
   using TraitLookup =
@@ -27,6 +30,10 @@ class InventorySaveMapper {
 
   // Far above any real bag or page; a damaged or forged save cannot ask for more.
   static constexpr int kMaxSavedGridSide = 64;
+  // Cells a restore may build in all (bag, saved pages and pages added for items that did not
+  // fit): the largest bag and every type at its most pages of the manager's page size. It also
+  // bounds the saved items read, as each item needs a cell.
+  static int64_t MaxRestoredCells(const InventoryManager& manager);
 
   static InventorySaveData Capture(const InventoryManager& manager);
   // A missing grid gives a fresh 1 x 1 page.
@@ -35,7 +42,9 @@ class InventorySaveMapper {
                             std::vector<TraitAffixSaveData>& traitAffixes);
 
   // Refreshes the bag size, builds the seven grids and installs them. Items that fit nowhere in
-  // their grid are then stored in the warehouse pages of their type, with a page added if needed.
+  // their grid, and the items of pages past the bounds, are then stored in the first warehouse
+  // page of their type that has room (the saved rotation first), with a page added if needed.
+  // Time grows with the size of the save, not with items times pages.
   static void Apply(InventoryManager& manager, const InventorySaveData* data,
                     const TraitLookup& traitLookup);
 
@@ -49,11 +58,6 @@ class InventorySaveMapper {
   static std::shared_ptr<ItemRuntime> BuildItemRuntime(const InventoryManager& manager,
                                                        const InventoryItemSaveData& saved,
                                                        const TraitLookup& traitLookup);
-  // A grid of the saved size (bounded; the bag at least its current size), items at their saved
-  // cells or the first free spot; what fits nowhere is appended to `overflow`.
-  static std::shared_ptr<InventoryGridData> BuildGrid(
-      const InventoryManager& manager, const InventoryPageSaveData* page, bool isBag,
-      const TraitLookup& traitLookup, std::vector<std::shared_ptr<ItemRuntime>>& overflow);
 
   // Traits named by the item source: equipment trait bonuses and upgrade stone trait pools; the
   // first definition met for an id wins.

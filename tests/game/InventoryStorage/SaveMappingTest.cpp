@@ -26,6 +26,39 @@ class SaveMappingTest : public StorageFixture {
   }
   int TotalPieces(const std::shared_ptr<ItemData>& d) { return manager->Queries().GetItemCount(d); }
 
+  static InventoryItemSaveData Item(const std::string& id, int x = 0, int y = 0) {
+    InventoryItemSaveData item;
+    item.itemId = id;
+    item.x = x;
+    item.y = y;
+    return item;
+  }
+  static InventoryPageSaveData Page(int w, int h, std::vector<InventoryItemSaveData> items = {}) {
+    InventoryPageSaveData page;
+    page.width = w;
+    page.height = h;
+    page.items = std::move(items);
+    return page;
+  }
+  int64_t RestoredCells() const {
+    int64_t cells =
+        int64_t{manager->BagInventoryData->Width()} * manager->BagInventoryData->Height();
+    for (ItemType type : InventoryManager::WarehouseTypeOrder) {
+      for (const auto& page : manager->PagesOf(type))
+        cells += int64_t{page->Width()} * page->Height();
+    }
+    return cells;
+  }
+  // Where each entry of a page lies, as "id@x,y" (with "r" when rotated).
+  static std::vector<std::string> Layout(const InventoryGridData& page) {
+    std::vector<std::string> out;
+    for (const auto& e : page.Items()) {
+      out.push_back(e->itemRuntime->Data()->itemID + "@" + std::to_string(e->x) + "," +
+                    std::to_string(e->y) + (e->rotated ? "r" : ""));
+    }
+    return out;
+  }
+
   std::shared_ptr<CharacterTraitDefinitionSO> trait;
   std::shared_ptr<EquipmentData> rifle;
   std::shared_ptr<ItemData> potion;
@@ -114,6 +147,90 @@ TEST_F(SaveMappingTest, DamagedSavesLoseNoKnownItem) {
   EXPECT_EQ(manager->BagInventoryData->Width(), 4);
   EXPECT_TRUE(manager->BagInventoryData->Items().empty());
   EXPECT_EQ(manager->GetInventoryPageCount(ItemType::Miscellaneous), 3);
+}
+
+TEST_F(SaveMappingTest, ItemsThatDidNotFitTakeTheFirstPageWithRoom) {
+  auto crate = Def("crate", ItemType::Consumable, 2, 2);
+  auto plank = Def("plank", ItemType::Consumable, 1, 3);
+  InventorySaveData saved;
+  // Page 0 has three free cells, page 1 a free 2 x 3 block beside a plank, page 2 none; the
+  // rest of page 2's list fits nowhere there.
+  saved.consumablePages = {Page(2, 2, {Item("potion")}), Page(3, 3, {Item("plank")}),
+                           Page(1, 1,
+                                {Item("potion"), Item("crate"), Item("potion"), Item("potion"),
+                                 Item("plank"), Item("potion"), Item("potion")})};
+  InventorySaveMapper::Apply(*manager, &saved, Lookup());
+
+  const auto& pages = manager->ConsumableInventoryData;
+  ASSERT_EQ(pages.size(), 4u);
+  // A refused crate does not keep later potions out of page 0; the plank fits no page either
+  // way round and gets a new page at the manager's page size, in its saved rotation.
+  EXPECT_EQ(Layout(*pages[0]),
+            (std::vector<std::string>{"potion@0,0", "potion@1,0", "potion@0,1", "potion@1,1"}));
+  EXPECT_EQ(Layout(*pages[1]), (std::vector<std::string>{"plank@0,0", "crate@1,0", "potion@1,2"}));
+  EXPECT_EQ(Layout(*pages[2]), (std::vector<std::string>{"potion@0,0"}));
+  EXPECT_EQ(Layout(*pages[3]), (std::vector<std::string>{"plank@0,0"}));
+  EXPECT_EQ(pages[3]->Width(), 8);
+  EXPECT_EQ(TotalPieces(potion), 6);
+  EXPECT_EQ(TotalPieces(crate), 1);
+  EXPECT_EQ(TotalPieces(plank), 2);
+
+  // A lying plank that fits only standing up is stored standing.
+  InventoryItemSaveData lying = Item("plank");
+  lying.rotated = true;
+  saved.consumablePages = {Page(1, 3), Page(1, 1, {Item("potion"), lying}), Page(2, 2)};
+  InventorySaveMapper::Apply(*manager, &saved, Lookup());
+  EXPECT_EQ(Layout(*manager->ConsumableInventoryData[0]), (std::vector<std::string>{"plank@0,0"}));
+}
+
+TEST_F(SaveMappingTest, HostileSavesBuildNoMorePagesOrCellsThanTheGameCanMake) {
+  InventorySaveData saved;
+  // More pages of one type than any capacity asks for, each holding a potion.
+  const size_t tooMany = InventoryManager::kMaxWarehousePages + 40;
+  saved.consumablePages.assign(tooMany, Page(1, 1, {Item("potion")}));
+  // Pages of the largest side until their cells pass what the game can make; a rifle on each.
+  const int64_t bigCells = int64_t{InventorySaveMapper::kMaxSavedGridSide} * 64;
+  const size_t bigPages =
+      static_cast<size_t>(InventorySaveMapper::MaxRestoredCells(*manager) / bigCells) + 8;
+  saved.equipmentPages.assign(bigPages, Page(64, 64, {Item("rifle")}));
+
+  InventorySaveMapper::Apply(*manager, &saved, Lookup());
+  EXPECT_EQ(manager->GetInventoryPageCount(ItemType::Consumable),
+            InventoryManager::kMaxWarehousePages);
+  EXPECT_LT(manager->GetInventoryPageCount(ItemType::Equipment), static_cast<int>(bigPages));
+  // Three pages are padding for each of the four types the save left empty.
+  EXPECT_LE(RestoredCells(), InventorySaveMapper::MaxRestoredCells(*manager) + 4 * 3 * 48);
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning, "were dropped"));
+  // The rifles of the dropped pages found room on the pages kept; the potions had none.
+  EXPECT_EQ(TotalPieces(rifle), static_cast<int>(bigPages));
+  EXPECT_EQ(TotalPieces(potion), InventoryManager::kMaxWarehousePages);
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Error, "could not be restored: potion"));
+}
+
+TEST_F(SaveMappingTest, ItemsPastWhatTheGridsCanHoldAreNotRead) {
+  // Pages of one cell keep the bound small: the largest bag plus one cell per possible page.
+  manager->InventoryWidth = 1;
+  manager->InventoryHeight = 1;
+  const int64_t bound = InventorySaveMapper::MaxRestoredCells(*manager);
+  InventorySaveData saved;
+  saved.materialPages = {
+      Page(1, 1,
+           std::vector<InventoryItemSaveData>(static_cast<size_t>(bound) + 500, Item("vanished")))};
+  InventorySaveMapper::Apply(*manager, &saved, Lookup());
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning, "500 saved inventory items"));
+  EXPECT_EQ(log_.Count(eng::LogLevel::Warning),
+            bound + 1);  // one unknown id each, read up to the bound, and the summary
+
+  // Items read past the room come back only as far as pages may be added.
+  log_.Clear();
+  saved.materialPages = {Page(
+      1, 1, std::vector<InventoryItemSaveData>(static_cast<size_t>(bound) + 500, Item("POTION")))};
+  saved.consumablePages.clear();
+  InventorySaveMapper::Apply(*manager, &saved, Lookup());
+  EXPECT_EQ(manager->GetInventoryPageCount(ItemType::Consumable),
+            InventoryManager::kMaxWarehousePages);
+  // One on the material page itself, one on each consumable page.
+  EXPECT_EQ(TotalPieces(potion), InventoryManager::kMaxWarehousePages + 1);
 }
 
 }  // namespace
