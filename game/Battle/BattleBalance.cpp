@@ -61,36 +61,32 @@ float BattleBalance::MemberWeight(int32_t level, float partyAverage, float enemy
   return std::max(participation, 0.0f) * catchUp * challenge;
 }
 
-std::vector<BattleBalance::Share> BattleBalance::Split(int32_t total,
-                                                       const std::vector<float>& weights) {
-  std::vector<Share> shares;
-  if (total <= 0) return shares;
+std::vector<ExpShareEntry> BattleBalance::Split(int32_t total, std::vector<ExpShareEntry> entries) {
+  std::erase_if(entries, [](const ExpShareEntry& e) { return !(e.weight > 0.0f); });
+  if (total <= 0 || entries.empty()) return {};
   float sum = 0.0f;
-  for (size_t i = 0; i < weights.size(); ++i) {
-    if (!(weights[i] > 0.0f)) continue;
-    shares.push_back(Share{weights[i], 0.0f, 0, i});
-    sum += weights[i];
-  }
-  if (!(sum > 0.0f) || shares.empty()) return {};
+  for (const auto& e : entries) sum += e.weight;
+  if (!(sum > 0.0f)) return {};
   int64_t handedOut = 0;
-  for (auto& s : shares) {
+  for (auto& s : entries) {
     s.rawShare = s.weight * static_cast<float>(total) / sum;
     s.granted = eng::Mathf::FloorToInt(s.rawShare);
     handedOut += s.granted;
   }
   int64_t remainder = total - handedOut;
   if (remainder > 0) {
-    std::stable_sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) {
-      return (a.rawShare - static_cast<float>(a.granted)) >
-             (b.rawShare - static_cast<float>(b.granted));
-    });
-    for (auto& s : shares) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ExpShareEntry& a, const ExpShareEntry& b) {
+                       return (a.rawShare - static_cast<float>(a.granted)) >
+                              (b.rawShare - static_cast<float>(b.granted));
+                     });
+    for (auto& s : entries) {
       if (remainder <= 0) break;
       ++s.granted;
       --remainder;
     }
   }
-  return shares;
+  return entries;
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "engine/core/Vector2.h"
 #include "game/Battle/BattleSettings.h"
+#include "game/Battle/ExpShareEntry.h"
 
 namespace game {
 
@@ -16,13 +17,6 @@ class CharacterRuntime;
 // rounding half to even.
 class BattleBalance {
  public:
-  struct Share {
-    float weight = 0.0f;
-    float rawShare = 0.0f;
-    int32_t granted = 0;
-    size_t memberIndex = 0;  // position in the caller's member list
-  };
-
   static float CalculateRuntimeCombatPower(const CharacterRuntime* runtime);
   static float OpeningModifier(float partyPower, float enemyPower, float limit);
   static float ClampChance(float chance, const BattleSettings& settings);
@@ -32,10 +26,11 @@ class BattleBalance {
   static void NormalizeRange(eng::Vector2 range, float& low, float& high);
   static float MemberWeight(int32_t level, float partyAverage, float enemyAverage,
                             float participation, const BattleSettings& settings);
-  // Splits total by weight: floors, then one extra point each in order of descending remainder
-  // (stable, so equal remainders keep member order). The result is in the order the points were
-  // handed out: member order, or the remainder order when there was a remainder.
-  static std::vector<Share> Split(int32_t total, const std::vector<float>& weights);
+  // Splits total over the entries with a weight above 0 (the others are dropped): floors, then
+  // one extra point each in order of descending remainder (stable, so equal remainders keep
+  // member order). The result is in the order the points were handed out: member order, or the
+  // remainder order when there was a remainder. Nothing to share gives no entries.
+  static std::vector<ExpShareEntry> Split(int32_t total, std::vector<ExpShareEntry> entries);
 };
 
 }  // namespace game

@@ -438,13 +438,26 @@ bool BattleManager::TryMoveUnitTowardsRange(BattleUnitRuntime* mover,
   return true;
 }
 
+bool BattleManager::TryMoveUnitTowardsRange(BattleUnitRuntime* mover,
+                                            const BattleUnitRuntime* target, int32_t desiredRange,
+                                            int32_t& movedSteps,
+                                            eng::Vector3& destinationWorldPosition) {
+  std::vector<GridCell> path;
+  return TryMoveUnitTowardsRange(mover, target, desiredRange, movedSteps, destinationWorldPosition,
+                                 path);
+}
+
+bool BattleManager::TryMoveUnitTowardsRange(BattleUnitRuntime* mover,
+                                            const BattleUnitRuntime* target, int32_t desiredRange,
+                                            int32_t& movedSteps) {
+  eng::Vector3 destination;
+  return TryMoveUnitTowardsRange(mover, target, desiredRange, movedSteps, destination);
+}
+
 bool BattleManager::TryMoveUnitTowardsAttackRange(BattleUnitRuntime* mover,
                                                   const BattleUnitRuntime* target,
                                                   int32_t& movedSteps) {
-  eng::Vector3 destination;
-  std::vector<GridCell> path;
-  return TryMoveUnitTowardsRange(mover, target, mover ? mover->AttackRange() : 0, movedSteps,
-                                 destination, path);
+  return TryMoveUnitTowardsRange(mover, target, mover ? mover->AttackRange() : 0, movedSteps);
 }
 
 eng::Vector3 BattleManager::GetWorldPositionForGridPosition(GridCell cell) const {
@@ -576,19 +589,18 @@ void BattleManager::ShareExperience(int32_t total) {
   const float partyAverage = averageLevel(playerUnits_);
   const float enemyAverage = averageLevel(enemyUnits_);
 
-  std::vector<std::shared_ptr<CharacterRuntime>> members;
-  std::vector<float> weights;
+  std::vector<ExpShareEntry> entries;
   for (const auto& unit : playerUnits_) {
     const CharacterBase* c = unit ? unit->Character() : nullptr;
     if (!unit || unit->IsSummon() || !c || !c->Runtime()) continue;
     const float participation = unit->IsAlive() ? 1.0f : settings.deadMemberExpWeight;
-    members.push_back(c->Runtime());
-    weights.push_back(BattleBalance::MemberWeight(c->Runtime()->Level(), partyAverage, enemyAverage,
-                                                  participation, settings));
+    const float weight = BattleBalance::MemberWeight(c->Runtime()->Level(), partyAverage,
+                                                     enemyAverage, participation, settings);
+    if (weight > 0.0f) entries.push_back(ExpShareEntry{c->Runtime(), weight, 0.0f, 0});
   }
-  for (const auto& share : BattleBalance::Split(total, weights)) {
+  for (const auto& share : BattleBalance::Split(total, std::move(entries))) {
     if (share.granted <= 0) continue;
-    const auto& runtime = members[share.memberIndex];
+    const auto& runtime = share.runtime;
     // A fallen member's share stays out of the others' but is not received: the record says
     // only what was actually granted.
     if (!runtime->IsAlive()) continue;

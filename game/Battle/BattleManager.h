@@ -162,6 +162,12 @@ class BattleManager : public eng::Component, public eng::Singleton<BattleManager
                                int32_t desiredRange, int32_t& movedSteps,
                                eng::Vector3& destinationWorldPosition,
                                std::vector<GridCell>& movementPath);
+  // The same move with fewer outputs.
+  bool TryMoveUnitTowardsRange(BattleUnitRuntime* mover, const BattleUnitRuntime* target,
+                               int32_t desiredRange, int32_t& movedSteps,
+                               eng::Vector3& destinationWorldPosition);
+  bool TryMoveUnitTowardsRange(BattleUnitRuntime* mover, const BattleUnitRuntime* target,
+                               int32_t desiredRange, int32_t& movedSteps);
   bool TryMoveUnitTowardsAttackRange(BattleUnitRuntime* mover, const BattleUnitRuntime* target,
                                      int32_t& movedSteps);
   eng::Vector3 GetWorldPositionForGridPosition(GridCell cell) const;

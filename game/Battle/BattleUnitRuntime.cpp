@@ -240,4 +240,21 @@ void BattleUnitRuntime::ReducePrimarySkillCooldownRemaining(float fraction, floa
   nextSkillReadyTime_ = nowTime + (1.0f - fraction) * std::max(nextSkillReadyTime_ - nowTime, 0.0f);
 }
 
+void BattleUnitRuntime::TickGauge(float deltaTime, float gaugeMax, float gaugeGainPerSpeed) {
+  const CharacterBase* unit = Character();
+  const CharacterStats* stats = unit ? unit->Stats() : nullptr;
+  if (!IsAlive() || !stats) return;
+  const float gained = actionGauge_ + std::max(gaugeGainPerSpeed, 0.01f) *
+                                          std::max(stats->Speed.GetValue(), 0.1f) * deltaTime;
+  actionGauge_ = eng::Mathf::Clamp(gained, 0.0f, gaugeMax);
+}
+
+bool BattleUnitRuntime::IsActionReady(float gaugeThreshold, float nowTime) const {
+  return IsAlive() && nowTime >= NextActionReadyTime && actionGauge_ >= gaugeThreshold;
+}
+
+void BattleUnitRuntime::ConsumeGauge(float amount) {
+  actionGauge_ = std::max(actionGauge_ - amount, 0.0f);
+}
+
 }  // namespace game

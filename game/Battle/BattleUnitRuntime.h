@@ -81,6 +81,15 @@ class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime>
   void ReducePrimarySkillCooldownRemaining(float fraction);
   void ReducePrimarySkillCooldownRemaining(float fraction, float nowTime);
 
+  // A speed-driven action gauge, kept beside the time-paced loop (which does not use it).
+  // Grows by max(gainPerSpeed, 0.01) x max(Speed, 0.1) x deltaTime, clamped to [0, gaugeMax];
+  // nothing for a dead unit or one without stats.
+  void TickGauge(float deltaTime, float gaugeMax, float gaugeGainPerSpeed);
+  // Alive, nowTime has reached NextActionReadyTime and the gauge holds at least the threshold.
+  bool IsActionReady(float gaugeThreshold, float nowTime) const;
+  // Lowers the gauge by the amount, not below 0.
+  void ConsumeGauge(float amount);
+
  private:
   std::shared_ptr<BattleUnitRuntime> SelectTarget(const BattleUnitList& list,
                                                   const BattleDistanceFunction& distance,

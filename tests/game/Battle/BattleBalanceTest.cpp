@@ -58,27 +58,36 @@ TEST(BattleBalanceTest, MemberWeightsClampToTheirRanges) {
   EXPECT_FLOAT_EQ(high, 1.4f);
 }
 
+std::vector<game::ExpShareEntry> Entries(std::vector<float> weights) {
+  std::vector<game::ExpShareEntry> entries;
+  for (float w : weights) entries.push_back({nullptr, w, 0.0f, 0});
+  return entries;
+}
+
 TEST(BattleBalanceTest, LargestRemainderSplit) {
-  const auto worked = BattleBalance::Split(100, {1.188f, 1.188f, 0.84f});
+  const auto worked = BattleBalance::Split(100, Entries({1.188f, 1.188f, 0.84f}));
   ASSERT_EQ(worked.size(), 3u);
   EXPECT_EQ(worked[0].granted, 37);
   EXPECT_EQ(worked[1].granted, 37);
   EXPECT_EQ(worked[2].granted, 26);
-  EXPECT_EQ(worked[2].memberIndex, 2u);
+  EXPECT_EQ(worked[2].weight, 0.84f);
+  EXPECT_NEAR(worked[2].rawShare, 26.12f, 0.01f);
 
   // Equal weights and T = 3: 2 and 1, never 1 and 1.
-  const auto equal = BattleBalance::Split(3, {1.0f, 1.0f});
+  const auto equal = BattleBalance::Split(3, Entries({1.0f, 1.0f}));
   ASSERT_EQ(equal.size(), 2u);
   EXPECT_EQ(equal[0].granted + equal[1].granted, 3);
   EXPECT_EQ(std::max(equal[0].granted, equal[1].granted), 2);
 
-  // Zero weights take no share; nothing to share gives nothing.
-  const auto skipped = BattleBalance::Split(10, {0.0f, 2.0f});
+  // Zero weights take no share; nothing to share gives nothing. Each entry keeps its runtime.
+  auto withRuntimes = Entries({0.0f, 2.0f});
+  withRuntimes[1].runtime = battle_test::MakeRuntime(battle_test::MakeTemplate({.id = "m"}));
+  const auto skipped = BattleBalance::Split(10, withRuntimes);
   ASSERT_EQ(skipped.size(), 1u);
   EXPECT_EQ(skipped[0].granted, 10);
-  EXPECT_EQ(skipped[0].memberIndex, 1u);
-  EXPECT_TRUE(BattleBalance::Split(0, {1.0f}).empty());
-  EXPECT_TRUE(BattleBalance::Split(5, {0.0f}).empty());
+  EXPECT_EQ(skipped[0].runtime, withRuntimes[1].runtime);
+  EXPECT_TRUE(BattleBalance::Split(0, Entries({1.0f})).empty());
+  EXPECT_TRUE(BattleBalance::Split(5, Entries({0.0f})).empty());
 }
 
 }  // namespace

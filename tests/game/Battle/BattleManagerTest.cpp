@@ -131,6 +131,37 @@ TEST_F(BattleManagerTest, WithoutPoolsNoUnitIsMade) {
                             "BattleManager: ObjPools.Instance 不存在，无法生成战斗单位。"));
 }
 
+TEST_F(BattleManagerTest, ShorterApproachFormsMoveLikeTheFullOne) {
+  auto& origin = GetScene().CreateObject("GridOrigin");
+  origin.GetTransform().SetPosition({10, 20, 0});
+  manager->battleGridOrigin = eng::Ref<eng::Transform>(&origin.GetTransform());
+  SetParty(Team("p", 1, {.moveRange = 2}));
+  manager->SetEnemyCharacterList(Team("e", 1, {}));
+  ASSERT_TRUE(manager->PrepareBattle());
+  game::BattleUnitRuntime* mover = manager->PlayerUnits()[0].get();
+  const game::BattleUnitRuntime* target = manager->EnemyUnits()[0].get();
+
+  int32_t steps = -1;
+  eng::Vector3 where{9, 9, 9};
+  ASSERT_TRUE(manager->TryMoveUnitTowardsRange(mover, target, 1, steps, where));
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(mover->GridPosition(), (game::GridCell{2, 0}));
+  EXPECT_EQ(where, manager->GetWorldPositionForGridPosition({2, 0}));
+  EXPECT_NE(where, eng::Vector3{});
+
+  ASSERT_TRUE(manager->TryMoveUnitTowardsRange(mover, target, 1, steps));
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(mover->GridPosition(), (game::GridCell{3, 0}));
+
+  // Refused moves reset the outputs.
+  EXPECT_FALSE(manager->TryMoveUnitTowardsRange(mover, nullptr, 1, steps, where));
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(where, eng::Vector3{});
+  steps = 7;
+  EXPECT_FALSE(manager->TryMoveUnitTowardsRange(nullptr, target, 1, steps));
+  EXPECT_EQ(steps, 0);
+}
+
 TEST_F(BattleManagerTest, InstanceIsClearedWhenTheServiceGoes) {
   auto& second = GetScene().CreateObject("Second").AddComponent<game::BattleManager>();
   (void)second;

@@ -47,6 +47,7 @@ struct TemplateSpec {
   int32_t rewardExp = 10;
   game::BattleTargetPolicy policy = game::BattleTargetPolicy::FrontlineFirst;
   float castChance = 1.0f;
+  float speed = 5.0f;
 };
 
 inline std::shared_ptr<game::CharacterStatTemplateSO> MakeTemplate(const TemplateSpec& desc) {
@@ -66,6 +67,7 @@ inline std::shared_ptr<game::CharacterStatTemplateSO> MakeTemplate(const Templat
   t->EnemyRewardExp = desc.rewardExp;
   t->BaseTargetPolicy = desc.policy;
   t->BaseSkillCastChance = desc.castChance;
+  t->BaseSpeed = desc.speed;
   return t;
 }
 

@@ -81,9 +81,11 @@ TEST_F(PlayerManagerTest, NormalisationTable) {
   players->activePartyCharacterIds = {"a", "b", "c"};
   EXPECT_TRUE(players->SetActivePartySize(2));
   EXPECT_EQ(Party(), (Ids{"a", "b"}));
-  EXPECT_FALSE(players->SetActivePartySize(2));
-  EXPECT_FALSE(players->SetActivePartySize(-3) && players->ActivePartySize() != 1);
+  EXPECT_FALSE(players->SetActivePartySize(2));  // unchanged
+  EXPECT_TRUE(players->SetActivePartySize(-3));  // clamped to 1: a change
   EXPECT_EQ(players->ActivePartySize(), 1);
+  EXPECT_EQ(Party(), (Ids{"a"}));
+  EXPECT_FALSE(players->SetActivePartySize(0));  // clamps to the size it already has
 }
 
 TEST_F(PlayerManagerTest, RecruitingSpendsAddsAndFillsThePartyToCapacity) {
@@ -206,8 +208,8 @@ TEST_F(PlayerManagerTest, SwapMemberSwapsRosterThenSlotAndRefusesUnownedReserve)
   players->activePartyCharacterIds = {"c"};
   auto stranger = Kit::Runtime(kit.Template("stranger"));
   EXPECT_FALSE(players->TrySwapActivePartyMember(c, stranger));
-  EXPECT_FALSE(players->TrySwapActivePartyMember(c, b) && false);
-  EXPECT_EQ(Party(), (Ids{"b"}));  // the earlier swap went through; an owned reserve is fine
+  EXPECT_TRUE(players->TrySwapActivePartyMember(c, b));  // an owned reserve is fine
+  EXPECT_EQ(Party(), (Ids{"b"}));
   EXPECT_FALSE(players->TrySwapActivePartyMember(b, stranger));
   players->EnsureActivePartyInitialized();
   EXPECT_EQ(Party(), (Ids{"b"}));  // never emptied by an unowned reserve
