@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/Inventory/ItemData.h"
+#include "game/Inventory/ItemRuntime.h"
+
+namespace eng {
+class Canvas;
+class GameObject;
+class Image;
+class RectTransform;
+class Scene;
+class Sprite;
+class TextLabel;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class ItemDescPanel;
+class RarityConfig;
+
+// One item on screen, lent by the "Item" pool to a grid (or held by the drag controller while in
+// flight). Its rectangle is the definition's unturned size, centred on its position and turned a
+// quarter about its centre when the runtime is turned, so that it covers exactly the footprint.
+// The view never owns the runtime and raises no inventory events.
+class Item : public eng::Component {
+ public:
+  // Icons are handed over at the composition root; without one the icon stays empty.
+  using IconResolver = std::function<std::shared_ptr<eng::Sprite>(const ItemData&)>;
+
+  // ---- scene references and settings
+  eng::Ref<eng::Image> iconImg;
+  eng::Ref<eng::Image> BgImg;
+  eng::Ref<eng::TextLabel> requiredLevelText;
+  std::shared_ptr<RarityConfig> rarityConfig;
+  eng::Ref<ItemDescPanel> itemDescPanel;
+  eng::Ref<eng::Canvas> ownerCanvas;
+  IconResolver iconResolver;
+
+  // Top-left cell in the grid that holds the view.
+  int32_t onGridPositionX = 0;
+  int32_t onGridPositionY = 0;
+
+  // A view with its background, icon and level label, the references wired, ready for the pool.
+  static eng::GameObject* BuildTemplate(eng::Scene& scene, eng::Transform* parent,
+                                        std::shared_ptr<RarityConfig> rarity,
+                                        IconResolver iconResolver);
+
+  const std::shared_ptr<ItemRuntime>& Runtime() const { return runtime_; }
+  bool rotated() const { return runtime_ && runtime_->Rotated(); }
+  std::shared_ptr<ItemData> itemData() const { return runtime_ ? runtime_->Data() : nullptr; }
+  // The current (turn-aware) footprint; 0 without runtime or definition.
+  int32_t WIDTH() const { return runtime_ && runtime_->Data() ? runtime_->Width() : 0; }
+  int32_t HEIGHT() const { return runtime_ && runtime_->Data() ? runtime_->Height() : 0; }
+
+  void Bind(std::shared_ptr<ItemRuntime> runtime);
+  // A new runtime of one piece for the definition.
+  void Set(const std::shared_ptr<ItemData>& data);
+  // Turns the runtime and the view; the size stays, so the turned view covers the new footprint.
+  void Rotate();
+
+  void ToggleDescPanel();
+  void HideDescPanel();
+  void SetDescPanel(ItemDescPanel* panel);
+  void HideBg();
+  void ShowBg();
+
+  eng::RectTransform* Rect() const;
+
+ private:
+  void ApplyRotation();
+
+  std::shared_ptr<ItemRuntime> runtime_;
+};
+
+}  // namespace game
