@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
-#include "game/Battle/GridCell.h"
+#include "game/Common/GridCell.h"
 
 namespace eng {
 class Canvas;

@@ -509,7 +509,7 @@ void ItemDescPanel::OnCollectClick() {
   if (material == nullptr || !material->isCollectible || manager == nullptr) return;
   std::string reason;
   const std::shared_ptr<ItemRuntime> runtime = view->Runtime();
-  if (manager->TryCollectFromWarehouse(runtime, reason)) {
+  if (manager->Queries().TryCollectFromWarehouse(runtime, reason)) {
     Hide();
     return;
   }
@@ -592,7 +592,7 @@ void ItemDescPanel::OnUseClick() {
   }
   const int countBefore = runtime->Count();
   const std::shared_ptr<InventoryGridData> gridData = grid->gridData;
-  if (!manager->TryConsumeRuntimeFromGrid(gridData, runtime, 1)) {
+  if (!manager->Queries().TryConsumeRuntimeFromGrid(gridData, runtime, 1)) {
     Toast("使用失败：扣除物品时出现问题。");
     return;
   }

@@ -8,7 +8,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
-#include "game/Battle/GridCell.h"
+#include "game/Common/GridCell.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryGridView.h"
 
