@@ -49,7 +49,8 @@ bool CharacterAttributePanel::CanEquip(const std::shared_ptr<EquipItemRuntime>& 
     reason = "未找到角色。";
     return false;
   }
-  const int required = CollectionBuffService::GetEffectiveRequiredLevel(equipment->EquipData().get());
+  const int required =
+      CollectionBuffService::GetEffectiveRequiredLevel(equipment->EquipData().get());
   if (character->Level() < required) {
     reason = "角色等级不足，需要" + std::to_string(required) + "级。";
     return false;
@@ -145,8 +146,7 @@ bool CharacterAttributePanel::TryQuickEquipFromStorageGrid(ItemGrid* sourceGrid,
   return putTappedBack();
 }
 
-bool CharacterAttributePanel::TryQuickMoveFromEquipSlot(EquipSlot* sourceSlot,
-                                                        Item* equippedItem) {
+bool CharacterAttributePanel::TryQuickMoveFromEquipSlot(EquipSlot* sourceSlot, Item* equippedItem) {
   if (sourceSlot == nullptr || equippedItem == nullptr || !equippedItem->Runtime() ||
       !equippedItem->itemData() || !inventoryViewController) {
     return false;

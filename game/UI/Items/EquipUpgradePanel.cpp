@@ -78,9 +78,11 @@ void EquipUpgradePanel::Awake() {
     stoneInfoCanvasGroup = &stoneInfoText->GetGameObject().GetOrAddComponent<eng::CanvasGroup>();
   }
   if (upgradeButton) {
-    tokens_.emplace_back(upgradeButton, upgradeButton->AddClickListener([this] { OnClickUpgrade(); }));
+    tokens_.emplace_back(upgradeButton,
+                         upgradeButton->AddClickListener([this] { OnClickUpgrade(); }));
   }
-  if (closeButton) tokens_.emplace_back(closeButton, closeButton->AddClickListener([this] { Close(); }));
+  if (closeButton)
+    tokens_.emplace_back(closeButton, closeButton->AddClickListener([this] { Close(); }));
 }
 
 void EquipUpgradePanel::OnDestroy() {
@@ -168,8 +170,8 @@ void EquipUpgradePanel::RefreshEquipBlock() {
     if (auto* rect = equipIcon->GetRectTransform()) rect->SetSizeDelta(size);
   }
   if (equipNameText) {
-    equipNameText->SetText(ItemText::LocalizeOrFallback(itemLocalizationTable, data->itemNameKey,
-                                                        data->name));
+    equipNameText->SetText(
+        ItemText::LocalizeOrFallback(itemLocalizationTable, data->itemNameKey, data->name));
   }
   if (equipBasicText) {
     std::string text;
@@ -206,12 +208,15 @@ void EquipUpgradePanel::RefreshAffixList(const std::string& revealId) {
     EquipAffixRowUI* row = rows_[index++].Get();
     if (row == nullptr) return;
     const bool hidden = !eng::Text::IsBlank(id) && id == pendingRevealAffixId_;
-    row->Bind(id, text, [this](const std::string& affixId) { ClearAffix(affixId); }, clearEnabled,
-              hidden);
+    row->Bind(
+        id, text, [this](const std::string& affixId) { ClearAffix(affixId); }, clearEnabled,
+        hidden);
     row->SetVisible(true);
   };
   for (const auto& affix : equipRuntime_->Affixes()) {
-    if (affix) bindNext(affix->affixId, EquipmentTextFormatter::FormatAffix(affix.get(), true, "MainUITable"), true);
+    if (affix)
+      bindNext(affix->affixId,
+               EquipmentTextFormatter::FormatAffix(affix.get(), true, "MainUITable"), true);
   }
   for (const auto& trait : equipRuntime_->TraitAffixes()) {
     if (trait && trait->traitDefinition) {
@@ -219,7 +224,8 @@ void EquipUpgradePanel::RefreshAffixList(const std::string& revealId) {
                EquipmentTextFormatter::FormatTrait(trait->traitDefinition.get(), true, true), true);
     }
   }
-  const int empty = std::max(equipRuntime_->MaxAffixCount() - equipRuntime_->CurrentAffixCount(), 0);
+  const int empty =
+      std::max(equipRuntime_->MaxAffixCount() - equipRuntime_->CurrentAffixCount(), 0);
   for (int i = 0; i < empty; ++i) bindNext("", EmptyAffixText, false);
   for (size_t i = index; i < rows_.size(); ++i) {
     if (rows_[i]) rows_[i]->SetVisible(false);
@@ -528,7 +534,8 @@ void EquipUpgradePanel::ReturnStones() {
     if (StoneOf(entry.get()) != nullptr) entries.push_back(entry);
   }
   for (const auto& entry : slot->gridData->Items()) {
-    if (entry && entry->itemRuntime && entry->itemRuntime->Data() && StoneOf(entry.get()) == nullptr) {
+    if (entry && entry->itemRuntime && entry->itemRuntime->Data() &&
+        StoneOf(entry.get()) == nullptr) {
       entries.push_back(entry);
     }
   }
@@ -541,8 +548,9 @@ void EquipUpgradePanel::ReturnStones() {
       continue;
     }
     slot->gridData->AddItemData(entry, entry->x, entry->y);
-    eng::Log::Warning("[EquipUpgradePanel] No room for an item of the stone slot; it stays there: " +
-                      runtime->Data()->itemID);
+    eng::Log::Warning(
+        "[EquipUpgradePanel] No room for an item of the stone slot; it stays there: " +
+        runtime->Data()->itemID);
   }
   if (any) slot->BuildFromData(slot->gridData);
 }

@@ -12,6 +12,12 @@ void GridInteract::Awake() {
   if (!itemGrid) itemGrid = GetGameObject().GetComponent<ItemGrid>();
 }
 
+InventoryController* GridInteract::Controller() {
+  // The controller may join the scene after the grids.
+  if (!inventoryController) inventoryController = GetScene().FindFirst<InventoryController>(true);
+  return inventoryController.Get();
+}
+
 void GridInteract::OnDisable() {
   InventoryController* controller = inventoryController.Get();
   if (controller != nullptr && controller->selectedItemGrid == itemGrid.Get()) {
@@ -20,13 +26,13 @@ void GridInteract::OnDisable() {
 }
 
 void GridInteract::OnPointerEnter(const eng::PointerEventData& /*data*/) {
-  if (InventoryController* controller = inventoryController.Get()) {
+  if (InventoryController* controller = Controller()) {
     controller->selectedItemGrid = itemGrid;
   }
 }
 
 void GridInteract::OnPointerExit(const eng::PointerEventData& /*data*/) {
-  InventoryController* controller = inventoryController.Get();
+  InventoryController* controller = Controller();
   // Only this grid's own exit clears it, whatever order a move between two grids reports in.
   if (controller != nullptr && controller->selectedItemGrid == itemGrid.Get()) {
     controller->selectedItemGrid = nullptr;
@@ -34,13 +40,13 @@ void GridInteract::OnPointerExit(const eng::PointerEventData& /*data*/) {
 }
 
 void GridInteract::OnPointerDown(const eng::PointerEventData& data) {
-  if (InventoryController* controller = inventoryController.Get()) {
+  if (InventoryController* controller = Controller()) {
     controller->OnPointerDownAction(data.position);
   }
 }
 
 void GridInteract::OnPointerUp(const eng::PointerEventData& data) {
-  if (InventoryController* controller = inventoryController.Get()) {
+  if (InventoryController* controller = Controller()) {
     controller->OnPointerUpAction(data.position);
   }
 }

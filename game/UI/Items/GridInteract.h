@@ -27,6 +27,9 @@ class GridInteract : public eng::Component,
   void OnPointerExit(const eng::PointerEventData& data) override;
   void OnPointerDown(const eng::PointerEventData& data) override;
   void OnPointerUp(const eng::PointerEventData& data) override;
+
+ private:
+  InventoryController* Controller();
 };
 
 }  // namespace game

@@ -93,8 +93,8 @@ void InventoryController::UpdateHighlight() {
   if (cell == oldPosition_) return;
   oldPosition_ = cell;
   if (Item* held = selectedItem_.Get()) {
-    const bool inside = grid->gridData &&
-                        grid->gridData->BoundaryCheck(cell.x, cell.y, held->WIDTH(), held->HEIGHT());
+    const bool inside = grid->gridData && grid->gridData->BoundaryCheck(
+                                              cell.x, cell.y, held->WIDTH(), held->HEIGHT());
     highlight->Show(inside);
     if (!inside) return;
     highlight->SetSize(*held);
@@ -139,7 +139,8 @@ void InventoryController::FollowPointer() {
   if (&held->GetTransform().Parent()->GetGameObject() != &dragCanvas->GetGameObject()) return;
   eng::RectTransform* canvasRect = dragCanvas->GetRectTransform();
   eng::Vector2 local;
-  if (canvasRect != nullptr && canvasRect->ScreenPointToLocal(eng::Input::PointerPosition(), local)) {
+  if (canvasRect != nullptr &&
+      canvasRect->ScreenPointToLocal(eng::Input::PointerPosition(), local)) {
     held->GetTransform().SetLocalPosition({local.x, local.y, 0});
   }
 }
@@ -434,8 +435,8 @@ bool InventoryController::MoveBetweenGrids(ItemGrid* source, ItemGrid* target, I
 
 std::shared_ptr<ItemRuntime> InventoryController::MakeRandomRuntime() const {
   if (items.empty()) return nullptr;
-  const std::shared_ptr<ItemData>& data = items[static_cast<size_t>(
-      eng::Random::Range(0, static_cast<int>(items.size())))];
+  const std::shared_ptr<ItemData>& data =
+      items[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(items.size())))];
   if (!data) return nullptr;
   if (auto equipment = std::dynamic_pointer_cast<EquipmentData>(data)) {
     auto runtime = std::make_shared<EquipItemRuntime>(equipment, 1);

@@ -120,7 +120,8 @@ InventoryViewController::ButtonVisualRuntime& InventoryViewController::EnsureVis
   record.background = object.GetComponent<eng::Image>();
   record.textGraphic = object.GetComponentInChildren<eng::TextLabel>(true);
   record.rectTransform = object.GetTransformAs<eng::RectTransform>();
-  record.baseScale = record.rectTransform ? record.rectTransform->LocalScale() : eng::Vector3{1, 1, 1};
+  record.baseScale =
+      record.rectTransform ? record.rectTransform->LocalScale() : eng::Vector3{1, 1, 1};
   eng::GameObject* bar = object.FindChild(kIndicatorName);
   if (bar != nullptr) {
     record.indicator = bar->GetComponent<eng::Image>();
@@ -160,12 +161,14 @@ void InventoryViewController::SetSelectionState(eng::Button* button, bool select
 eng::Routine InventoryViewController::Transition(eng::Button* button, bool selected) {
   const eng::Ref<eng::Button> buttonRef = button;
   ButtonVisualRuntime& record = buttonVisuals_[button];
-  const eng::Color bgStart = record.background ? record.background->GetColor() : eng::Color::White();
+  const eng::Color bgStart =
+      record.background ? record.background->GetColor() : eng::Color::White();
   const eng::Color textStart =
       record.textGraphic ? record.textGraphic->GetColor() : eng::Color::White();
   const eng::Vector3 scaleStart =
       record.rectTransform ? record.rectTransform->LocalScale() : eng::Vector3{1, 1, 1};
-  const eng::Color barStart = record.indicator ? record.indicator->GetColor() : eng::Color{0, 0, 0, 0};
+  const eng::Color barStart =
+      record.indicator ? record.indicator->GetColor() : eng::Color{0, 0, 0, 0};
   eng::Color bgTarget = selected ? selectedTypeColor : normalTypeColor;
   bgTarget.a = 1;
   const eng::Color textTarget = selected ? selectedTextColor : normalTextColor;
@@ -186,8 +189,9 @@ eng::Routine InventoryViewController::Transition(eng::Button* button, bool selec
   float elapsed = 0;
   while (elapsed < stateTransitionDuration) {
     elapsed += eng::Time::UnscaledDeltaTime();
-    const float t =
-        stateTransitionDuration <= 0 ? 1.f : std::clamp(elapsed / stateTransitionDuration, 0.f, 1.f);
+    const float t = stateTransitionDuration <= 0
+                        ? 1.f
+                        : std::clamp(elapsed / stateTransitionDuration, 0.f, 1.f);
     apply(t);
     co_await eng::NextFrame{};
   }
@@ -245,12 +249,10 @@ void InventoryViewController::ChooseDefaultView() {
     RefreshTabHighlight();
     return;
   }
-  const std::pair<bool, ItemType> order[] = {{showEquipment, ItemType::Equipment},
-                                             {showConsumable, ItemType::Consumable},
-                                             {showMaterial, ItemType::Material},
-                                             {showBuildingMaterial, ItemType::BuildingMaterial},
-                                             {showQuestItem, ItemType::QuestItem},
-                                             {showMiscellaneous, ItemType::Miscellaneous}};
+  const std::pair<bool, ItemType> order[] = {
+      {showEquipment, ItemType::Equipment}, {showConsumable, ItemType::Consumable},
+      {showMaterial, ItemType::Material},   {showBuildingMaterial, ItemType::BuildingMaterial},
+      {showQuestItem, ItemType::QuestItem}, {showMiscellaneous, ItemType::Miscellaneous}};
   for (const auto& [shown, type] : order) {
     if (shown) {
       SelectCategory(type, false);
@@ -370,7 +372,10 @@ void InventoryViewController::HandleWarehouseChanged() {
 
 void InventoryViewController::ShowBagIn(ItemGrid* grid) {
   InventoryManager* manager = InventoryManager::Instance();
-  if (grid == nullptr || manager == nullptr || !manager->BagInventoryData) return;
+  if (grid == nullptr || manager == nullptr) return;
+  // A bag view must never edit a grid that nobody keeps: without a bag yet, have it made.
+  if (!manager->BagInventoryData) manager->RefreshBagCapacity();
+  if (!manager->BagInventoryData) return;
   grid->UseItemTypeFilter = false;
   grid->BuildFromData(manager->BagInventoryData);
   RefreshBagValue(true);
@@ -434,7 +439,8 @@ bool InventoryViewController::TryResolveBagDoubleClickGridTarget(const ItemGrid*
 }
 
 bool InventoryViewController::IsBagDoubleClickPrimaryTarget(const ItemGrid* grid) const {
-  if (bagDoubleClickTarget != BagDoubleClickTargetMode::PrimaryGrid || grid == nullptr) return false;
+  if (bagDoubleClickTarget != BagDoubleClickTargetMode::PrimaryGrid || grid == nullptr)
+    return false;
   const ItemGrid* target = bagDoubleClickPrimaryTargetOverride
                                ? bagDoubleClickPrimaryTargetOverride.Get()
                                : GetCurrentPrimaryGrid();
@@ -465,10 +471,9 @@ int32_t InventoryViewController::ComputeBagStateHash(const InventoryGridData* ba
         entry->itemRuntime ? entry->itemRuntime->Data() : std::shared_ptr<ItemData>{};
     const uint32_t count = static_cast<uint32_t>(PiecesOf(*entry));
     const uint32_t price = data ? static_cast<uint32_t>(data->price) : 0u;
-    const uint32_t idHash =
-        data && !eng::Text::IsBlank(data->itemID)
-            ? static_cast<uint32_t>(std::hash<std::string>{}(data->itemID))
-            : 0u;
+    const uint32_t idHash = data && !eng::Text::IsBlank(data->itemID)
+                                ? static_cast<uint32_t>(std::hash<std::string>{}(data->itemID))
+                                : 0u;
     h = ((((h + static_cast<uint32_t>(entry->x)) * 31u + static_cast<uint32_t>(entry->y)) * 31u +
           count) *
              31u +

@@ -84,8 +84,8 @@ void Item::Bind(std::shared_ptr<ItemRuntime> runtime) {
     }
   }
   if (eng::RectTransform* rect = Rect()) {
-    rect->SetSizeDelta({static_cast<float>(data->width) * 100.f,
-                        static_cast<float>(data->height) * 100.f});
+    rect->SetSizeDelta(
+        {static_cast<float>(data->width) * 100.f, static_cast<float>(data->height) * 100.f});
   }
   ApplyRotation();
   if (rarityConfig && BgImg) BgImg->SetColor(rarityConfig->GetColor(data->rarity));

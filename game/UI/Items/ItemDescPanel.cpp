@@ -85,7 +85,8 @@ void ItemDescPanel::Awake() {
     collectButtonDefaultColors_ = collectButton->Colors();
     hasCollectButtonDefaultColors_ = true;
   }
-  if (closeButton) tokens_.emplace_back(closeButton, closeButton->AddClickListener([this] { Hide(); }));
+  if (closeButton)
+    tokens_.emplace_back(closeButton, closeButton->AddClickListener([this] { Hide(); }));
 }
 
 void ItemDescPanel::OnDestroy() {
@@ -153,8 +154,9 @@ std::string ItemDescPanel::BuildTraitDescription(
     const std::string open = "<color=#" + ColorHex() + ">";
     for (const auto& affix : affixSource->TraitAffixes()) {
       if (!affix || !affix->traitDefinition) continue;
-      Join(text, open + EquipmentTextFormatter::FormatTrait(affix->traitDefinition.get(), false, true) +
-                     "</color>");
+      Join(text,
+           open + EquipmentTextFormatter::FormatTrait(affix->traitDefinition.get(), false, true) +
+               "</color>");
     }
   }
   return text;
@@ -285,8 +287,8 @@ void ItemDescPanel::Show(Item* item, const std::shared_ptr<ItemRuntime>& runtime
   std::string description = LocalizeOrFallback(data.descriptionKey, "");
   const auto* equipment = dynamic_cast<const EquipmentData*>(&data);
   // In a grid the range stands in the weapon label; a read-only showing keeps its line.
-  const bool leaveOutRange = item != nullptr && equipment != nullptr &&
-                             data.itemSubType == ItemSubType::Weapon;
+  const bool leaveOutRange =
+      item != nullptr && equipment != nullptr && data.itemSubType == ItemSubType::Weapon;
   if (equipment != nullptr) {
     std::vector<std::shared_ptr<CharacterTraitDefinitionSO>> traits;
     for (const auto& trait : equipment->TraitBonuses) traits.push_back(trait.get());
@@ -330,7 +332,8 @@ void ItemDescPanel::Hide() {
   showingEquipRuntime_.reset();
   showingHost_ = nullptr;
   if (ItemWeaponStatsText) ItemWeaponStatsText->GetGameObject().SetActive(false);
-  for (const auto* b : {&upgradeButton, &collectButton, &sellButton, &useButton}) ShowButton(*b, false);
+  for (const auto* b : {&upgradeButton, &collectButton, &sellButton, &useButton})
+    ShowButton(*b, false);
   for (const auto* b : {&collectButton, &sellButton, &useButton}) {
     if (*b) (*b)->SetInteractable(false);
   }
@@ -361,8 +364,8 @@ void ItemDescPanel::RefreshButtons() {
   const bool readOnly = IsReadOnlyPreview();
   const Item* view = showingItem_.Get();
   const std::shared_ptr<ItemData> data = view != nullptr ? view->itemData() : nullptr;
-  ShowButton(upgradeButton, !readOnly && showingEquipRuntime_ &&
-                                showingEquipRuntime_->MaxAffixCount() > 0);
+  ShowButton(upgradeButton,
+             !readOnly && showingEquipRuntime_ && showingEquipRuntime_->MaxAffixCount() > 0);
   RefreshCollectButton();
   if (sellButton) {
     const bool sellable = !readOnly && data != nullptr;
@@ -373,8 +376,8 @@ void ItemDescPanel::RefreshButtons() {
   if (useButton) {
     const auto* consumable = dynamic_cast<const ConsumableItemData*>(data.get());
     CharacterAttributePanel* screen = HostScreen();
-    const bool shown = consumable != nullptr && screen != nullptr && screen->character &&
-                       !HostInPreview();
+    const bool shown =
+        consumable != nullptr && screen != nullptr && screen->character && !HostInPreview();
     ShowButton(useButton, shown);
     std::string reason;
     useButton->SetInteractable(
@@ -386,8 +389,9 @@ void ItemDescPanel::RefreshButtons() {
 void ItemDescPanel::RefreshCollectButton() {
   if (!collectButton) return;
   const Item* view = showingItem_.Get();
-  const auto* material =
-      view != nullptr ? dynamic_cast<const BuildingMaterialItemData*>(view->itemData().get()) : nullptr;
+  const auto* material = view != nullptr
+                             ? dynamic_cast<const BuildingMaterialItemData*>(view->itemData().get())
+                             : nullptr;
   const bool shown = !IsReadOnlyPreview() && material != nullptr && material->isCollectible;
   ShowButton(collectButton, shown);
   if (!shown) return;
@@ -397,7 +401,8 @@ void ItemDescPanel::RefreshCollectButton() {
   const std::string& label = collected ? collectedButtonLabel : collectButtonLabel;
   if (collectButtonText) {
     collectButtonText->SetText(label);
-  } else if (auto* first = collectButton->GetGameObject().GetComponentInChildren<eng::TextLabel>(true)) {
+  } else if (auto* first =
+                 collectButton->GetGameObject().GetComponentInChildren<eng::TextLabel>(true)) {
     first->SetText(label);
   }
   if (hasCollectButtonDefaultColors_) {
@@ -503,8 +508,9 @@ void ItemDescPanel::OnUpgradeClick() {
 void ItemDescPanel::OnCollectClick() {
   UIAudio::PlayClick();
   Item* view = showingItem_.Get();
-  const auto* material =
-      view != nullptr ? dynamic_cast<const BuildingMaterialItemData*>(view->itemData().get()) : nullptr;
+  const auto* material = view != nullptr
+                             ? dynamic_cast<const BuildingMaterialItemData*>(view->itemData().get())
+                             : nullptr;
   InventoryManager* manager = InventoryManager::Instance();
   if (material == nullptr || !material->isCollectible || manager == nullptr) return;
   std::string reason;

@@ -85,8 +85,8 @@ class ItemDescPanel : public UIPanel {
   std::string LocalizeOrFallback(std::string_view key, std::string_view fallback) const;
   // Base lines (AttackRange left out when asked), coloured affix lines and free-slot lines.
   std::string BuildEquipmentBonusDescription(const std::vector<ItemStatBonus>& baseBonuses,
-                                             const EquipItemRuntime* affixSource,
-                                             int emptySlots, bool leaveOutAttackRange) const;
+                                             const EquipItemRuntime* affixSource, int emptySlots,
+                                             bool leaveOutAttackRange) const;
   std::string BuildTraitDescription(
       const std::vector<std::shared_ptr<CharacterTraitDefinitionSO>>& baseTraits,
       const EquipItemRuntime* affixSource) const;

@@ -123,8 +123,7 @@ bool ItemGrid::PlaceItem(Item* item, int posX, int posY, std::vector<Item*>& ove
   return PlaceTakingOut(item, posX, posY, overlapItems, nullptr);
 }
 
-bool ItemGrid::CanPlace(const Item& item, int posX, int posY,
-                        std::vector<Item*>& displaced) const {
+bool ItemGrid::CanPlace(const Item& item, int posX, int posY, std::vector<Item*>& displaced) const {
   if (!gridData || !CanAcceptItem(item)) return false;
   const int w = item.WIDTH();
   const int h = item.HEIGHT();
@@ -175,7 +174,8 @@ bool ItemGrid::PlaceTakingOut(Item* item, int posX, int posY, std::vector<Item*>
     }
     CleanUiReference(displaced);
   }
-  if (takenEntries != nullptr) takenEntries->insert(takenEntries->end(), taken.begin(), taken.end());
+  if (takenEntries != nullptr)
+    takenEntries->insert(takenEntries->end(), taken.begin(), taken.end());
   if (PlaceItem(item, posX, posY)) return true;
   // Cannot happen after the checks above; put the displaced views back rather than lose them.
   for (size_t i = before; i < overlapItems.size(); ++i) {

@@ -1,0 +1,410 @@
+#include "game/Scene/ItemScreens.h"
+
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/IconCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "game/Inventory/RarityConfig.h"
+#include "game/UI/Items/EquipAffixRowUI.h"
+#include "game/UI/Items/EquipUpgradePanel.h"
+#include "game/UI/Items/GridInteract.h"
+#include "game/UI/Items/InventoryController.h"
+#include "game/UI/Items/InventoryHighlight.h"
+#include "game/UI/Items/InventoryPanel.h"
+#include "game/UI/Items/InventoryViewController.h"
+#include "game/UI/Items/ItemDescPanel.h"
+#include "game/UI/Items/ItemGrid.h"
+#include "game/UI/Items/ItemGridFrame.h"
+#include "game/UI/UIKit.h"
+#include "game/UI/UIPanel.h"
+
+namespace game {
+
+namespace {
+
+using Role = UITheme::TextRole;
+
+// The glyph of an item's kind, for items without an authored one.
+std::string KindGlyph(const ItemData& data) {
+  switch (data.itemSubType) {
+    case ItemSubType::Weapon:
+      return "🗡️";
+    case ItemSubType::Helmet:
+      return "🪖";
+    case ItemSubType::Vest:
+      return "🦺";
+    case ItemSubType::Bag:
+      return "🎒";
+    case ItemSubType::Belt:
+      return "🧷";
+    case ItemSubType::Accessory:
+      return "💍";
+    default:
+      break;
+  }
+  switch (data.itemType) {
+    case ItemType::Consumable:
+      return "🧪";
+    case ItemType::Equipment:
+      return "🛡️";
+    case ItemType::Material:
+      return "🔩";
+    case ItemType::BuildingMaterial:
+      return "🧱";
+    case ItemType::QuestItem:
+      return "📜";
+    case ItemType::Miscellaneous:
+      return "💎";
+  }
+  return "📦";
+}
+
+bool LooksLikeGlyph(const std::string& icon) {
+  // Authored icons are one emoji; a file path is not one.
+  return !icon.empty() && icon.find('/') == std::string::npos &&
+         icon.find(".png") == std::string::npos;
+}
+
+eng::TextLabel& Text(UIKit& kit, eng::GameObject& parent, const std::string& name,
+                     const std::string& text, Role role, eng::Vector2 at, eng::Vector2 size,
+                     eng::TextAnchor alignment = eng::TextAnchor::MiddleLeft) {
+  eng::TextLabel& label = kit.Label(parent, name, text, role);
+  label.SetAlignment(alignment);
+  UIKit::PlaceTopLeft(label.GetGameObject(), at, size);
+  return label;
+}
+
+eng::Button& ButtonAt(UIKit& kit, eng::GameObject& parent, const std::string& name,
+                      const std::string& label, eng::Vector2 at, eng::Vector2 size,
+                      UIKit::ButtonStyle style = UIKit::ButtonStyle::Primary) {
+  eng::Button& button = kit.Button(parent, name, label, style);
+  UIKit::PlaceTopLeft(button.GetGameObject(), at, size);
+  return button;
+}
+
+}  // namespace
+
+std::shared_ptr<RarityConfig> ItemScreens::RarityFromTheme(const UIKit& kit) {
+  auto config = std::make_shared<RarityConfig>();
+  for (int r = 0; r <= static_cast<int>(Rarity::Legendary); ++r) {
+    RarityConfig::RarityData row;
+    row.rarity = static_cast<Rarity>(r);
+    row.color = kit.Theme().RarityColor(row.rarity);
+    config->raritySettings.push_back(row);
+  }
+  return config;
+}
+
+Item::IconResolver ItemScreens::IconResolver(UIKit& kit) {
+  eng::IconCache* icons = &kit.Icons();
+  return [icons](const ItemData& data) -> std::shared_ptr<eng::Sprite> {
+    if (LooksLikeGlyph(data.itemIcon) && !icons->IsMissing(data.itemIcon)) {
+      return icons->Get(data.itemIcon);
+    }
+    return icons->Get(KindGlyph(data));
+  };
+}
+
+eng::GameObject* ItemScreens::BuildItemView(eng::Scene& scene, eng::Transform* parent, UIKit& kit) {
+  eng::GameObject* root =
+      Item::BuildTemplate(scene, parent, RarityFromTheme(kit), IconResolver(kit));
+  Item* item = root->GetComponent<Item>();
+  // A dark tile with a bright edge, both tinted by the rarity colour.
+  item->BgImg->SetSprite(kit.RoundedSprite({0.32f, 0.32f, 0.34f, 1}, eng::Color::White()));
+  item->BgImg->SetType(eng::Image::Type::Sliced);
+  if (item->requiredLevelText) {
+    item->requiredLevelText->SetFontSize(kit.Theme().fontSizes.small * 0.8f);
+    item->requiredLevelText->SetColor(kit.Theme().palette.text);
+  }
+  return root;
+}
+
+ObjPools::Pool ItemScreens::ItemPool(UIKit& kit, int size) {
+  UIKit* k = &kit;
+  return {
+      std::string(ItemGrid::ItemPoolTag),
+      [k](eng::Scene& scene, eng::Transform* parent) { return BuildItemView(scene, parent, *k); },
+      size};
+}
+
+ItemGrid& ItemScreens::BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,
+                                 const std::string& name, eng::Vector2 topCentre, int width,
+                                 int height) {
+  eng::GameObject& frameObject = scene.CreateUIObject(name + "Frame", parent);
+  auto* frameRect = frameObject.GetTransformAs<eng::RectTransform>();
+  frameRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+  frameRect->SetPivot({0.5f, 1});
+  frameRect->SetAnchoredPosition({topCentre.x, -topCentre.y});
+
+  eng::GameObject& gridObject = scene.CreateUIObject(name, parent);
+  // The grid's own rectangle takes the pointer; it draws nothing over the cells.
+  auto& hit = gridObject.AddComponent<eng::Image>();
+  hit.SetColor({0, 0, 0, 0});
+  auto& grid = gridObject.AddComponent<ItemGrid>();
+  grid.gridSizeWidth = width;
+  grid.gridSizeHeight = height;
+  gridObject.AddComponent<GridInteract>();
+
+  auto& frame = frameObject.AddComponent<ItemGridFrame>();
+  frame.grid = &grid;
+  UIKit* k = &kit;
+  frame.cellFactory = [k](eng::GameObject& cellParent) -> eng::Image& {
+    return k->Slot(cellParent, "Cell");
+  };
+  auto* gridRect = gridObject.GetTransformAs<eng::RectTransform>();
+  gridRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+  gridRect->SetPivot({0, 1});
+  gridRect->SetSizeDelta({static_cast<float>(width) * 100.f, static_cast<float>(height) * 100.f});
+  gridRect->SetAnchoredPosition({topCentre.x - static_cast<float>(width) * 50.f, -topCentre.y});
+  return grid;
+}
+
+ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+  const UITheme& theme = kit.Theme();
+  eng::Image& background = kit.Panel(layer, "ItemDescPanel");
+  eng::GameObject& root = background.GetGameObject();
+  auto* rect = root.GetTransformAs<eng::RectTransform>();
+  rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect->SetPivot({0.5f, 0.5f});
+  rect->SetSizeDelta({700, 400});
+  auto& column = root.AddComponent<eng::VerticalLayoutGroup>();
+  column.SetPadding({theme.padding, theme.padding, theme.padding, theme.padding});
+  column.SetSpacing(12);
+  column.SetChildControlWidth(true);
+  column.SetChildControlHeight(true);
+  column.SetChildForceExpandWidth(true);
+  column.SetChildForceExpandHeight(false);
+  auto& fit = root.AddComponent<eng::ContentSizeFitter>();
+  fit.SetVerticalFit(eng::ContentSizeFitter::FitMode::PreferredSize);
+
+  auto label = [&](const std::string& name, Role role) -> eng::TextLabel& {
+    eng::TextLabel& l = kit.Label(root, name, "", role);
+    l.SetAlignment(eng::TextAnchor::UpperLeft);
+    l.SetHorizontalOverflow(eng::HorizontalWrapMode::Wrap);
+    l.SetRichText(true);
+    return l;
+  };
+  auto& card = root.AddComponent<ItemDescPanel>();
+  card.layer = UILayer::Popup;
+  card.usePanelAudio = false;
+  card.usePanelAudioInitialized = true;
+  card.ItemNameText = &label("Name", Role::Title);
+  card.ItemTypeText = &label("Type", Role::Small);
+  card.ItemTypeText->SetColor(theme.palette.mutedText);
+  card.ItemRarityText = &label("Rarity", Role::Small);
+  card.ItemWeaponStatsText = &label("Weapon", Role::Small);
+  card.ItemWeaponStatsText->SetColor(theme.palette.accent);
+  card.ItemDescText = &label("Description", Role::Body);
+  card.ItemPriceText = &label("Price", Role::Small);
+  card.ItemPriceText->SetColor(theme.palette.warning);
+
+  eng::GameObject& row = scene.CreateUIObject("Actions", root);
+  auto& line = row.AddComponent<eng::HorizontalLayoutGroup>();
+  line.SetSpacing(8);
+  line.SetChildControlWidth(true);
+  line.SetChildControlHeight(true);
+  line.SetChildForceExpandWidth(true);
+  line.SetChildForceExpandHeight(true);
+  auto& rowSize = row.AddComponent<eng::LayoutElement>();
+  rowSize.SetPreferredHeight(theme.minTouchTarget);
+  rowSize.SetMinHeight(theme.minTouchTarget);
+  auto action = [&](const std::string& name, const std::string& text,
+                    UIKit::ButtonStyle style) -> eng::Button& {
+    eng::Button& b = kit.Button(row, name, text, style);
+    return b;
+  };
+  card.upgradeButton = &action("Upgrade", "强化", UIKit::ButtonStyle::Primary);
+  card.collectButton = &action("Collect", "收藏", UIKit::ButtonStyle::Secondary);
+  card.sellButton = &action("Sell", "出售", UIKit::ButtonStyle::Danger);
+  card.useButton = &action("Use", "使用", UIKit::ButtonStyle::Primary);
+  card.closeButton = &action("Close", "关闭", UIKit::ButtonStyle::Secondary);
+  for (eng::Button* b : {card.collectButton.Get(), card.sellButton.Get(), card.useButton.Get()}) {
+    if (auto* text = b->GetGameObject().GetComponentInChildren<eng::TextLabel>(true)) {
+      if (b == card.collectButton.Get()) card.collectButtonText = text;
+      if (b == card.sellButton.Get()) card.sellButtonText = text;
+      if (b == card.useButton.Get()) card.useButtonText = text;
+    }
+  }
+  card.rarityConfig = RarityFromTheme(kit);
+  card.affixTextColor = {0.95f, 0.75f, 0.25f, 1};
+  return card;
+}
+
+InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
+                                                 eng::GameObject& layer) {
+  const UITheme& theme = kit.Theme();
+  const float m = 30;
+  const float touch = theme.minTouchTarget;
+  eng::GameObject& root = scene.CreateUIObject("InventoryPanel", layer);
+  UIKit::Stretch(root);
+  kit.Background(root, "Background");
+  auto& panel = root.AddComponent<InventoryPanel>();
+  panel.hideOnStart = true;
+
+  Text(kit, root, "Title", "仓库", Role::Title, {m, 24}, {600, touch});
+  panel.closeButton = &ButtonAt(kit, root, "Close", "关闭", {1080 - m - 240, 24}, {240, touch},
+                                UIKit::ButtonStyle::Secondary);
+
+  auto& view = root.AddComponent<InventoryViewController>();
+  const std::array<std::pair<const char*, const char*>, 6> tabs = {{{"Consumable", "消耗品"},
+                                                                    {"Equipment", "装备"},
+                                                                    {"Material", "材料"},
+                                                                    {"BuildingMaterial", "建材"},
+                                                                    {"QuestItem", "任务"},
+                                                                    {"Miscellaneous", "杂项"}}};
+  std::array<eng::Button*, 6> tabButtons{};
+  const float tabWidth = (1080 - 2 * m - 5 * 12) / 6;
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    tabButtons[i] = &ButtonAt(kit, root, std::string("Tab") + tabs[i].first, tabs[i].second,
+                              {m + static_cast<float>(i) * (tabWidth + 12), 150}, {tabWidth, touch},
+                              UIKit::ButtonStyle::Secondary);
+  }
+  view.consumableButton = tabButtons[0];
+  view.equipmentButton = tabButtons[1];
+  view.materialButton = tabButtons[2];
+  view.buildingMaterialButton = tabButtons[3];
+  view.questItemButton = tabButtons[4];
+  view.miscellaneousButton = tabButtons[5];
+
+  ItemGrid& page = BuildGrid(scene, kit, root, "WarehouseGrid", {0, 290}, 8, 6);
+  page.UseItemTypeFilter = true;
+  view.inventoryGrid = &page;
+
+  for (int i = 0; i < 4; ++i) {
+    view.warehousePageButtons.emplace_back(&ButtonAt(
+        kit, root, "Page" + std::to_string(i + 1), "仓库" + std::to_string(i + 1),
+        {m + static_cast<float>(i) * 192, 910}, {180, touch}, UIKit::ButtonStyle::Secondary));
+  }
+  view.nextPageButton = &ButtonAt(kit, root, "NextPage", "下一页", {m + 4 * 192, 910},
+                                  {1080 - 2 * m - 4 * 192, touch}, UIKit::ButtonStyle::Secondary);
+
+  Text(kit, root, "BagTitle", "背包", Role::Body, {m, 1040}, {300, 100});
+  view.bagTotalValueText = &Text(kit, root, "BagValue", "总价值: 0", Role::Body, {400, 1040},
+                                 {1080 - m - 400, 100}, eng::TextAnchor::MiddleRight);
+  view.bagTotalValueText->SetColor(theme.palette.warning);
+  ItemGrid& bag = BuildGrid(scene, kit, root, "BagGrid", {0, 1160}, 8, 6);
+  view.bagGrid = &bag;
+
+  const float half = (1080 - 2 * m - 20) / 2;
+  view.storeAllToWarehouseButton =
+      &ButtonAt(kit, root, "StoreAll", "全部入库", {m, 1790}, {half, touch});
+  view.sortWarehouseButton = &ButtonAt(kit, root, "Sort", "整理", {m + half + 20, 1790},
+                                       {half, touch}, UIKit::ButtonStyle::Secondary);
+  return panel;
+}
+
+EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+  const UITheme& theme = kit.Theme();
+  const float m = 32;
+  const float touch = theme.minTouchTarget;
+  eng::Image& background = kit.Panel(layer, "EquipUpgradePanel");
+  eng::GameObject& root = background.GetGameObject();
+  // The lower half of the screen, so that the warehouse page above stays in reach for stones.
+  UIKit::PlaceTopLeft(root, {0, 960}, {1080, 960});
+  auto& forge = root.AddComponent<EquipUpgradePanel>();
+  forge.layer = UILayer::Popup;
+
+  Text(kit, root, "Title", "装备强化", Role::Title, {m, 20}, {600, touch});
+  forge.closeButton = &ButtonAt(kit, root, "Close", "关闭", {1080 - m - 220, 20}, {220, touch},
+                                UIKit::ButtonStyle::Secondary);
+  eng::Image& icon = kit.Slot(root, "Icon");
+  UIKit::PlaceTopLeft(icon.GetGameObject(), {m, 150}, {140, 140});
+  eng::GameObject& iconImage = scene.CreateUIObject("Sprite", icon.GetGameObject());
+  auto& sprite = iconImage.AddComponent<eng::Image>();
+  sprite.SetRaycastTarget(false);
+  forge.equipIcon = &sprite;
+  forge.equipIconMaxSize = {120, 120};
+  forge.equipNameText = &Text(kit, root, "Name", "", Role::Body, {200, 140}, {848, 70});
+  forge.equipBasicText = &Text(kit, root, "Basic", "", Role::Small, {200, 210}, {848, 110},
+                               eng::TextAnchor::UpperLeft);
+  forge.equipBasicText->SetColor(theme.palette.mutedText);
+
+  eng::GameObject& list = scene.CreateUIObject("Affixes", root);
+  UIKit::PlaceTopLeft(list, {m, 340}, {1080 - 2 * m, 4 * 92});
+  auto& column = list.AddComponent<eng::VerticalLayoutGroup>();
+  column.SetSpacing(8);
+  column.SetChildControlWidth(true);
+  column.SetChildControlHeight(true);
+  column.SetChildForceExpandWidth(true);
+  column.SetChildForceExpandHeight(false);
+  forge.affixListRoot = &list.GetTransform();
+  UIKit* k = &kit;
+  forge.affixRowTemplate = [k](eng::Scene& s, eng::Transform& parent) -> EquipAffixRowUI* {
+    eng::Image& rowBack = k->Slot(parent.GetGameObject(), "AffixRow");
+    eng::GameObject& row = rowBack.GetGameObject();
+    auto& size = row.AddComponent<eng::LayoutElement>();
+    size.SetPreferredHeight(84);
+    size.SetMinHeight(84);
+    eng::TextLabel& text = k->Label(row, "Text", "", Role::Small);
+    text.SetRichText(true);
+    text.SetAlignment(eng::TextAnchor::MiddleLeft);
+    auto* textRect = text.GetGameObject().GetTransformAs<eng::RectTransform>();
+    textRect->SetAnchors({0, 0}, {1, 1});
+    textRect->SetOffsetMin({24, 0});
+    textRect->SetOffsetMax({-220, 0});
+    eng::Button& clear = k->Button(row, "Clear", "清除", UIKit::ButtonStyle::Danger);
+    auto* clearRect = clear.GetGameObject().GetTransformAs<eng::RectTransform>();
+    clearRect->SetAnchors({1, 0.5f}, {1, 0.5f});
+    clearRect->SetPivot({1, 0.5f});
+    clearRect->SetAnchoredPosition({-8, 0});
+    clearRect->SetSizeDelta({200, 76});
+    (void)s;
+    auto& ui = row.AddComponent<EquipAffixRowUI>();
+    ui.affixText = &text;
+    ui.clearButton = &clear;
+    ui.layoutElement = &size;
+    return &ui;
+  };
+
+  Text(kit, root, "StoneTitle", "升级石", Role::Body, {m, 730}, {200, 100});
+  ItemGrid& stones = BuildGrid(scene, kit, root, "StoneGrid", {-540 + 240 + 150, 730}, 3, 1);
+  stones.UseItemTypeFilter = true;
+  stones.AllowedItemType = ItemType::Miscellaneous;
+  forge.stoneItemGrid = &stones;
+  forge.stoneInfoText =
+      &Text(kit, root, "StoneInfo", "未放入升级石", Role::Small, {560, 730}, {1080 - m - 560, 100});
+  forge.stoneInfoText->SetColor(theme.palette.accent);
+  forge.upgradeButton =
+      &ButtonAt(kit, root, "Forge", "铸造（100金币）", {m, 845}, {1080 - 2 * m, touch});
+  forge.iconResolver = IconResolver(kit);
+  return forge;
+}
+
+ItemScreens::Built ItemScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,
+                                      eng::GameObject& baseLayer, eng::GameObject& popupLayer) {
+  Built built;
+  built.inventoryPanel = &BuildInventoryPanel(scene, kit, baseLayer);
+  built.storage = built.inventoryPanel->GetGameObject().GetComponent<InventoryViewController>();
+  built.forge = &BuildForge(scene, kit, popupLayer);
+  built.card = &BuildCard(scene, kit, popupLayer);
+
+  eng::GameObject& controllerObject = scene.CreateUIObject("InventoryController", canvas);
+  UIKit::Stretch(controllerObject);
+  auto& controller = controllerObject.AddComponent<InventoryController>();
+  controller.itemDescPanel = built.card;
+  eng::Image& mark =
+      kit.Panel(controllerObject, InventoryHighlight::kObjectName, UIKit::PanelStyle::Accent);
+  mark.SetColor({1, 1, 1, 0.35f});
+  mark.SetRaycastTarget(false);
+  auto* markRect = mark.GetRectTransform();
+  markRect->SetAnchors({0, 1}, {0, 1});
+  markRect->SetPivot({0.5f, 0.5f});
+  auto& highlight = controllerObject.AddComponent<InventoryHighlight>();
+  highlight.highlighter = markRect;
+  mark.GetGameObject().SetActive(false);
+  built.controller = &controller;
+
+  UIPanel::SetHostedPopupHider([](eng::Transform& host) { ItemDescPanel::HideIfHostedBy(host); });
+  return built;
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Vector2.h"
+#include "game/Pools/ObjPools.h"
+#include "game/UI/Items/Item.h"
+
+namespace eng {
+class GameObject;
+class Scene;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class EquipUpgradePanel;
+class InventoryController;
+class InventoryPanel;
+class InventoryViewController;
+class ItemDescPanel;
+class ItemGrid;
+class RarityConfig;
+class UIKit;
+
+// The scene wiring of the item screens: the "Item" view pool, the drag controller with its
+// highlight, the item card, the inventory screen (warehouse page above the bag) and the forge,
+// laid out on the 1080 x 1920 reference canvas with the theme's widgets.
+class ItemScreens {
+ public:
+  struct Built {
+    InventoryController* controller = nullptr;
+    ItemDescPanel* card = nullptr;
+    InventoryPanel* inventoryPanel = nullptr;
+    InventoryViewController* storage = nullptr;
+    EquipUpgradePanel* forge = nullptr;
+  };
+
+  // The rarity colours of the theme as the item views read them.
+  static std::shared_ptr<RarityConfig> RarityFromTheme(const UIKit& kit);
+  // The item's icon glyph (its authored one, else its kind's) from the kit's icon cache.
+  static Item::IconResolver IconResolver(UIKit& kit);
+  // The pool entry that item grids take their views from.
+  static ObjPools::Pool ItemPool(UIKit& kit, int size);
+  static eng::GameObject* BuildItemView(eng::Scene& scene, eng::Transform* parent, UIKit& kit);
+
+  // A grid of the size with its cell backdrop and pointer hookup; the middle of its top edge at
+  // `topCentre` (x from the parent's centre, y down from the parent's top edge).
+  static ItemGrid& BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,
+                             const std::string& name, eng::Vector2 topCentre, int width,
+                             int height);
+
+  // Everything, under the layer roots; the pool entry must already be in the scene's pools.
+  static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,
+                     eng::GameObject& baseLayer, eng::GameObject& popupLayer);
+  static ItemDescPanel& BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static InventoryPanel& BuildInventoryPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static EquipUpgradePanel& BuildForge(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+};
+
+}  // namespace game
