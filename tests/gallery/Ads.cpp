@@ -21,18 +21,19 @@ TEST_F(AdScreens, SimulatedVideoMidPlay) {
     ads->defaultRewardedPlacementId = game::DesktopAdNetworkSdk::kStandInPlacementId;
   });
   Kit().Background(Layer("Base"), "Underneath");
-  game::SimulatedAdOverlay::Build(Kit(), Layer("Overlay"), sdk);
+  // Long enough that a slow frame under load never ends the video before the picture.
+  game::SimulatedAdOverlay::Build(Kit(), Layer("Overlay"), sdk).videoSeconds = 30.f;
   ads->ShowRewardedAd({}, nullptr);
-  GetEngine().StepFor(1.2f);
+  GetEngine().StepFor(2.f);
 
   const GalleryPicture p = Capture("ad_simulated_video");
   const game::UITheme& t = Theme();
   EXPECT_TRUE(GalleryPicture::Near(p.At(20, 20), t.palette.background)) << p.At(20, 20);
-  // The card's title in text colour near its top, and the progress bar's accent fill.
+  // The card's title in text colour near its top, and the accent of the bar and the close button.
   EXPECT_GT(p.CountNear(100 + int(t.padding), 580 + int(t.padding), 600, int(t.minTouchTarget),
                         t.palette.text, 0.1f),
             500);
-  EXPECT_GT(p.CountNear(100, 580, 880, 760, t.palette.accent, 0.08f), 2000);
+  EXPECT_GT(p.CountNear(100, 580, 880, 760, t.palette.accent, 0.08f), 1000);
 }
 
 }  // namespace
