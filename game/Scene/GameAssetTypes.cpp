@@ -7,6 +7,7 @@
 #include "game/Buildings/BuildingAssetTypes.h"
 #include "game/Characters/CharacterAssetTypes.h"
 #include "game/Inventory/InventoryAssetTypes.h"
+#include "game/Maps/MapAssetTypes.h"
 #include "game/Skills/SkillAssetTypes.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/Traits/TraitCatalogAssetTypes.h"
@@ -27,6 +28,7 @@ void RegisterGameAssetTypes(eng::AssetDatabase& database) {
   RegisterUIAssetTypes();
   RegisterBuildingAssetTypes();
   RegisterBlackMarketAssetTypes();
+  RegisterMapAssetTypes();
 }
 
 }  // namespace game

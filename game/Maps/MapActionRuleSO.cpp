@@ -1,0 +1,36 @@
+#include "game/Maps/MapActionRuleSO.h"
+
+#include "engine/io/AssetReader.h"
+#include "engine/io/AssetResolver.h"
+
+namespace game {
+
+std::vector<std::shared_ptr<CharacterStatTemplateSO>> MapActionRuleSO::EnemyPoolTemplates() const {
+  std::vector<std::shared_ptr<CharacterStatTemplateSO>> pool;
+  for (const auto& ref : enemyPool)
+    if (auto t = ref.get()) pool.push_back(std::move(t));
+  return pool;
+}
+
+void MapActionRuleSO::Read(const eng::Json& /*json*/, eng::AssetReader& reader) {
+  reader.Read("alwaysShowSearchButton", alwaysShowSearchButton);
+  reader.Read("searchButtonText", searchButtonText);
+  reader.Read("minEnemySquadPerNode", minEnemySquadPerNode);
+  reader.Read("maxEnemySquadPerNode", maxEnemySquadPerNode);
+  reader.Read("includeStartNodeForEnemyAllocation", includeStartNodeForEnemyAllocation);
+  reader.Read("minEnemySquadsPerMap", minEnemySquadsPerMap);
+  reader.Read("minEnemyNodesPerMap", minEnemyNodesPerMap);
+  reader.Read("squadQuotas", squadQuotas);
+  reader.Read("enemyPool", enemyPool);
+  reader.Read("minEnemyLevel", minEnemyLevel);
+  reader.Read("maxEnemyLevel", maxEnemyLevel);
+  reader.Read("normalLevelOffsetRange", normalLevelOffsetRange);
+  reader.Read("eliteLevelOffsetRange", eliteLevelOffsetRange);
+  reader.Read("bossLevelOffsetRange", bossLevelOffsetRange);
+}
+
+void MapActionRuleSO::Resolve(eng::AssetResolver& resolver) {
+  resolver.Resolve(enemyPool, "enemyPool");
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/Maps/MapAssetTypes.h"
+
+#include "engine/io/AssetDatabase.h"
+#include "game/Maps/MapActionRuleSO.h"
+#include "game/Maps/MapControllerConfigSO.h"
+#include "game/Maps/MapDefinitionSO.h"
+
+namespace game {
+
+void RegisterMapAssetTypes() {
+  eng::AssetDatabase::RegisterType<MapDefinitionSO>("MapDefinitionSO");
+  eng::AssetDatabase::RegisterType<MapActionRuleSO>("MapActionRuleSO");
+  eng::AssetDatabase::RegisterType<MapControllerConfigSO>("MapControllerConfigSO");
+}
+
+}  // namespace game

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <unordered_map>
+
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/File.h"
+#include "engine/io/Paths.h"
+#include "engine/render/Sprite.h"
+#include "game/Battle/EnemyDatabaseConfigSO.h"
+#include "game/Maps/MapControllerConfigSO.h"
+#include "game/Scene/GameAssetTypes.h"
+#include "tests/game/Maps/MapTestWorld.h"
+
+namespace {
+
+class MapContentTest : public map_test::MapWorld {
+ protected:
+  void SetUp() override {
+    MapWorld::SetUp();
+    game::RegisterGameAssetTypes(assets);
+    std::string error;
+    ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
+    config = assets.Get<game::MapControllerConfigSO>("map_controller_config");
+    ASSERT_NE(config, nullptr);
+    database->ApplyConfig(*config->enemyDatabase.get());
+  }
+  eng::AssetDatabase assets;
+  std::shared_ptr<game::MapControllerConfigSO> config;
+};
+
+// Every authored map is playable: its size, hidden nodes, time, squads and picture, and from
+// every start candidate the party can reach an evacuation candidate.
+TEST_F(MapContentTest, AuthoredMapsArePlayable) {
+  std::set<std::string> definitions;
+  for (const auto& profile : config->mapProfiles) {
+    SCOPED_TRACE(profile.mapId);
+    const auto def = profile.mapDefinition.get();
+    const auto rule = profile.actionRule.get();
+    ASSERT_NE(def, nullptr);
+    ASSERT_NE(rule, nullptr);
+    definitions.insert(def->id);
+    EXPECT_GE(def->nodes.size(), 15u);
+    EXPECT_LE(def->nodes.size(), 30u);
+    EXPECT_GT(def->timeLimitSeconds, 0);
+    int hidden = 0;
+    for (const auto& n : def->nodes) hidden += n.nodeType == game::MapNodeType::Hidden;
+    EXPECT_GE(hidden, 1);
+    std::string error;
+    EXPECT_NE(eng::Sprite::Load(def->backgroundReferenceSprite, &error), nullptr) << error;
+
+    std::unordered_map<std::string, std::vector<std::string>> next;
+    for (const auto& e : def->edges) {
+      next[e.fromNodeId].push_back(e.toNodeId);
+      if (e.bidirectional) next[e.toNodeId].push_back(e.fromNodeId);
+    }
+    ASSERT_FALSE(def->startNodeCandidates.empty());
+    ASSERT_FALSE(def->evacNodeCandidates.empty());
+    const std::set<std::string> evacs(def->evacNodeCandidates.begin(),
+                                      def->evacNodeCandidates.end());
+    for (const auto& start : def->startNodeCandidates) {
+      std::set<std::string> seen{start};
+      std::deque<std::string> queue{start};
+      bool reached = false;
+      while (!queue.empty()) {
+        const std::string at = queue.front();
+        queue.pop_front();
+        reached = reached || evacs.count(at);
+        for (const auto& n : next[at])
+          if (seen.insert(n).second) queue.push_back(n);
+      }
+      EXPECT_TRUE(reached) << "no evacuation reachable from " << start;
+      EXPECT_EQ(seen.size(), def->nodes.size()) << "disconnected from " << start;
+    }
+
+    // Every quota's squad can be drawn from the rule's pool, and every drawn enemy can be
+    // fought (its template is in the catalogue).
+    const auto pool = rule->EnemyPoolTemplates();
+    for (const auto& quota : rule->squadQuotas)
+      for (int attempt = 0; attempt < 20; ++attempt) {
+        game::EnemyTemplateList squad;
+        ASSERT_TRUE(database->TryGenerateSquadByCompositionId(quota.squadId, squad, &pool))
+            << quota.squadId;
+        for (const auto& t : squad) EXPECT_NE(database->GetById(t->CharacterID), nullptr);
+      }
+
+    // The profile opens into a run with squads on it.
+    map->ApplyConfig(*config);
+    ASSERT_TRUE(map->OpenMap(profile.mapId));
+    EXPECT_GE(map->EncounterCount(), size_t(rule->minEnemySquadsPerMap));
+    EXPECT_FALSE(map->SelectedEvacNodeId().empty());
+  }
+  EXPECT_EQ(definitions.size(), 3u);
+  for (const auto* icon : {&config->nodeIcons.normal, &config->nodeIcons.hidden,
+                           &config->nodeIcons.evac, &config->nodeIcons.team})
+    EXPECT_FALSE(icon->empty());
+}
+
+// Authored maps that cannot be played are refused when loading, naming file and key.
+TEST(MapContentLoad, BrokenMapsAreLoadErrors) {
+  const std::string good =
+      R"("nodes": [{"nodeId": "a"}, {"nodeId": "b"}], "edges": [{"fromNodeId": "a", "toNodeId": "b"}],
+         "startNodeCandidates": ["a"], "evacNodeCandidates": ["b"])";
+  const std::string enemies = R"({"type": "EnemyDatabaseConfigSO", "id": "db", "enemies": [],
+      "squadCompositions": [{"compositionId": "pack", "rules": []}]})";
+  auto def = [](const std::string& body) {
+    return R"({"type": "MapDefinitionSO", "id": "m", )" + body + "}";
+  };
+  auto cfg = [](const std::string& quota, const std::string& defaultId) {
+    return R"([{"type": "MapActionRuleSO", "id": "r", "squadQuotas": [{"squadId": ")" + quota +
+           R"("}]}, {"type": "MapControllerConfigSO", "id": "c", "enemyDatabase": "db",
+               "defaultMapId": ")" +
+           defaultId +
+           R"(", "mapProfiles": [{"mapId": "p", "mapDefinition": "m", "actionRule": "r"}]}])";
+  };
+  struct Case {
+    const char* name;
+    std::string map;
+    std::string config;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"node listed twice",
+       def(R"("nodes": [{"nodeId": "a"}, {"nodeId": "a"}], "evacNodeCandidates": ["a"], "startNodeId": "a")"),
+       cfg("pack", "p"), "nodes[1].nodeId: node 'a' is listed twice"},
+      {"disconnected graph",
+       def(R"("nodes": [{"nodeId": "a"}, {"nodeId": "b"}], "startNodeCandidates": ["a"], "evacNodeCandidates": ["b"])"),
+       cfg("pack", "p"), "graph is disconnected: node 'b' cannot be reached from start 'a'"},
+      {"edge to nowhere",
+       def(R"("nodes": [{"nodeId": "a"}], "edges": [{"fromNodeId": "a", "toNodeId": "z"}], "startNodeCandidates": ["a"], "evacNodeCandidates": ["a"])"),
+       cfg("pack", "p"), "edges[0].toNodeId: edge names unknown node 'z'"},
+      {"unknown squad in a quota", def(good), cfg("nobody", "p"),
+       "quota 0 names unknown squad 'nobody'"},
+      {"default map id names nothing", def(good), cfg("pack", "nowhere"),
+       "defaultMapId: names no map profile: 'nowhere'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "map_content_load";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(eng::File::WriteAllText((dir / "map.json").string(), c.map));
+    ASSERT_TRUE(eng::File::WriteAllText((dir / "config.json").string(), c.config));
+    ASSERT_TRUE(eng::File::WriteAllText((dir / "enemies.json").string(), enemies));
+    eng::AssetDatabase database;
+    game::RegisterGameAssetTypes(database);
+    std::string error;
+    EXPECT_FALSE(database.LoadFolder(dir.string(), &error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(database.Count(), 0u) << "nothing of a refused load stays";
+  }
+}
+
+}  // namespace
