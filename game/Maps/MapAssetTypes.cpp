@@ -2,7 +2,7 @@
 
 #include "engine/io/AssetDatabase.h"
 #include "game/Maps/MapActionRuleSO.h"
-#include "game/Maps/MapControllerConfigSO.h"
+#include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapDefinitionSO.h"
 
 namespace game {
@@ -10,7 +10,7 @@ namespace game {
 void RegisterMapAssetTypes() {
   eng::AssetDatabase::RegisterType<MapDefinitionSO>("MapDefinitionSO");
   eng::AssetDatabase::RegisterType<MapActionRuleSO>("MapActionRuleSO");
-  eng::AssetDatabase::RegisterType<MapControllerConfigSO>("MapControllerConfigSO");
+  eng::AssetDatabase::RegisterType<MapConfigSO>("MapConfigSO");
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/Characters/EnemyDatabase.h"
 #include "game/Inventory/CollectionBuffService.h"
-#include "game/Maps/MapControllerConfigSO.h"
+#include "game/Maps/MapConfigSO.h"
 #include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
 
@@ -93,7 +93,7 @@ eng::Routine MapController::LineRuntime::LerpColor(eng::Color targetColor, float
 
 // ---------------------------------------------------------------- settings and lifecycle
 
-void MapController::ApplyConfig(const MapControllerConfigSO& config) {
+void MapController::ApplyConfig(const MapConfigSO& config) {
   mapProfiles.clear();
   for (const auto& entry : config.mapProfiles) {
     MapProfile profile;

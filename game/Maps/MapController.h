@@ -37,7 +37,7 @@ class Transform;
 namespace game {
 
 class EnemyDatabase;
-class MapControllerConfigSO;
+class MapConfigSO;
 class UIPanel;
 
 // Runs one expedition on a node map. OpenMap throws the previous run away and builds a new one
@@ -126,7 +126,7 @@ class MapController : public eng::Component {
   eng::Ref<EnemyDatabase> enemyDatabase;
 
   // Takes the authored profiles and settings.
-  void ApplyConfig(const MapControllerConfigSO& config);
+  void ApplyConfig(const MapConfigSO& config);
 
   // ---- events ----
   eng::Event<MapNodeActionType, const std::string&> OnNodeActionClicked;

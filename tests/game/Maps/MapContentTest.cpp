@@ -9,8 +9,8 @@
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Sprite.h"
-#include "game/Battle/EnemyDatabaseConfigSO.h"
-#include "game/Maps/MapControllerConfigSO.h"
+#include "game/Characters/EnemyDatabaseConfigSO.h"
+#include "game/Maps/MapConfigSO.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "tests/game/Maps/MapTestWorld.h"
 
@@ -23,12 +23,12 @@ class MapContentTest : public map_test::MapWorld {
     game::RegisterGameAssetTypes(assets);
     std::string error;
     ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
-    config = assets.Get<game::MapControllerConfigSO>("map_controller_config");
+    config = assets.Get<game::MapConfigSO>("map_config");
     ASSERT_NE(config, nullptr);
     database->ApplyConfig(*config->enemyDatabase.get());
   }
   eng::AssetDatabase assets;
-  std::shared_ptr<game::MapControllerConfigSO> config;
+  std::shared_ptr<game::MapConfigSO> config;
 };
 
 // Every authored map is playable: its size, hidden nodes, time, squads and picture, and from
@@ -110,7 +110,7 @@ TEST(MapContentLoad, BrokenMapsAreLoadErrors) {
   };
   auto cfg = [](const std::string& quota, const std::string& defaultId) {
     return R"([{"type": "MapActionRuleSO", "id": "r", "squadQuotas": [{"squadId": ")" + quota +
-           R"("}]}, {"type": "MapControllerConfigSO", "id": "c", "enemyDatabase": "db",
+           R"("}]}, {"type": "MapConfigSO", "id": "c", "enemyDatabase": "db",
                "defaultMapId": ")" +
            defaultId +
            R"(", "mapProfiles": [{"mapId": "p", "mapDefinition": "m", "actionRule": "r"}]}])";

@@ -7,7 +7,7 @@
 #include "engine/core/Color.h"
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
-#include "game/Battle/EnemyDatabaseConfigSO.h"
+#include "game/Characters/EnemyDatabaseConfigSO.h"
 #include "game/Maps/MapActionRuleSO.h"
 #include "game/Maps/MapDefinitionSO.h"
 
@@ -41,7 +41,7 @@ void ReadJson(const eng::Json& json, MapNodeIconSet& icons);
 // definition, a default id that names no profile, a quota naming a squad composition the
 // enemy database lacks and an enemy pool template outside its catalogue (such a squad could be
 // placed but never fought).
-class MapControllerConfigSO : public eng::Asset {
+class MapConfigSO : public eng::Asset {
  public:
   std::vector<MapProfileEntry> mapProfiles;
   std::string defaultMapId = "park";

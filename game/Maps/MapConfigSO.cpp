@@ -1,4 +1,4 @@
-#include "game/Maps/MapControllerConfigSO.h"
+#include "game/Maps/MapConfigSO.h"
 
 #include <unordered_set>
 
@@ -25,7 +25,7 @@ void ReadJson(const eng::Json& json, MapNodeIconSet& icons) {
   eng::JsonRead(json, "enemy", icons.enemy);
 }
 
-void MapControllerConfigSO::Read(const eng::Json& /*json*/, eng::AssetReader& reader) {
+void MapConfigSO::Read(const eng::Json& /*json*/, eng::AssetReader& reader) {
   reader.Read("mapProfiles", mapProfiles);
   reader.Read("defaultMapId", defaultMapId);
   reader.Read("fallbackMapDefinition", fallbackMapDefinition);
@@ -49,7 +49,7 @@ void MapControllerConfigSO::Read(const eng::Json& /*json*/, eng::AssetReader& re
     reader.Fail("defaultMapId", "names no map profile: '" + defaultMapId + "'");
 }
 
-void MapControllerConfigSO::Resolve(eng::AssetResolver& resolver) {
+void MapConfigSO::Resolve(eng::AssetResolver& resolver) {
   resolver.Resolve(fallbackMapDefinition, "fallbackMapDefinition");
   resolver.Resolve(fallbackActionRule, "fallbackActionRule");
   resolver.Resolve(enemyDatabase, "enemyDatabase");
