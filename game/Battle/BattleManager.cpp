@@ -9,6 +9,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/Battle/BattleBalance.h"
 #include "game/Battle/BattleConfigSO.h"
 #include "game/Battle/BattleHudBinderBase.h"
@@ -91,13 +92,17 @@ bool BattleManager::PrepareBattle() {
   return true;
 }
 
-void BattleManager::BuildSides() {
+void BattleManager::ClearSides() {
   CleanUpSpawnedUnits();
   playerUnits_.clear();
   enemyUnits_.clear();
   allUnits_.clear();
   unboundUnits_.clear();
   unitControllers_.clear();
+}
+
+void BattleManager::BuildSides() {
+  ClearSides();
 
   if (PlayerManager* roster = PlayerManager::Instance()) {
     int32_t entered = 0;
@@ -191,7 +196,8 @@ void BattleManager::SetUpViews(CharacterBase& unit, bool isSummon) {
   if (services.installUnitViews) services.installUnitViews(object, unit);
   if (auto* hud = object.GetComponent<BattleHudBinderBase>()) {
     hud->SetEnabled(true);
-    hud->InitializeForUnit(unit, settings.characterHudOffset);
+    hud->InitializeForUnit(unit, characterHudTemplate, settings.characterHudOffset,
+                           eng::Camera::Main());
   }
   if (auto* motion = object.GetComponent<BattleUnitMotionBase>()) {
     motion->SetEnabled(settings.enableBattleMotion);
@@ -417,6 +423,45 @@ int32_t BattleManager::CountLivingSummons(BattleSide side, std::string_view summ
     if (unit && unit->IsAlive() && unit->IsSummon() && unit->SummonOwnerId() == summonOwnerId)
       ++count;
   return count;
+}
+
+// ---------------------------------------------------------------- developer tools
+
+bool BattleManager::StartDebugBattle(
+    const std::vector<std::shared_ptr<CharacterRuntime>>& players,
+    const std::vector<std::shared_ptr<CharacterRuntime>>& enemies) {
+  if (isBattleRunning_) return true;
+  ClearSides();
+  lastBattleExpRewards_.clear();
+  ResetEscapeState();
+  // Rows follow the units actually placed, so a unit the pool could not give leaves no gap.
+  for (const auto& player : players)
+    if (player)
+      RegisterUnit(player, BattleSide::Player,
+                   grid_.BuildInitialGridPosition(BattleSide::Player,
+                                                  static_cast<int32_t>(playerUnits_.size())),
+                   false, "");
+  for (const auto& enemy : enemies)
+    if (enemy)
+      RegisterUnit(enemy, BattleSide::Enemy,
+                   grid_.BuildInitialGridPosition(BattleSide::Enemy,
+                                                  static_cast<int32_t>(enemyUnits_.size())),
+                   false, "");
+  if (!playerUnits_.empty() && !enemyUnits_.empty()) {
+    isBattlePrepared_ = true;
+    ResetEscapeState();
+    StartPreparedBattle();
+    return isBattleRunning_;
+  }
+  CleanUpSpawnedUnits();
+  isBattlePrepared_ = false;
+  ResetEscapeState();
+  return false;
+}
+
+bool BattleManager::TryAddDebugUnit(const std::shared_ptr<CharacterRuntime>& runtime,
+                                    BattleSide side, std::shared_ptr<BattleUnitRuntime>& added) {
+  return TryAddSummonUnit(runtime, side, "BattleDebug", added);
 }
 
 // ---------------------------------------------------------------- grid

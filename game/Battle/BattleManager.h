@@ -16,6 +16,7 @@
 #include "game/Battle/BattleEscapeAttemptResult.h"
 #include "game/Battle/BattleExpRewardInfo.h"
 #include "game/Battle/BattleGrid.h"
+#include "game/Battle/BattleHudBinderBase.h"
 #include "game/Battle/BattleSettings.h"
 #include "game/Battle/BattleUnitRuntime.h"
 
@@ -71,6 +72,8 @@ class BattleManager : public eng::Component, public eng::Singleton<BattleManager
   // ---- settings and wiring (set before a battle is prepared)
   BattleSettings settings;
   eng::Ref<eng::Transform> battleGridOrigin;
+  // Handed to each unit's bar binder; empty: the binder's built-in bars.
+  CharacterHudTemplate characterHudTemplate;
   std::shared_ptr<BattleSkillCaster> skillCaster;
   BattleServiceHooks services;
 
@@ -149,6 +152,15 @@ class BattleManager : public eng::Component, public eng::Singleton<BattleManager
                         std::shared_ptr<BattleUnitRuntime>& added);
   int32_t CountLivingSummons(BattleSide side, std::string_view summonOwnerId) const;
 
+  // ---- developer tools (nothing in the game calls them)
+  // Replaces any prepared battle with the given units, every non-null runtime taking part
+  // whatever its health, and starts it. True when it runs (also at once while one already runs).
+  bool StartDebugBattle(const std::vector<std::shared_ptr<CharacterRuntime>>& players,
+                        const std::vector<std::shared_ptr<CharacterRuntime>>& enemies);
+  // A summon owned by "BattleDebug".
+  bool TryAddDebugUnit(const std::shared_ptr<CharacterRuntime>& runtime, BattleSide side,
+                       std::shared_ptr<BattleUnitRuntime>& added);
+
   // ---- grid
   int32_t GetGridDistance(const BattleUnitRuntime* source, const BattleUnitRuntime* target) const {
     return BattleGrid::GetGridDistance(source, target);
@@ -179,6 +191,7 @@ class BattleManager : public eng::Component, public eng::Singleton<BattleManager
   static std::string DisplayName(const CharacterRuntime* runtime);
 
  private:
+  void ClearSides();
   void BuildSides();
   std::shared_ptr<BattleUnitRuntime> RegisterUnit(const std::shared_ptr<CharacterRuntime>& runtime,
                                                   BattleSide side, GridCell cell, bool isSummon,

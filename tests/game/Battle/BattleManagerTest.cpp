@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "game/Battle/BattleHudBinderBase.h"
 #include "tests/game/Battle/BattleTestWorld.h"
 
 namespace {
@@ -496,6 +498,102 @@ TEST_F(BattleManagerTest, EndHandlerMayStartTheNextBattle) {
   EXPECT_TRUE(restarted);
   EXPECT_EQ(endedCount, 2);
   EXPECT_EQ(QueuedUnits(), 2 * poolSize);
+}
+
+// A bar binder that records what the battle service hands it and builds the template under the
+// unit, as the real binder does.
+class RecordingHud : public game::BattleHudBinderBase {
+ public:
+  void InitializeForUnit(game::CharacterBase& unit, const game::CharacterHudTemplate& hudTemplate,
+                         eng::Vector3 worldOffset, eng::Camera* camera) override {
+    ++inits;
+    if (hudTemplate && !view) view = hudTemplate(GetScene(), &unit.GetTransform());
+    offset = worldOffset;
+    this->camera = camera;
+  }
+  int inits = 0;
+  eng::GameObject* view = nullptr;
+  eng::Vector3 offset;
+  eng::Camera* camera = nullptr;
+};
+
+TEST_F(BattleManagerTest, UnitBarsGetTheHudTemplateTheirOffsetAndTheMainCamera) {
+  auto& camera = GetScene().CreateObject("Main Camera").AddComponent<eng::Camera>();
+  manager->settings.characterHudOffset = {0, 2.5f, 0};
+  int made = 0;
+  manager->characterHudTemplate = [&made](eng::Scene& scene, eng::Transform* parent) {
+    ++made;
+    return &scene.CreateObject("Bars", parent);
+  };
+  manager->services.installUnitViews = [](eng::GameObject& object, game::CharacterBase&) {
+    object.GetOrAddComponent<RecordingHud>();
+  };
+  Stalemate(1, 1);
+  ASSERT_TRUE(manager->PrepareBattle());
+  for (const auto& unit : manager->AllUnits()) {
+    auto* hud = unit->Character()->GetGameObject().GetComponent<RecordingHud>();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->inits, 1);
+    ASSERT_TRUE(hud->view);
+    EXPECT_EQ(hud->view->GetTransform().Parent(), &unit->Character()->GetTransform());
+    EXPECT_EQ(hud->offset, (eng::Vector3{0, 2.5f, 0}));
+    EXPECT_EQ(hud->camera, &camera);
+  }
+  EXPECT_EQ(made, 2);
+}
+
+TEST_F(BattleManagerTest, DebugBattleTakesEveryGivenRuntimeAndStartsAtOnce) {
+  // A won battle leaves reward records; a prepared encounter waits.
+  SetParty(Team("p", 1, {.attack = 500}));
+  manager->SetEnemyCharacterList(Team("e", 1, {.attack = 0}));
+  manager->StartBattle();
+  ASSERT_TRUE(RunToEnd(40.0f));
+  ASSERT_FALSE(manager->LastBattleExpRewards().empty());
+  Stalemate(2, 2);
+  ASSERT_TRUE(manager->PrepareBattle());
+
+  auto players = Team("d", 2, {.attack = 0});
+  players[1]->SetRecoveryState(game::CharacterRecoveryState::SeriouslyInjured);  // no entry test
+  auto enemies = Team("x", 1, {.attack = 0});
+  int escapeResets = 0;
+  manager->OnEscapeStateChanged.Add([&] { ++escapeResets; });
+  ASSERT_TRUE(manager->StartDebugBattle({players[0], nullptr, players[1]}, {nullptr, enemies[0]}));
+  EXPECT_TRUE(manager->IsBattlePrepared());
+  EXPECT_TRUE(manager->IsBattleRunning());
+  EXPECT_TRUE(manager->LastBattleExpRewards().empty());
+  EXPECT_EQ(escapeResets, 2);
+  const auto& party = manager->PlayerUnits();
+  ASSERT_EQ(party.size(), 2u);
+  EXPECT_EQ(party[0]->Character()->Runtime(), players[0]);
+  EXPECT_EQ(party[1]->Character()->Runtime(), players[1]);
+  EXPECT_EQ(party[1]->GridPosition(), (game::GridCell{0, 1}));
+  ASSERT_EQ(manager->EnemyUnits().size(), 1u);
+  EXPECT_EQ(manager->EnemyUnits()[0]->GridPosition(), (game::GridCell{4, 0}));
+  EXPECT_EQ(manager->AllUnits().size(), 3u);  // the encounter's units are gone
+  EXPECT_EQ(manager->SpawnedUnits().size(), 3u);
+
+  // While it runs another call changes nothing.
+  EXPECT_TRUE(manager->StartDebugBattle({}, {}));
+  EXPECT_EQ(manager->AllUnits().size(), 3u);
+
+  std::shared_ptr<game::BattleUnitRuntime> added;
+  auto extra = MakeRuntime(MakeTemplate({.id = "extra", .attack = 0}));
+  ASSERT_TRUE(manager->TryAddDebugUnit(extra, BattleSide::Enemy, added));
+  EXPECT_TRUE(added->IsSummon());
+  EXPECT_EQ(added->SummonOwnerId(), "BattleDebug");
+  EXPECT_EQ(manager->CountLivingSummons(BattleSide::Enemy, "BattleDebug"), 1);
+  manager->StopBattle();
+  EXPECT_FALSE(manager->TryAddDebugUnit(extra, BattleSide::Enemy, added));
+  EXPECT_FALSE(added);
+
+  // One side empty: nothing stays spawned or prepared.
+  escapeResets = 0;
+  EXPECT_FALSE(manager->StartDebugBattle({players[0]}, {nullptr}));
+  EXPECT_FALSE(manager->IsBattlePrepared());
+  EXPECT_FALSE(manager->IsBattleRunning());
+  EXPECT_TRUE(manager->SpawnedUnits().empty());
+  EXPECT_EQ(QueuedUnits(), 2 * poolSize);
+  EXPECT_EQ(escapeResets, 2);
 }
 
 }  // namespace

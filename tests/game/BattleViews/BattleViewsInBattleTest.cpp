@@ -170,7 +170,8 @@ TEST_F(BattleViewsTest, ARangedHitLandsOnceWhenItsTracerArrives) {
 
 class StubHud : public game::BattleHudBinderBase {
  public:
-  void InitializeForUnit(game::CharacterBase&, eng::Vector3) override {}
+  void InitializeForUnit(game::CharacterBase&, const game::CharacterHudTemplate&, eng::Vector3,
+                         eng::Camera*) override {}
 };
 
 TEST_F(BattleViewsTest, InstallAddsOnlyMissingViewsAndChainsAnEarlierHook) {

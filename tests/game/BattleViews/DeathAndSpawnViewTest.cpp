@@ -15,7 +15,8 @@ using views_test::ViewWorld;
 
 class RecordingHud : public game::BattleHudBinderBase, public game::HudVisibilityControl {
  public:
-  void InitializeForUnit(game::CharacterBase&, eng::Vector3) override {}
+  void InitializeForUnit(game::CharacterBase&, const game::CharacterHudTemplate&, eng::Vector3,
+                         eng::Camera*) override {}
   void SetHudVisible(bool v) override { visible = v; }
   bool visible = true;
 };
