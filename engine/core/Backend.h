@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -21,7 +22,8 @@ enum class BackendEventType : uint8_t {
   Resume,
   FocusGained,
   FocusLost,
-  Quit
+  Quit,
+  TextInput  // typed or pasted text (UTF-8) while text input is on
 };
 
 // Pointer positions are already in engine screen coordinates (pixels, origin bottom-left, y up).
@@ -29,6 +31,7 @@ struct BackendEvent {
   BackendEventType type = BackendEventType::PointerMove;
   Vector2 position{};
   Key key = Key::None;
+  std::string text;  // TextInput only
 };
 
 // The platform under the engine: clock, events, screen and presentation.
@@ -47,6 +50,8 @@ class Backend {
   // The colour emoji font that icons are drawn from; null when there is none (icons are then
   // placeholders). Owned by the backend.
   virtual GlyphRasterizer* IconGlyphs() { return nullptr; }
+  // Text input (and a touch keyboard where there is one) is on while a text field has focus.
+  virtual void SetTextInputActive(bool active) { (void)active; }
 };
 
 }  // namespace eng

@@ -19,6 +19,7 @@ struct InputState {
   bool held = false;
   std::vector<PointerSample> samples;
   std::array<uint8_t, static_cast<size_t>(Key::Count)> keys{};
+  std::vector<TextEdit> edits;
 };
 
 InputState& State() {
@@ -46,6 +47,7 @@ bool Input::KeyUpThisFrame(Key key) {
   return key != Key::None && (State().keys[KeyIndex(key)] & kUp);
 }
 bool Input::KeyHeld(Key key) { return key != Key::None && (State().keys[KeyIndex(key)] & kHeld); }
+const std::vector<TextEdit>& Input::TextEdits() { return State().edits; }
 
 void Input::Reset() {
   InputState& s = State();
@@ -53,12 +55,14 @@ void Input::Reset() {
   s.down = s.up = s.held = false;
   s.samples.clear();
   s.keys.fill(0);
+  s.edits.clear();
 }
 
 void Input::BeginFrame() {
   InputState& s = State();
   s.down = s.up = false;
   s.samples.clear();
+  s.edits.clear();
   for (uint8_t& k : s.keys) k &= kHeld;
 }
 
@@ -90,8 +94,19 @@ void Input::Apply(const BackendEvent& event) {
     case BackendEventType::KeyDown: {
       uint8_t& k = s.keys[KeyIndex(event.key)];
       if (event.key != Key::None && !(k & kHeld)) k |= kHeld | kDown;
+      // Editing keys count every press, repeats of a held key included.
+      if (event.key == Key::Backspace) s.edits.push_back({TextEdit::Kind::Backspace, {}});
+      if (event.key == Key::Return) s.edits.push_back({TextEdit::Kind::Submit, {}});
       break;
     }
+    case BackendEventType::TextInput:
+      if (event.text.empty()) break;
+      if (!s.edits.empty() && s.edits.back().kind == TextEdit::Kind::Text) {
+        s.edits.back().text += event.text;
+      } else {
+        s.edits.push_back({TextEdit::Kind::Text, event.text});
+      }
+      break;
     case BackendEventType::KeyUp: {
       uint8_t& k = s.keys[KeyIndex(event.key)];
       if (event.key != Key::None && (k & kHeld)) k = static_cast<uint8_t>((k & ~kHeld) | kUp);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Vector2.h"
@@ -86,6 +87,14 @@ struct PointerSample {
   Vector2 position{};
 };
 
+// One step of typing, in arrival order: text (typed or pasted, UTF-8), a backspace (also
+// while the key repeats) or Enter.
+struct TextEdit {
+  enum class Kind : uint8_t { Text, Backspace, Submit };
+  Kind kind = Kind::Text;
+  std::string text;
+};
+
 // Input state of the current frame, filled at the input step from the backend's events. One
 // primary pointer (mouse or first touch); positions are pixels, origin bottom-left, y up.
 class Input {
@@ -100,6 +109,9 @@ class Input {
   static bool KeyDownThisFrame(Key key);
   static bool KeyUpThisFrame(Key key);
   static bool KeyHeld(Key key);
+
+  // Typing of this frame, in order; the focused text field takes it.
+  static const std::vector<TextEdit>& TextEdits();
 
  private:
   friend class Engine;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 
 namespace eng {
@@ -49,14 +52,53 @@ void InputField::SetPlaceholder(Graphic* placeholder) {
 }
 
 void InputField::Focus() {
-  if (!IsInteractable()) return;
+  if (!IsInteractable() || focused_) return;
   focused_ = true;
+  SetTextInput(true);
+  Refresh();
 }
 
 void InputField::Unfocus() {
   if (!focused_) return;
   focused_ = false;
+  SetTextInput(false);
+  Refresh();
   onEndEdit_.Raise(text_);
+}
+
+void InputField::SetTextInput(bool active) {
+  if (Engine* engine = Engine::Current()) engine->GetBackend().SetTextInputActive(active);
+}
+
+void InputField::Update() {
+  Selectable::Update();
+  if (!focused_) return;
+  if (!IsInteractable()) {
+    Unfocus();
+    return;
+  }
+  if (Input::PointerDownThisFrame()) {
+    const RectTransform* rect = GetGameObject().GetTransformAs<RectTransform>();
+    if (!rect || !rect->ContainsScreenPoint(Input::PointerPosition())) {
+      Unfocus();
+      return;
+    }
+  }
+  for (const TextEdit& edit : Input::TextEdits()) {
+    if (!focused_) break;  // a handler ended editing
+    switch (edit.kind) {
+      case TextEdit::Kind::Text:
+        AppendText(edit.text);
+        break;
+      case TextEdit::Kind::Backspace:
+        Backspace();
+        break;
+      case TextEdit::Kind::Submit:
+        onSubmit_.Raise(text_);
+        Unfocus();
+        break;
+    }
+  }
 }
 
 void InputField::AppendText(std::string_view typed) {
@@ -86,8 +128,9 @@ void InputField::OnDisable() {
 }
 
 void InputField::Refresh() {
-  if (TextLabel* label = textComponent_.Get()) label->SetText(text_);
-  if (Graphic* placeholder = placeholder_.Get()) placeholder->SetEnabled(text_.empty());
+  if (TextLabel* label = textComponent_.Get()) label->SetText(focused_ ? text_ + "|" : text_);
+  if (Graphic* placeholder = placeholder_.Get())
+    placeholder->SetEnabled(text_.empty() && !focused_);
 }
 
 }  // namespace eng

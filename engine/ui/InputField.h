@@ -11,8 +11,11 @@ namespace eng {
 class TextLabel;
 
 // A single-line text field: the text shows in its text label, the placeholder graphic while the
-// text is empty. A click focuses it; typed text arrives through the engine's text entry (none on
-// the headless backend), or is set by code.
+// text is empty and the field is not focused. A click focuses it and turns the backend's text
+// input on; a press anywhere else, Enter, or disabling ends editing. While focused it takes the
+// frame's typing in order: text is appended (line breaks dropped, cut at the character limit),
+// Backspace deletes one code point, Enter raises OnSubmit and then ends editing. A caret ("|")
+// follows the text while focused.
 class InputField : public Selectable, public IPointerClickHandler {
  public:
   const std::string& GetText() const { return text_; }
@@ -37,13 +40,16 @@ class InputField : public Selectable, public IPointerClickHandler {
 
   Event<const std::string&>& OnValueChanged() { return onValueChanged_; }
   Event<const std::string&>& OnEndEdit() { return onEndEdit_; }
+  Event<const std::string&>& OnSubmit() { return onSubmit_; }
 
   void OnPointerClick(const PointerEventData& data) override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
   void Refresh();
+  static void SetTextInput(bool active);
 
   std::string text_;
   int characterLimit_ = 0;
@@ -52,6 +58,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   bool focused_ = false;
   Event<const std::string&> onValueChanged_;
   Event<const std::string&> onEndEdit_;
+  Event<const std::string&> onSubmit_;
 };
 
 }  // namespace eng

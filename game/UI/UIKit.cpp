@@ -11,6 +11,7 @@
 #include "engine/render/RoundedRectSprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -135,6 +136,40 @@ eng::Button& UIKit::Button(eng::GameObject& parent, const std::string& name, std
   caption.SetBold(true);
   caption.SetAlignment(eng::TextAnchor::MiddleCenter);
   return button;
+}
+
+eng::InputField& UIKit::TextField(eng::GameObject& parent, const std::string& name,
+                                  std::string placeholder, int characterLimit) {
+  eng::GameObject& object = scene_.CreateUIObject(name, parent);
+  const UITheme::Palette& p = theme_->palette;
+  SlicedImage(object, p.slot, p.panelEdge);
+  RectOf(object).SetSizeDelta({theme_->minTouchTarget * 6, theme_->minTouchTarget});
+  auto& element = object.AddComponent<eng::LayoutElement>();
+  element.SetMinHeight(theme_->minTouchTarget);
+  auto& field = object.AddComponent<eng::InputField>();
+  eng::ColorBlock colors;
+  colors.highlightedColor = eng::Color::White();
+  colors.pressedColor = eng::Color::White();
+  colors.disabledColor = {0.55f, 0.55f, 0.55f, 0.6f};
+  colors.fadeDuration = 0;
+  field.SetColors(colors);
+  // Inset from the sides only: a line of body text needs nearly the whole height.
+  const float inset = theme_->padding * 0.75f;
+  eng::TextLabel& text = Label(object, "Text", "", UITheme::TextRole::Body);
+  Stretch(text.GetGameObject());
+  RectOf(text.GetGameObject()).SetOffsetMin({inset, 0});
+  RectOf(text.GetGameObject()).SetOffsetMax({-inset, 0});
+  text.SetHorizontalOverflow(eng::HorizontalWrapMode::Overflow);
+  eng::TextLabel& hint =
+      Label(object, "Placeholder", std::move(placeholder), UITheme::TextRole::Body);
+  Stretch(hint.GetGameObject());
+  RectOf(hint.GetGameObject()).SetOffsetMin({inset, 0});
+  RectOf(hint.GetGameObject()).SetOffsetMax({-inset, 0});
+  hint.SetColor(p.mutedText);
+  field.SetTextComponent(&text);
+  field.SetPlaceholder(&hint);
+  field.SetCharacterLimit(characterLimit);
+  return field;
 }
 
 void UIKit::SetButtonEnabled(eng::Button& button, bool enabled) const {

@@ -18,6 +18,7 @@ class Button;
 class GameObject;
 class IconCache;
 class Image;
+class InputField;
 class Scene;
 class TextLabel;
 }  // namespace eng
@@ -59,6 +60,10 @@ class UIKit {
                       ButtonStyle style = ButtonStyle::Primary);
   // Interactable or not, with the label muted while it is not.
   void SetButtonEnabled(eng::Button& button, bool enabled) const;
+  // A single-line text field on a slot background, one touch target high, with its text
+  // ("Text" child) and a muted placeholder ("Placeholder"); limit in code points (0: none).
+  eng::InputField& TextField(eng::GameObject& parent, const std::string& name,
+                             std::string placeholder, int characterLimit = 0);
   // An icon `size` units square. Without the glyph in the font: a rounded tile in `tileColor`
   // (the accent colour when absent) with `letter` (its first code point, "?" when empty).
   eng::Image& Icon(eng::GameObject& parent, const std::string& name, std::string_view glyph,

@@ -106,6 +106,14 @@ void GalleryFixture::Press(float x, float yFromTop) {
   engine_->RunFrame();
 }
 
+void GalleryFixture::Type(const std::string& text) {
+  eng::BackendEvent event;
+  event.type = eng::BackendEventType::TextInput;
+  event.text = text;
+  backend_->QueueEvent(event);
+  engine_->RunFrame();
+}
+
 void GalleryFixture::Release(float x, float yFromTop) {
   eng::BackendEvent event;
   event.type = eng::BackendEventType::PointerUp;

@@ -63,6 +63,8 @@ class GalleryFixture : public ::testing::Test {
   // states show in the next capture.
   void Press(float x, float yFromTop);
   void Release(float x, float yFromTop);
+  // Text typed on the keyboard (into the focused field).
+  void Type(const std::string& text);
 
   // Runs frames until layout settles, writes the picture and loads it back (fails the test when
   // it could not be written).

@@ -1,9 +1,11 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "gallery/GalleryFixture.h"
@@ -24,7 +26,9 @@ class ThemeSampleSheet : public GalleryFixture {
  protected:
   // Top of each section, from the top of the screen.
   float titleTop = 0, swatchTop = 0, textTop = 0, buttonTop = 0, iconTop = 0, barTop = 0;
-  float margin = 0, cell = 0;
+  float margin = 0, cell = 0, fieldTop = 0;
+  eng::InputField* field = nullptr;
+  eng::InputField* hint = nullptr;
   eng::Button* normal = nullptr;
   eng::Button* pressed = nullptr;
   eng::Button* disabled = nullptr;
@@ -55,7 +59,7 @@ class ThemeSampleSheet : public GalleryFixture {
     };
     swatchTop = y;
     cell = (1080 - 2 * margin - 3 * t.spacing) / 4;
-    const float swatchHeight = t.minTouchTarget;
+    const float swatchHeight = std::round(t.minTouchTarget * 0.7f);  // nothing to press
     const float nameHeight = t.fontSizes.small * 1.5f;
     for (std::size_t i = 0; i < swatches.size(); ++i) {
       const float x = margin + float(i % 4) * (cell + t.spacing);
@@ -136,6 +140,14 @@ class ThemeSampleSheet : public GalleryFixture {
     eng::Image& bar = kit.Bar(root, "Health", 0.6f, t.palette.success);
     (void)bar;
     UIKit::PlaceTopLeft(*root.FindChild("Health"), {margin, y}, {1080 - 2 * margin, t.spacing * 2});
+    y += t.spacing * 3;
+
+    fieldTop = y;
+    field = &kit.TextField(root, "Name", "输入小队名称", 8);
+    UIKit::PlaceTopLeft(field->GetGameObject(), {margin, y}, {1080 - 2 * margin, t.minTouchTarget});
+    hint = &kit.TextField(root, "Empty", "输入小队名称", 8);
+    UIKit::PlaceTopLeft(hint->GetGameObject(), {margin, y + t.minTouchTarget + t.spacing},
+                        {1080 - 2 * margin, t.minTouchTarget});
   }
 };
 
@@ -146,6 +158,13 @@ TEST_F(ThemeSampleSheet, DrawsPaletteTextButtonsAndIcons) {
   const float buttonWidth = (1080 - 2 * margin - 2 * t.spacing) / 3;
   const float pressX = margin + buttonWidth + t.spacing + 20;
   const float pressY = buttonTop + t.minTouchTarget / 2;
+  // A name typed into the first field; the second shows its placeholder.
+  Press(200, fieldTop + t.minTouchTarget / 2);
+  Release(200, fieldTop + t.minTouchTarget / 2);
+  ASSERT_TRUE(field->IsFocused());
+  Type("阿尔法");
+  Type("小队");
+  EXPECT_EQ(field->GetText(), "阿尔法小队");
   Press(pressX, pressY);
   EXPECT_EQ(pressed->CurrentState(), eng::Selectable::State::Pressed);
   const GalleryPicture p = Capture("theme_sample_sheet");
@@ -160,11 +179,28 @@ TEST_F(ThemeSampleSheet, DrawsPaletteTextButtonsAndIcons) {
       p.CountNear(int(margin), int(titleTop), 400, int(t.minTouchTarget), t.palette.text, 0.1f);
   EXPECT_GT(titleInk, 800);
   // Swatches carry their colours (accent is the seventh: row 1, column 2).
-  const float swatchRow = t.minTouchTarget + t.fontSizes.small * 1.5f + t.spacing;
+  const float swatchHeight = std::round(t.minTouchTarget * 0.7f);
+  const float swatchRow = swatchHeight + t.fontSizes.small * 1.5f + t.spacing;
   const int accentX = int(margin + 2 * (cell + t.spacing) + cell / 2);
-  const int accentY = int(swatchTop + swatchRow + t.minTouchTarget / 2);
+  const int accentY = int(swatchTop + swatchRow + swatchHeight / 2);
   EXPECT_TRUE(GalleryPicture::Near(p.At(accentX, accentY), t.palette.accent))
       << p.At(accentX, accentY);
+  // The sliced text panel: its rounded corner leaves the background, its straight edge is the
+  // edge colour and the middle the panel colour, however wide it is drawn.
+  EXPECT_TRUE(GalleryPicture::Near(p.At(int(margin), int(textTop)), t.palette.background))
+      << p.At(int(margin), int(textTop));
+  EXPECT_TRUE(GalleryPicture::Near(p.At(int(margin) + 1, int(textTop) + 100), t.palette.panelEdge))
+      << p.At(int(margin) + 1, int(textTop) + 100);
+  EXPECT_TRUE(
+      GalleryPicture::Near(p.At(1080 - int(margin) - 2, int(textTop) + 100), t.palette.panelEdge));
+  EXPECT_TRUE(GalleryPicture::Near(p.At(900, int(textTop) + 100), t.palette.panel));
+  // Typed text shows in the first field; the empty one shows its muted placeholder.
+  EXPECT_GT(
+      p.CountNear(int(margin), int(fieldTop), 400, int(t.minTouchTarget), t.palette.text, 0.1f),
+      300);
+  EXPECT_GT(p.CountNear(int(margin), int(fieldTop + t.minTouchTarget + t.spacing), 400,
+                        int(t.minTouchTarget), t.palette.mutedText, 0.1f),
+            300);
   // Button states: normal is the accent; pressed and disabled are darker, away from the caption.
   const int by = int(buttonTop + 12);
   const eng::Color normalPx = p.At(int(margin + 40), by);

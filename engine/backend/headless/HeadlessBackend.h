@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Backend.h"
@@ -30,11 +31,15 @@ class HeadlessBackend : public Backend {
   void PointerUp(float x, float y);
   void KeyDown(Key key);
   void KeyUp(Key key);
+  // Typed or pasted text (UTF-8), as the window's text input would send it.
+  void TypeText(std::string text);
   void SendPause(bool paused);
   void SendFocus(bool focused);
   void SendQuit();
 
   int PresentCount() const { return presentCount_; }
+  void SetTextInputActive(bool active) override { textInputActive_ = active; }
+  bool TextInputActive() const { return textInputActive_; }
 
  private:
   ManualClock clock_;
@@ -42,6 +47,7 @@ class HeadlessBackend : public Backend {
   int width_ = 1080;
   int height_ = 1920;
   int presentCount_ = 0;
+  bool textInputActive_ = false;
 };
 
 }  // namespace eng

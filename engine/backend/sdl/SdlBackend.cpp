@@ -248,8 +248,19 @@ void SdlBackend::PollEvents(std::vector<BackendEvent>& out) {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        if (e.key.repeat) break;
         const Key k = MapKey(e.key.keysym.sym);
+        const bool typing = SDL_IsTextInputActive() == SDL_TRUE;
+        if (typing && e.type == SDL_KEYDOWN && k == Key::V &&
+            (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0) {
+          if (char* clip = SDL_GetClipboardText()) {
+            ev.type = BackendEventType::TextInput;
+            ev.text = clip;
+            SDL_free(clip);
+            if (!ev.text.empty()) out.push_back(ev);
+          }
+          break;
+        }
+        if (e.key.repeat && !(typing && k == Key::Backspace)) break;
         if (k == Key::None) break;
         ev.type = e.type == SDL_KEYDOWN ? BackendEventType::KeyDown : BackendEventType::KeyUp;
         ev.key = k;
@@ -257,8 +268,9 @@ void SdlBackend::PollEvents(std::vector<BackendEvent>& out) {
         break;
       }
       case SDL_TEXTINPUT:
-        // Bounded: text nobody takes must not pile up.
-        if (textInput_.size() < 4096) textInput_ += e.text.text;
+        ev.type = BackendEventType::TextInput;
+        ev.text = e.text.text;
+        out.push_back(ev);
         break;
       default:
         break;
@@ -343,9 +355,13 @@ bool SdlBackend::WriteScreenshot(const std::string& path) {
 
 std::uint64_t SdlBackend::TextRenders() const { return drawer_ ? drawer_->TextRenders() : 0; }
 
-std::string SdlBackend::TakeTextInput() { return std::exchange(textInput_, std::string()); }
-void SdlBackend::StartTextInput() { SDL_StartTextInput(); }
-void SdlBackend::StopTextInput() { SDL_StopTextInput(); }
+void SdlBackend::SetTextInputActive(bool active) {
+  if (active) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
 
 std::string SdlBackend::PreferencePath() {
   char* p = SDL_GetPrefPath("Squad", "SquadExpedition");

@@ -68,10 +68,9 @@ class SdlBackend final : public Backend {
   // tools). Positions in engine screen coordinates.
   void QueueEvent(const BackendEvent& event) { queued_.push_back(event); }
 
-  // Text typed since the last call (UTF-8), while text input is on.
-  std::string TakeTextInput();
-  void StartTextInput();
-  void StopTextInput();
+  // Typed text comes as TextInput events while on; Ctrl+V (Cmd+V) pastes the clipboard as
+  // typed text and a held Backspace repeats.
+  void SetTextInputActive(bool active) override;
 
   // The per-user folder for saves and settings (created), empty when unavailable.
   static std::string PreferencePath();
@@ -114,7 +113,6 @@ class SdlBackend final : public Backend {
   std::uint64_t shownPixelChanges_ = 0;
   Color shownClearColor_;
   std::uint64_t framesKept_ = 0;
-  std::string textInput_;
   std::vector<BackendEvent> queued_;
   std::string screenshotPath_;
   bool screenshotOk_ = false;
