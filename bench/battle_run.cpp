@@ -1,6 +1,7 @@
 // Whole battles stepped headless at 60 frames per simulated second: a 4-against-6 fight to its
-// outcome, a 180 s battle that runs into the time limit, and 100 battles in a row that must
-// reuse the pooled units without growing the scene.
+// outcome, 180 s battles of 4 against 6, 12, 24 and 48 that run into the time limit (cost per
+// unit should stay flat), and 100 battles in a row that must reuse the pooled units without
+// growing the scene.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -34,16 +35,16 @@ std::shared_ptr<game::CharacterStatTemplateSO> Template(const std::string& id, f
 
 class BattleBench {
  public:
-  explicit BattleBench(float healthScale) : scene_(Template("pooled", 100, 10, 1, 1)) {
+  BattleBench(float healthScale, int enemies) : scene_(Template("pooled", 100, 10, 1, 1), enemies) {
     game::BattleManager& manager = scene_.Manager();
     manager.settings.playerStartColumn = 0;
     manager.settings.enemyStartColumn = 4;
-    manager.settings.enemyTeamSize = 6;
+    manager.settings.enemyTeamSize = enemies;
     manager.settings.verboseLog = false;
     for (int i = 0; i < 4; ++i)
       partyTemplates_.push_back(Template("hero" + std::to_string(i), 160 * healthScale, 14 + i,
                                          0.8f + 0.1f * i, i % 2 == 0 ? 1 : 3));
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < enemies; ++i)
       enemyTemplates_.push_back(Template("foe" + std::to_string(i), 90 * healthScale, 9 + i % 3,
                                          1.0f + 0.05f * i, i % 3 == 0 ? 2 : 1));
   }
@@ -69,17 +70,20 @@ class BattleBench {
   std::vector<std::shared_ptr<game::CharacterStatTemplateSO>> enemyTemplates_;
 };
 
-void Report(benchmark::State& state, double simulatedSeconds, double battles) {
+void Report(benchmark::State& state, double simulatedSeconds, double battles, int units) {
   state.counters["sim_s_per_battle"] = simulatedSeconds / battles;
+  // Wall time per unit and simulated second: flat when a battle is linear in its units.
+  state.counters["per_unit_sim_s"] = benchmark::Counter(
+      simulatedSeconds * units, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   // Simulated seconds per wall second.
   state.counters["speedup"] = benchmark::Counter(simulatedSeconds, benchmark::Counter::kIsRate);
 }
 
 // One battle per iteration on a fresh bench, with its own seed and unit toughness.
-void RunBattles(benchmark::State& state, uint64_t seed, float healthScale) {
+void RunBattles(benchmark::State& state, uint64_t seed, float healthScale, int enemies) {
   eng::LogCapture quiet;
   eng::RandomScope random(seed);
-  BattleBench bench(healthScale);
+  BattleBench bench(healthScale, enemies);
   double simulated = 0.0;
   double battles = 0.0;
   for (auto _ : state) {
@@ -87,26 +91,28 @@ void RunBattles(benchmark::State& state, uint64_t seed, float healthScale) {
     battles += 1.0;
     quiet.Clear();
   }
-  Report(state, simulated, battles);
+  Report(state, simulated, battles, 4 + enemies);
 }
 
-void BM_Battle4v6ToOutcome(benchmark::State& state) { RunBattles(state, 7, 1.0f); }
-BENCHMARK(BM_Battle4v6ToOutcome)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+void BM_Battle4v6ToOutcome(benchmark::State& state) { RunBattles(state, 7, 1.0f, 6); }
+BENCHMARK(BM_Battle4v6ToOutcome)->Unit(benchmark::kMillisecond);
 
 // Health so high that nobody falls: the full 180 s of fighting, then the time limit.
-void BM_Battle4v6UntilTimeLimit(benchmark::State& state) { RunBattles(state, 11, 1000.0f); }
-BENCHMARK(BM_Battle4v6UntilTimeLimit)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+void BM_BattleUntilTimeLimit(benchmark::State& state) {
+  RunBattles(state, 11, 1000.0f, int(state.range(0)));
+}
+BENCHMARK(BM_BattleUntilTimeLimit)
+    ->ArgName("enemies")
+    ->Arg(6)
+    ->Arg(12)
+    ->Arg(24)
+    ->Arg(48)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HundredBattlesReusePooledUnits(benchmark::State& state) {
   eng::LogCapture quiet;
   eng::RandomScope seed(3);
-  BattleBench bench(1.0f);
+  BattleBench bench(1.0f, 6);
   bench.RunOne();  // first use adds the per-unit components
   const int before = bench.LiveObjects();
   double simulated = 0.0;
@@ -121,7 +127,7 @@ void BM_HundredBattlesReusePooledUnits(benchmark::State& state) {
   const int growth = bench.LiveObjects() - before;
   state.counters["live_object_growth"] = growth;
   if (growth != 0) state.SkipWithError("the scene grew across battles");
-  Report(state, simulated, battles);
+  Report(state, simulated, battles, 10);
 }
 BENCHMARK(BM_HundredBattlesReusePooledUnits)->Unit(benchmark::kMillisecond)->Iterations(1);
 

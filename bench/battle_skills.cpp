@@ -1,12 +1,14 @@
 // Whole battles with the authored party, enemies and skills, stepped headless at 60 frames per
-// simulated second: a 4-against-6 fight to its outcome, one whose health keeps everybody standing
-// until the time limit, and 100 battles in a row that must reuse the pooled units without growing
-// the scene or the process.
+// simulated second: a 4-against-6 fight to its outcome, battles of 4 against 6, 12, 24 and 48
+// whose health keeps everybody standing until the time limit (cost per unit should stay flat),
+// and 100 battles in a row that must reuse the pooled units without growing the scene or the
+// process.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +35,8 @@ constexpr int kPartyLevel = 5;
 constexpr int kEnemyLevel = 4;
 
 const char* const kParty[] = {"player_p_001", "player_p_002", "player_p_003", "player_p_004"};
-// Every authored enemy that carries a primary skill; the gunner twice to make six.
+// Every authored enemy that carries a primary skill; the gunner twice to make six. Larger enemy
+// teams repeat the list.
 const char* const kEnemies[] = {"enemy_raider_gunner", "enemy_field_medic", "enemy_shield_guard",
                                 "enemy_demolisher",    "enemy_warlord",     "enemy_raider_gunner"};
 
@@ -68,13 +71,13 @@ long ResidentKiB() {
 
 class SkillBattleBench {
  public:
-  explicit SkillBattleBench(float healthScale) {
+  SkillBattleBench(float healthScale, int enemies) {
     game::RegisterGameAssetTypes(database_);
     if (!database_.LoadFolder(eng::Paths::DataPath(), &error_)) return;
     for (const char* id : kParty)
       if (!AddTemplate(id, healthScale, partyTemplates_)) return;
-    for (const char* id : kEnemies)
-      if (!AddTemplate(id, healthScale, enemyTemplates_)) return;
+    for (int i = 0; i < enemies; ++i)
+      if (!AddTemplate(kEnemies[i % std::size(kEnemies)], healthScale, enemyTemplates_)) return;
     const auto config = database_.Get<game::BattleConfigSO>("battle_config");
     if (!config) {
       error_ = "no battle_config";
@@ -82,9 +85,10 @@ class SkillBattleBench {
     }
 
     game::SkillProjectileLauncher::ClearSpawner();  // headless flights land the projectiles
-    scene_ = std::make_unique<battlebench::BattleBenchScene>(partyTemplates_.front());
+    scene_ = std::make_unique<battlebench::BattleBenchScene>(partyTemplates_.front(), enemies);
     game::BattleManager& manager = scene_->Manager();
     manager.ApplyConfig(*config);
+    manager.settings.enemyTeamSize = enemies;
     manager.settings.verboseLog = false;
     caster_ = std::make_shared<CountingCaster>();
     manager.skillCaster = caster_;
@@ -156,8 +160,11 @@ bool Check(benchmark::State& state, const eng::LogCapture& log, const SkillBattl
 }
 
 void Report(benchmark::State& state, const SkillBattleBench& bench, double simulatedSeconds,
-            double battles) {
+            double battles, int units) {
   state.counters["sim_s_per_battle"] = simulatedSeconds / battles;
+  // Wall time per unit and simulated second: flat when a battle is linear in its units.
+  state.counters["per_unit_sim_s"] = benchmark::Counter(
+      simulatedSeconds * units, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["casts_per_battle"] = bench.Casts().Total() / battles;
   state.counters["player_casts_per_battle"] = bench.Casts().playerCasts / battles;
   state.counters["enemy_casts_per_battle"] = bench.Casts().enemyCasts / battles;
@@ -165,10 +172,10 @@ void Report(benchmark::State& state, const SkillBattleBench& bench, double simul
   state.counters["speedup"] = benchmark::Counter(simulatedSeconds, benchmark::Counter::kIsRate);
 }
 
-void RunBattles(benchmark::State& state, float healthScale, uint64_t seed) {
+void RunBattles(benchmark::State& state, float healthScale, uint64_t seed, int enemies) {
   eng::LogCapture log;
   eng::RandomScope random(seed);
-  SkillBattleBench bench(healthScale);
+  SkillBattleBench bench(healthScale, enemies);
   if (!bench.Error().empty()) {
     state.SkipWithError(bench.Error().c_str());
     return;
@@ -182,20 +189,28 @@ void RunBattles(benchmark::State& state, float healthScale, uint64_t seed) {
     log.Clear();
     if (!ok) return;
   }
-  if (Check(state, log, bench)) Report(state, bench, simulated, battles);
+  if (Check(state, log, bench)) Report(state, bench, simulated, battles, 4 + enemies);
 }
 
-void BM_SkillBattle4v6ToOutcome(benchmark::State& state) { RunBattles(state, 1.0f, 7); }
+void BM_SkillBattle4v6ToOutcome(benchmark::State& state) { RunBattles(state, 1.0f, 7, 6); }
 BENCHMARK(BM_SkillBattle4v6ToOutcome)->Unit(benchmark::kMillisecond);
 
 // Health so high that nobody falls: the full 180 s of fighting and casting, then the time limit.
-void BM_SkillBattle4v6UntilTimeLimit(benchmark::State& state) { RunBattles(state, 1000.0f, 11); }
-BENCHMARK(BM_SkillBattle4v6UntilTimeLimit)->Unit(benchmark::kMillisecond);
+void BM_SkillBattleUntilTimeLimit(benchmark::State& state) {
+  RunBattles(state, 1000.0f, 11, int(state.range(0)));
+}
+BENCHMARK(BM_SkillBattleUntilTimeLimit)
+    ->ArgName("enemies")
+    ->Arg(6)
+    ->Arg(12)
+    ->Arg(24)
+    ->Arg(48)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HundredSkillBattlesReusePooledUnits(benchmark::State& state) {
   eng::LogCapture log;
   eng::RandomScope random(3);
-  SkillBattleBench bench(1.0f);
+  SkillBattleBench bench(1.0f, 6);
   if (!bench.Error().empty()) {
     state.SkipWithError(bench.Error().c_str());
     return;
@@ -227,7 +242,7 @@ void BM_HundredSkillBattlesReusePooledUnits(benchmark::State& state) {
   state.counters["live_object_growth"] = objectGrowth;
   state.counters["rss_growth_KiB"] = static_cast<double>(rssGrowth);
   state.counters["ms_per_battle"] = wallSeconds * 1000.0 / battles;
-  Report(state, bench, simulated, battles);
+  Report(state, bench, simulated, battles, 10);
   if (objectGrowth != 0) state.SkipWithError("the scene grew across battles");
 }
 BENCHMARK(BM_HundredSkillBattlesReusePooledUnits)->Unit(benchmark::kMillisecond)->Iterations(1);

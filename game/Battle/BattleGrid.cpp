@@ -201,6 +201,17 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPathPerCandidate(
   return best;
 }
 
+bool BattleGrid::Precedes(GridCell candidate, GridCell target, GridCell best) {
+  const int64_t rowGap = Gap(candidate.y, target.y);
+  const int64_t bestRowGap = Gap(best.y, target.y);
+  if (rowGap != bestRowGap) return rowGap < bestRowGap;
+  const int64_t columnGap = Gap(candidate.x, target.x);
+  const int64_t bestColumnGap = Gap(best.x, target.x);
+  if (columnGap != bestColumnGap) return columnGap < bestColumnGap;
+  // Scan order: columns ascending, rows ascending within a column.
+  return candidate.x != best.x ? candidate.x < best.x : candidate.y < best.y;
+}
+
 std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRuntime* mover,
                                                              const BattleUnitRuntime* target,
                                                              int32_t desiredRange) const {
@@ -214,53 +225,64 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
   const int32_t range = std::max(desiredRange, 0);
 
   // Blocked cells once per search: nobody moves while it runs.
-  std::vector<uint8_t> blocked(size, 0);
+  std::vector<uint8_t>& blocked = searchBlocked_;
+  blocked.assign(size, 0);
   for (const auto& unit : allUnits_) {
     if (!unit || unit.get() == mover || !unit->BlocksCell()) continue;
     if (bounds.Contains(unit->GridPosition()))
       blocked[static_cast<size_t>(area.Index(unit->GridPosition()))] = 1;
   }
+  const auto isCandidate = [&](GridCell cell, size_t index) {
+    return !blocked[index] && GetGridDistance(cell, goal) <= range;
+  };
 
-  std::vector<int32_t> parents(size, kUnvisited);
-  std::vector<int32_t> depth(size, -1);
-  if (bounds.Contains(start)) {
-    parents[static_cast<size_t>(area.Index(start))] = kFromStart;
-    depth[static_cast<size_t>(area.Index(start))] = 0;
+  // Every candidate lies within range of the target; when none is free, no search can end.
+  bool anyFree = false;
+  const int64_t x0 = std::max<int64_t>(bounds.MinColumn, int64_t(goal.x) - range);
+  const int64_t x1 = std::min<int64_t>(bounds.MaxColumn, int64_t(goal.x) + range);
+  for (int64_t x = x0; x <= x1 && !anyFree; ++x) {
+    const int64_t reach = range - Gap(static_cast<int32_t>(x), goal.x);
+    const int64_t y0 = std::max<int64_t>(bounds.MinRow, int64_t(goal.y) - reach);
+    const int64_t y1 = std::min<int64_t>(bounds.MaxRow, int64_t(goal.y) + reach);
+    for (int64_t y = y0; y <= y1 && !anyFree; ++y) {
+      const GridCell cell{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+      anyFree = !(cell == start) && !blocked[static_cast<size_t>(area.Index(cell))];
+    }
   }
-  std::vector<GridCell> queue;
-  queue.reserve(size + 1);
+  if (!anyFree) return {};
+
+  // Breadth-first, one step count at a time. The best candidate has the fewest steps, so the
+  // search ends with the first step count that reaches any: further cells cannot win.
+  std::vector<int32_t>& parents = searchParents_;
+  parents.assign(size, kUnvisited);
+  if (bounds.Contains(start)) parents[static_cast<size_t>(area.Index(start))] = kFromStart;
+  std::vector<GridCell>& queue = searchQueue_;
+  queue.clear();
   queue.push_back(start);
+  bool haveBest = false;
+  GridCell bestCell{};
+  size_t steps = 0;
+  size_t levelEnd = 0;
   for (size_t head = 0; head < queue.size(); ++head) {
+    if (head == levelEnd) {
+      if (haveBest) break;
+      ++steps;
+      levelEnd = queue.size();
+    }
     const GridCell current = queue[head];
-    const bool atStart = head == 0;
-    const int32_t currentIndex = atStart ? kFromStart : area.Index(current);
-    const int32_t currentDepth = atStart ? 0 : depth[static_cast<size_t>(currentIndex)];
+    const int32_t currentIndex = head == 0 ? kFromStart : area.Index(current);
     for (const GridCell next : GetNeighborCells(current)) {
       if (!bounds.Contains(next)) continue;
       const auto i = static_cast<size_t>(area.Index(next));
       if (parents[i] != kUnvisited || blocked[i]) continue;
       parents[i] = currentIndex;
-      depth[i] = currentDepth + 1;
       queue.push_back(next);
-    }
-  }
-
-  bool haveBest = false;
-  GridCell bestCell{};
-  size_t bestSteps = 0;
-  for (int32_t x = bounds.MinColumn; x <= bounds.MaxColumn; ++x)
-    for (int32_t y = bounds.MinRow; y <= bounds.MaxRow; ++y) {
-      const GridCell cell{x, y};
-      const auto i = static_cast<size_t>(area.Index(cell));
-      if (blocked[i] || GetGridDistance(cell, goal) > range) continue;
-      if (depth[i] < 1) continue;  // unreachable, or the mover's own cell
-      const auto steps = static_cast<size_t>(depth[i]);
-      if (ReplacesBest(steps, cell, goal, bestSteps, bestCell, haveBest)) {
+      if (isCandidate(next, i) && (!haveBest || Precedes(next, goal, bestCell))) {
         haveBest = true;
-        bestCell = cell;
-        bestSteps = steps;
+        bestCell = next;
       }
     }
+  }
   if (!haveBest) return {};
   return ReconstructPath(parents, bounds, start, bestCell);
 }

@@ -78,9 +78,16 @@ class BattleGrid {
                                                GridCell goal);
   static bool ReplacesBest(size_t steps, GridCell candidate, GridCell target, size_t bestSteps,
                            GridCell best, bool haveBest);
+  // The order of ReplacesBest between cells of equal steps, with the scan order as the last
+  // tie-break.
+  static bool Precedes(GridCell candidate, GridCell target, GridCell best);
 
   const BattleSettings& settings_;
   const BattleUnitList& allUnits_;
+  // Reused by the approach search, so a battle's many searches allocate nothing.
+  mutable std::vector<uint8_t> searchBlocked_;
+  mutable std::vector<int32_t> searchParents_;
+  mutable std::vector<GridCell> searchQueue_;
 };
 
 }  // namespace game

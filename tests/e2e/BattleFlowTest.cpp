@@ -158,6 +158,43 @@ TEST(BattleFlow, TheSameSeedReplaysTheBattleToTheFrame) {
   EXPECT_EQ(a.enemyCasts, b.enemyCasts);
 }
 
+// Seeded battles end on the frame and with the health they ended with when these figures were
+// taken: any change to targeting, movement or path search that alters a battle shows here.
+TEST(BattleFlow, SeededBattlesEndOnTheirRecordedFrame) {
+  struct Recorded {
+    const char* name;
+    int squadSize;
+    int enemyLevel;
+    BattleOutcome outcome;
+    int endFrame;
+    int playerCasts;
+    int enemyCasts;
+    float healthLeft;  // of every fighter, summed
+  };
+  const Recorded battles[] = {
+      {"four against four", 4, 4, BattleOutcome::PlayerWin, 1008, 9, 2, 622.070496f},
+      {"four against six", 6, 4, BattleOutcome::EnemyWin, 1543, 8, 7, 819.524658f},
+  };
+  for (const Recorded& r : battles) {
+    SCOPED_TRACE(r.name);
+    BattleFlowWorld world(kSeed);
+    ASSERT_TRUE(world.Build());
+    world.SetParty({5, 5, 5, 5});
+    world.SetGeneratedSquad(r.squadSize, r.enemyLevel);
+    world.battle->StartBattle();
+    world.RunToEnd(190.0f);
+    ASSERT_FALSE(world.battle->IsBattleRunning());
+    const BattleSummary s = Summarise(world);
+    float health = 0;
+    for (float h : s.health) health += h;
+    EXPECT_EQ(s.outcome, r.outcome) << game::BattleOutcomeName(s.outcome);
+    EXPECT_EQ(s.endFrame, r.endFrame);
+    EXPECT_EQ(s.playerCasts, r.playerCasts);
+    EXPECT_EQ(s.enemyCasts, r.enemyCasts);
+    EXPECT_FLOAT_EQ(health, r.healthLeft);
+  }
+}
+
 // Leaving a battle early, by the stop of the mode controller or by a successful escape.
 TEST(BattleFlow, LeavingMidFlightFreezesEveryUnitAndReturnsThem) {
   const struct {

@@ -21,13 +21,15 @@
 namespace battlebench {
 
 // A headless engine holding the scene a whole battle needs, built by the game's root: pools of 4
-// player and 6 enemy units (all built on one unit template), a roster, a grid origin and the
-// battle manager wired to it, without views. The manager's settings are left to the caller.
+// player units and `enemyUnits` enemy units (all built on one unit template), a roster, a grid
+// origin and the battle manager wired to it, without views. The manager's settings are left to
+// the caller.
 class BattleBenchScene {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  explicit BattleBenchScene(std::shared_ptr<game::CharacterStatTemplateSO> unitTemplate)
+  explicit BattleBenchScene(std::shared_ptr<game::CharacterStatTemplateSO> unitTemplate,
+                            int enemyUnits = 6)
       : engine_(std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>())) {
     const auto factory = [unitTemplate = std::move(unitTemplate)](
                              eng::Scene& s, eng::Transform* parent) -> eng::GameObject* {
@@ -42,6 +44,7 @@ class BattleBenchScene {
                                   .inventory = false,
                                   .battleViews = false};
     options.playerUnit = options.enemyUnit = factory;
+    options.enemyUnitCount = enemyUnits;
     const game::GameRoot root = game::GameRoot::Build(engine_->GetScene(), options);
     roster_ = root.roster;
     manager_ = root.battle;

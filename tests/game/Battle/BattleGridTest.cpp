@@ -61,6 +61,8 @@ TEST_F(BattleGridTest, ApproachPathTieBreaks) {
       {"row gap", {{"M..", "...", "..T"}}, 1, {{0, 2}, {1, 2}, {1, 1}, {1, 0}}},
       // Full tie (same steps, row gap and column gap): the first in column-major scan order.
       {"scan order", {{"...", "M#T", "..."}}, 1, {{0, 1}, {0, 0}, {1, 0}, {2, 0}}},
+      // The same between columns: the left one wins, though the search meets the right first.
+      {"scan order by column", {{"..M..", "..#..", "..T.."}}, 1, {{2, 2}, {1, 2}, {1, 1}, {1, 0}}},
       // Walls force a detour; the first free neighbour in +x, -x, +y, -y order is taken.
       {"detour", {{"....", "M#.T", "...."}}, 1, {{0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}}},
       // Every approach blocked.
