@@ -99,6 +99,14 @@ void InventorySaveMapper::RestoreAffixes(EquipItemRuntime& item,
   const std::string itemId = item.Data() ? item.Data()->itemID : std::string();
   std::string reason;
   for (const auto& saved : affixes) {
+    // Values from a file: an enumeration value the game does not have is refused, never cast.
+    if (!IsValidStatType(static_cast<StatType>(saved.targetStat)) || saved.modType < 0 ||
+        saved.modType > 1) {
+      eng::Log::Warning("[SaveManager] Failed to restore affix on " + itemId + ": unknown stat " +
+                        std::to_string(saved.targetStat) + " or modifier type " +
+                        std::to_string(saved.modType));
+      continue;
+    }
     auto affix = std::make_shared<AffixRuntime>(
         static_cast<StatType>(saved.targetStat), saved.value,
         static_cast<StatModType>(saved.modType), saved.tier, saved.affixId);
@@ -143,7 +151,6 @@ namespace {
 // What one restore may still build.
 struct RestoreBudget {
   int64_t cells = 0;
-  int64_t items = 0;
   int64_t skippedItems = 0;
   int64_t droppedPages = 0;
 
@@ -152,36 +159,21 @@ struct RestoreBudget {
     cells -= n;
     return true;
   }
-  bool TakeItem() {
-    if (items <= 0) {
-      ++skippedItems;
-      return false;
-    }
-    --items;
-    return true;
-  }
 };
 
 using Overflow = std::vector<std::shared_ptr<ItemRuntime>>;
 
-// Reads the saved items into runtimes that go to `overflow`, within the item budget.
-void ReadIntoOverflow(const InventoryManager& manager, const InventoryPageSaveData& page,
-                      const InventorySaveMapper::TraitLookup& traitLookup, RestoreBudget& budget,
-                      Overflow& overflow) {
-  for (const auto& saved : page.items) {
-    if (!budget.TakeItem()) continue;
-    if (auto runtime = InventorySaveMapper::BuildItemRuntime(manager, saved, traitLookup)) {
-      overflow.push_back(std::move(runtime));
-    }
-  }
+// The prepared items of a page that gets no grid go to `overflow`.
+void MoveIntoOverflow(InventorySaveMapper::PreparedPage& page, Overflow& overflow) {
+  for (auto& item : page.items) overflow.push_back(std::move(item.runtime));
+  page.items.clear();
 }
 
 // A grid of the saved size (bounded; the bag at least its current size), items at their saved
 // cells or the first free spot; what fits nowhere goes to `overflow`. Null when the budget has no
 // room for the grid.
 std::shared_ptr<InventoryGridData> BuildGrid(const InventoryManager& manager,
-                                             const InventoryPageSaveData* page, bool isBag,
-                                             const InventorySaveMapper::TraitLookup& traitLookup,
+                                             InventorySaveMapper::PreparedPage* page, bool isBag,
                                              RestoreBudget& budget, Overflow& overflow) {
   const int fallbackW = isBag ? manager.BagInventoryWidth : manager.InventoryWidth;
   const int fallbackH = isBag ? manager.BagInventoryHeight : manager.InventoryHeight;
@@ -192,47 +184,43 @@ std::shared_ptr<InventoryGridData> BuildGrid(const InventoryManager& manager,
   if (!budget.TakeCells(static_cast<int64_t>(width) * height)) return nullptr;
   auto grid = std::make_shared<InventoryGridData>(width, height);
   if (!page) return grid;
-  for (const auto& saved : page->items) {
-    if (!budget.TakeItem()) continue;
-    auto runtime = InventorySaveMapper::BuildItemRuntime(manager, saved, traitLookup);
-    if (!runtime) continue;
+  for (auto& item : page->items) {
     auto entry = std::make_shared<InventoryItemData>();
-    entry->itemRuntime = runtime;
-    entry->count = std::max(saved.count, 1);
-    entry->rotated = saved.rotated;
+    entry->itemRuntime = item.runtime;
+    entry->count = item.count;
+    entry->rotated = item.rotated;
     const int w = entry->Width();
     const int h = entry->Height();
-    if (grid->CheckAvailableSpace(saved.x, saved.y, w, h) &&
-        grid->AddItemData(entry, saved.x, saved.y)) {
+    if (grid->CheckAvailableSpace(item.x, item.y, w, h) &&
+        grid->AddItemData(entry, item.x, item.y)) {
       continue;
     }
     if (const auto spot = grid->FindSpace(w, h);
         spot && grid->AddItemData(entry, spot->x, spot->y)) {
       continue;
     }
-    overflow.push_back(std::move(runtime));
+    overflow.push_back(std::move(item.runtime));
   }
+  page->items.clear();
   return grid;
 }
 
-// The saved pages of one type, at most the pages and cells the game can make; the items of the
-// pages past that go to `overflow`.
+// The prepared pages of one type, at most the pages and cells the game can make; the items of
+// the pages past that go to `overflow`.
 InventoryManager::GridList BuildPages(const InventoryManager& manager,
-                                      const std::vector<InventoryPageSaveData>* pages,
-                                      const InventorySaveMapper::TraitLookup& traitLookup,
+                                      std::vector<InventorySaveMapper::PreparedPage>& pages,
                                       RestoreBudget& budget, Overflow& overflow) {
   InventoryManager::GridList grids;
-  if (!pages) return grids;
-  for (const auto& page : *pages) {
+  for (auto& page : pages) {
     InventoryManager::Grid grid;
     if (grids.size() < static_cast<size_t>(InventoryManager::kMaxWarehousePages)) {
-      grid = BuildGrid(manager, &page, false, traitLookup, budget, overflow);
+      grid = BuildGrid(manager, &page, false, budget, overflow);
     }
     if (grid) {
       grids.push_back(std::move(grid));
     } else {
       ++budget.droppedPages;
-      ReadIntoOverflow(manager, page, traitLookup, budget, overflow);
+      MoveIntoOverflow(page, overflow);
     }
   }
   return grids;
@@ -374,22 +362,63 @@ int64_t InventorySaveMapper::MaxRestoredCells(const InventoryManager& manager) {
                         InventoryManager::kMaxWarehousePages * pageCells;
 }
 
+InventorySaveMapper::PreparedInventory InventorySaveMapper::Prepare(
+    const InventoryManager& manager, const InventorySaveData* data,
+    const TraitLookup& traitLookup) {
+  PreparedInventory prepared;
+  int64_t itemsLeft = MaxRestoredCells(manager);
+  const auto page = [&](const InventoryPageSaveData& saved) {
+    PreparedPage out;
+    out.width = saved.width;
+    out.height = saved.height;
+    for (const auto& item : saved.items) {
+      if (itemsLeft <= 0) {
+        ++prepared.skippedItems;
+        continue;
+      }
+      --itemsLeft;
+      if (auto runtime = BuildItemRuntime(manager, item, traitLookup)) {
+        out.items.push_back(
+            {std::move(runtime), std::max(item.count, 1), item.rotated, item.x, item.y});
+      }
+    }
+    return out;
+  };
+  const auto list = [&](const std::vector<InventoryPageSaveData>& saved) {
+    std::vector<PreparedPage> out;
+    out.reserve(std::min<size_t>(saved.size(), 1024));
+    for (const auto& p : saved) out.push_back(page(p));
+    return out;
+  };
+  if (!data) return prepared;
+  prepared.bag = page(data->bag);
+  prepared.consumable = list(data->consumablePages);
+  prepared.equipment = list(data->equipmentPages);
+  prepared.material = list(data->materialPages);
+  prepared.buildingMaterial = list(data->buildingMaterialPages);
+  prepared.questItem = list(data->questItemPages);
+  prepared.miscellaneous = list(data->miscellaneousPages);
+  return prepared;
+}
+
 void InventorySaveMapper::Apply(InventoryManager& manager, const InventorySaveData* data,
                                 const TraitLookup& traitLookup) {
+  Apply(manager, Prepare(manager, data, traitLookup));
+}
+
+void InventorySaveMapper::Apply(InventoryManager& manager, PreparedInventory prepared) {
   manager.RefreshBagCapacity();
   RestoreBudget budget;
-  budget.cells = budget.items = MaxRestoredCells(manager);
+  budget.cells = MaxRestoredCells(manager);
+  budget.skippedItems = prepared.skippedItems;
   Overflow overflow;
-  const auto list = [&](const std::vector<InventoryPageSaveData>* pages) {
-    return BuildPages(manager, pages, traitLookup, budget, overflow);
-  };
-  auto bag = BuildGrid(manager, data ? &data->bag : nullptr, true, traitLookup, budget, overflow);
-  auto consumable = list(data ? &data->consumablePages : nullptr);
-  auto equipment = list(data ? &data->equipmentPages : nullptr);
-  auto material = list(data ? &data->materialPages : nullptr);
-  auto buildingMaterial = list(data ? &data->buildingMaterialPages : nullptr);
-  auto questItem = list(data ? &data->questItemPages : nullptr);
-  auto miscellaneous = list(data ? &data->miscellaneousPages : nullptr);
+  auto bag = BuildGrid(manager, prepared.bag ? &*prepared.bag : nullptr, true, budget, overflow);
+  auto consumable = BuildPages(manager, prepared.consumable, budget, overflow);
+  auto equipment = BuildPages(manager, prepared.equipment, budget, overflow);
+  auto material = BuildPages(manager, prepared.material, budget, overflow);
+  auto buildingMaterial = BuildPages(manager, prepared.buildingMaterial, budget, overflow);
+  auto questItem = BuildPages(manager, prepared.questItem, budget, overflow);
+  auto miscellaneous = BuildPages(manager, prepared.miscellaneous, budget, overflow);
   if (budget.droppedPages > 0) {
     eng::Log::Warning("[SaveManager] " + std::to_string(budget.droppedPages) +
                       " saved warehouse pages lie past what the game can make and were dropped; "

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,31 @@ class InventorySaveMapper {
   static InventoryPageSaveData CapturePage(const InventoryGridData* grid);
   static void AppendAffixes(const EquipItemRuntime& item, std::vector<AffixSaveData>& affixes,
                             std::vector<TraitAffixSaveData>& traitAffixes);
+
+  // One saved item, built and waiting for its place.
+  struct PreparedItem {
+    std::shared_ptr<ItemRuntime> runtime;
+    int count = 1;
+    bool rotated = false;
+    int x = 0;
+    int y = 0;
+  };
+  struct PreparedPage {
+    int width = 0;  // as saved; bounded when the grid is made
+    int height = 0;
+    std::vector<PreparedItem> items;
+  };
+  // Everything of a saved inventory that can fail (lookups, runtimes, affixes), built without
+  // touching the manager; Apply then only places and installs.
+  struct PreparedInventory {
+    std::optional<PreparedPage> bag;
+    std::vector<PreparedPage> consumable, equipment, material, buildingMaterial, questItem,
+        miscellaneous;
+    int64_t skippedItems = 0;
+  };
+  static PreparedInventory Prepare(const InventoryManager& manager, const InventorySaveData* data,
+                                   const TraitLookup& traitLookup);
+  static void Apply(InventoryManager& manager, PreparedInventory prepared);
 
   // Refreshes the bag size, builds the seven grids and installs them. Items that fit nowhere in
   // their grid, and the items of pages past the bounds, are then stored in the first warehouse

@@ -7,6 +7,7 @@
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Inventory/InventoryManager.h"
+#include "game/SaveSystem/SaveManager.h"
 #include "game/SysResources/ResourceService.h"
 
 namespace game {
@@ -30,6 +31,14 @@ void Forget(eng::Ref<Source>& remembered, RedDotService* owner, EventOf eventOf,
   if (Source* old = remembered.Get()) eventOf(*old).Remove(owner, handler);
   remembered.Reset();
 }
+
+// The event of each source that a hint depends on.
+auto& Upgraded(BuildingManager& s) { return s.OnBuildingUpgraded; }
+auto& WarehouseChanged(InventoryManager& s) { return s.OnWarehouseChanged; }
+auto& OwnedChanged(PlayerManager& s) { return s.OnOwnedCharactersChanged; }
+auto& WalletChanged(ResourceService& s) { return s.OnResourceChanged; }
+auto& Loaded(SaveManager& s) { return s.LoadCompleted; }
+auto& NoticeChanged(BlackMarketManager& s) { return s.AutoRefreshNoticeChanged; }
 
 }  // namespace
 
@@ -58,49 +67,30 @@ void RedDotService::OnDestroy() {
 }
 
 void RedDotService::Resubscribe() {
-  Follow(
-      subscribedBuildingManager_, BuildingManager::Instance(), this,
-      [](BuildingManager & s) -> auto& { return s.OnBuildingUpgraded; },
-      &RedDotService::HandleBuildingUpgraded);
-  Follow(
-      subscribedInventoryManager_, InventoryManager::Instance(), this,
-      [](InventoryManager & s) -> auto& { return s.OnWarehouseChanged; },
-      &RedDotService::HandleWarehouseChanged);
-  Follow(
-      subscribedPlayerManager_, PlayerManager::Instance(), this,
-      [](PlayerManager & s) -> auto& { return s.OnOwnedCharactersChanged; },
-      &RedDotService::HandleOwnedCharactersChanged);
-  Follow(
-      subscribedResourceService_, ResourceService::Instance(), this,
-      [](ResourceService & s) -> auto& { return s.OnResourceChanged; },
-      &RedDotService::HandleResourceChanged);
-  Follow(
-      subscribedBlackMarketManager_, BlackMarketManager::Instance(), this,
-      [](BlackMarketManager & s) -> auto& { return s.AutoRefreshNoticeChanged; },
-      &RedDotService::HandleAutoRefreshNoticeChanged);
+  Follow(subscribedBuildingManager_, BuildingManager::Instance(), this, Upgraded,
+         &RedDotService::HandleBuildingUpgraded);
+  Follow(subscribedInventoryManager_, InventoryManager::Instance(), this, WarehouseChanged,
+         &RedDotService::HandleWarehouseChanged);
+  Follow(subscribedPlayerManager_, PlayerManager::Instance(), this, OwnedChanged,
+         &RedDotService::HandleOwnedCharactersChanged);
+  Follow(subscribedResourceService_, ResourceService::Instance(), this, WalletChanged,
+         &RedDotService::HandleResourceChanged);
+  Follow(subscribedSaveManager_, SaveManager::Instance(), this, Loaded,
+         &RedDotService::HandleLoadCompleted);
+  Follow(subscribedBlackMarketManager_, BlackMarketManager::Instance(), this, NoticeChanged,
+         &RedDotService::HandleAutoRefreshNoticeChanged);
 }
 
 void RedDotService::UnsubscribeAll() {
-  Forget(
-      subscribedBuildingManager_, this,
-      [](BuildingManager & s) -> auto& { return s.OnBuildingUpgraded; },
-      &RedDotService::HandleBuildingUpgraded);
-  Forget(
-      subscribedInventoryManager_, this,
-      [](InventoryManager & s) -> auto& { return s.OnWarehouseChanged; },
-      &RedDotService::HandleWarehouseChanged);
-  Forget(
-      subscribedPlayerManager_, this,
-      [](PlayerManager & s) -> auto& { return s.OnOwnedCharactersChanged; },
-      &RedDotService::HandleOwnedCharactersChanged);
-  Forget(
-      subscribedResourceService_, this,
-      [](ResourceService & s) -> auto& { return s.OnResourceChanged; },
-      &RedDotService::HandleResourceChanged);
-  Forget(
-      subscribedBlackMarketManager_, this,
-      [](BlackMarketManager & s) -> auto& { return s.AutoRefreshNoticeChanged; },
-      &RedDotService::HandleAutoRefreshNoticeChanged);
+  Forget(subscribedBuildingManager_, this, Upgraded, &RedDotService::HandleBuildingUpgraded);
+  Forget(subscribedInventoryManager_, this, WarehouseChanged,
+         &RedDotService::HandleWarehouseChanged);
+  Forget(subscribedPlayerManager_, this, OwnedChanged,
+         &RedDotService::HandleOwnedCharactersChanged);
+  Forget(subscribedResourceService_, this, WalletChanged, &RedDotService::HandleResourceChanged);
+  Forget(subscribedSaveManager_, this, Loaded, &RedDotService::HandleLoadCompleted);
+  Forget(subscribedBlackMarketManager_, this, NoticeChanged,
+         &RedDotService::HandleAutoRefreshNoticeChanged);
 }
 
 bool RedDotService::Evaluate(RedDotType type) const {
@@ -166,6 +156,7 @@ void RedDotService::HandleOwnedCharactersChanged() { Refresh(RedDotType::Recruit
 void RedDotService::HandleResourceChanged(ResourceType type, int64_t, int64_t) {
   if (type == ResourceType::Gold) RefreshAll();
 }
+void RedDotService::HandleLoadCompleted() { RefreshAll(); }
 void RedDotService::HandleAutoRefreshNoticeChanged() {
   Refresh(RedDotType::BlackMarketAutoRefreshed);
 }

@@ -21,6 +21,7 @@ class BuildingManager;
 class InventoryManager;
 class PlayerManager;
 class ResourceService;
+class SaveManager;
 
 // Evaluates the red-dot hints from the game's services, caches each and raises
 // OnRedDotChanged(type, active) when one changes (always at its first evaluation). It listens to
@@ -54,6 +55,7 @@ class RedDotService : public eng::Component, public eng::Singleton<RedDotService
   void HandleWarehouseChanged();
   void HandleOwnedCharactersChanged();
   void HandleResourceChanged(ResourceType type, int64_t oldValue, int64_t newValue);
+  void HandleLoadCompleted();
   void HandleAutoRefreshNoticeChanged();
 
   std::map<RedDotType, bool> states_;
@@ -61,6 +63,7 @@ class RedDotService : public eng::Component, public eng::Singleton<RedDotService
   eng::Ref<InventoryManager> subscribedInventoryManager_;
   eng::Ref<PlayerManager> subscribedPlayerManager_;
   eng::Ref<ResourceService> subscribedResourceService_;
+  eng::Ref<SaveManager> subscribedSaveManager_;
   eng::Ref<BlackMarketManager> subscribedBlackMarketManager_;
   bool claimed_ = false;
 };

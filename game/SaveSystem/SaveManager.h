@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Singleton.h"
+#include "game/SaveSystem/GameSaveData.h"
+
+namespace game {
+
+class BuildingManager;
+class CharacterRuntime;
+class CharacterTraitDefinitionSO;
+class CollectionBuffService;
+class EquipItemRuntime;
+class InventoryManager;
+class PlayerManager;
+class ResourceService;
+
+// The save service: captures the live state of every owner into one GameSaveData, writes it as
+// the current account's encrypted, signed file, and reads such a file back for an account.
+//
+// A load is prepare-then-commit: the file is read, checked against the account and turned into
+// everything that can fail (trait lookup, character runtimes with their equipment, item runtimes
+// per saved page, bounded sizes and enumeration values) before any owner is touched; only then
+// are the owners given their state, in the order progress, resources, buildings, characters,
+// inventory, collected materials. A bad file therefore leaves the running game as it was.
+// Handlers of SaveCompleted and LoadCompleted are isolated: one that throws is logged and the
+// save or load still reports its success. Kept across scene loads; main thread only.
+class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
+ public:
+  bool autoLoadOnStart = false;
+  bool verboseLogging = true;
+  // Scene references; an empty one falls back to that manager's Instance at every save and load.
+  eng::Ref<ResourceService> resourceService;
+  eng::Ref<PlayerManager> playerManager;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<BuildingManager> buildingManager;
+  eng::Ref<CollectionBuffService> collectionBuffService;
+
+  eng::Event<> SaveCompleted;
+  eng::Event<> LoadCompleted;
+
+  int32_t BestExtractedBagValue() const {
+    return bestExtractedBagValue_ < 0 ? 0 : bestExtractedBagValue_;
+  }
+  // A negative value counts as 0, a value past the 32-bit range as its largest value.
+  bool TrySetBestExtractedBagValue(int64_t value);
+
+  void SetCurrentAccount(std::string_view provider, std::string_view userId);
+  void ClearCurrentAccount();
+  std::string GetSaveFilePath(std::string_view provider, std::string_view userId) const;
+  std::string GetCurrentSavePath() const;
+  bool HasSaveForAccount(std::string_view provider, std::string_view userId) const;
+  bool HasCurrentSave() const;
+
+  bool SaveForAccount(std::string_view provider, std::string_view userId);
+  bool SaveCurrent();
+  bool LoadForAccount(std::string_view provider, std::string_view userId);
+  bool LoadCurrent();
+
+  // The live state as a record (the managers must resolve).
+  GameSaveData CaptureSaveData(std::string_view provider, std::string_view userId);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  struct Services;
+  struct PreparedLoad;
+
+  bool Resolve(Services& out) const;
+  std::unordered_map<std::string, std::shared_ptr<CharacterTraitDefinitionSO>> BuildTraitLookup(
+      const Services& services) const;
+  PreparedLoad Prepare(const Services& services, const GameSaveData& data);
+  void Commit(const Services& services, PreparedLoad& prepared);
+
+  int32_t bestExtractedBagValue_ = 0;
+  std::unordered_map<std::string, std::shared_ptr<CharacterTraitDefinitionSO>> traitLookup_;
+};
+
+}  // namespace game

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/File.h"
+#include "engine/io/Paths.h"
+#include "engine/io/TempFolder.h"
+#include "game/BlackMarket/BlackMarketManager.h"
+#include "game/Buildings/BuildingCatalogSO.h"
+#include "game/Buildings/BuildingManager.h"
+#include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/PlayerManager.h"
+#include "game/Equips/AffixRuntime.h"
+#include "game/Equips/EquipItemRuntime.h"
+#include "game/Inventory/CollectionBuffService.h"
+#include "game/Inventory/InventoryManager.h"
+#include "game/SaveSystem/SaveCryptoHelper.h"
+#include "game/SaveSystem/SaveFileIO.h"
+#include "game/SaveSystem/SaveIdentityHelper.h"
+#include "game/SaveSystem/SaveManager.h"
+#include "game/Scene/GameAssetTypes.h"
+#include "game/Scene/GameRoot.h"
+#include "game/SysResources/ResourceService.h"
+
+namespace game {
+namespace {
+
+// One headless game on all of data/: the root's wallet, roster, inventory and collection, the
+// buildings and black market, and the save service. Only one world lives at a time (the
+// services are scene singletons).
+class SaveWorld {
+ public:
+  SaveWorld() : engine_(std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>())) {
+    RegisterGameAssetTypes(db);
+    std::string error;
+    EXPECT_TRUE(db.LoadFolder(eng::Paths::DataPath(), &error)) << error;
+    GameRootOptions options{.assets = &db, .ui = false, .audio = false, .battle = false};
+    options.battleGridOrigin = false;
+    options.battleViews = false;
+    const GameRoot root = GameRoot::Build(Scene(), options);
+    wallet = root.resources;
+    roster = root.roster;
+    inventory = root.inventory;
+    collection = root.collection;
+    buildings = &Scene().CreateObject("Buildings").AddComponent<BuildingManager>();
+    buildings->buildingDefinitions = db.Get<BuildingCatalogSO>("BuildingCatalog")->Definitions();
+    buildings->LoadRuntimeStates({});
+    market = &BlackMarketManager::EnsureInstance(Scene());
+    save = &Scene().CreateObject("Save").AddComponent<SaveManager>();
+    engine_->Step(1.f / 60);
+  }
+  ~SaveWorld() { engine_.reset(); }
+
+  eng::Scene& Scene() { return engine_->GetScene(); }
+  std::shared_ptr<ItemData> Item(const std::string& id) {
+    std::shared_ptr<ItemData> data;
+    EXPECT_TRUE(inventory->TryFindItemById(id, data)) << id;
+    return data;
+  }
+
+  // Two characters with levels, equipment with rolled affixes and a party of one; gold and
+  // tokens; a bag and warehouse pages; a raised building; black-market progress; a collected
+  // material; the best evacuated bag value.
+  void MakeRichState() {
+    std::vector<std::shared_ptr<CharacterRuntime>> owned;
+    for (const char* id : {"player_p_001", "player_p_002"}) {
+      auto runtime = roster->CreateRuntimeFromTemplate(db.Get<CharacterStatTemplateSO>(id));
+      ASSERT_TRUE(runtime);
+      owned.push_back(runtime);
+    }
+    owned[0]->ResetToLevel(6);
+    owned[0]->AddExperience(37);
+    owned[1]->ResetToLevel(3);
+    owned[0]->RestorePrimarySkillLevel(2);
+    auto rifle = std::dynamic_pointer_cast<EquipItemRuntime>(
+        inventory->CreateRuntimeFromDefinition(Item("equip_smg_vector"), true));
+    ASSERT_TRUE(rifle);
+    rifle->ClearAffixes();
+    std::string reason;
+    ASSERT_TRUE(rifle->TryAddAffix(
+        std::make_shared<AffixRuntime>(StatType::Attack, 12.5f, StatModType::Flat, 2, "affix_a"),
+        reason))
+        << reason;
+    ASSERT_TRUE(rifle->TryAddAffix(std::make_shared<AffixRuntime>(StatType::CriticalRate, 0.05f,
+                                                                  StatModType::Flat, 1, "affix_b"),
+                                   reason))
+        << reason;
+    owned[0]->AddEquipment(rifle);
+    roster->LoadOwnedCharactersFromSave(owned, 1, {owned[1]->CharacterId()});
+
+    wallet->Set(ResourceType::Gold, 12345);
+    wallet->Set(ResourceType::Token, 7);
+    for (const char* id : {"consumable_bandage", "equip_helmet_scrap", "material_plank"})
+      ASSERT_TRUE(inventory->BagInventoryData->TryAddItem(
+          inventory->CreateRuntimeFromDefinition(Item(id), true)));
+    for (const char* id :
+         {"consumable_medkit", "equip_lucky_coin", "material_scrap_iron", "bmat_common_bricks"})
+      ASSERT_TRUE(
+          inventory->TryStoreInWarehouse(inventory->CreateRuntimeFromDefinition(Item(id), true)));
+    buildings->LoadRuntimeStates({{"building_hq", 2, true}, {"building_medical", 1, true}});
+    market->RestoreAutoRefreshProgress(3, true);
+    collection->RestoreCollectedRecords({{"bmat_common_lucky_tile", 1}});
+    save->TrySetBestExtractedBagValue(900);
+  }
+
+  GameSaveData Snapshot() {
+    GameSaveData data = save->CaptureSaveData("", "");
+    data.saveTimeUtc.clear();
+    return data;
+  }
+
+  eng::AssetDatabase db;
+  ResourceService* wallet = nullptr;
+  PlayerManager* roster = nullptr;
+  InventoryManager* inventory = nullptr;
+  CollectionBuffService* collection = nullptr;
+  BuildingManager* buildings = nullptr;
+  BlackMarketManager* market = nullptr;
+  SaveManager* save = nullptr;
+
+ private:
+  std::unique_ptr<eng::Engine> engine_;
+};
+
+class SaveManagerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Paths::SetPersistentDataPath(folder.Path());
+    SaveIdentityHelper::ClearCurrentAccount();
+  }
+  void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
+
+  // Writes a correctly signed save for the guest around any payload text.
+  static void WriteSignedGuestPayload(const std::string& payload) {
+    const std::string path = SaveFileIO::GetSaveFilePath("", "");
+    const auto envelope =
+        SaveCryptoHelper::Encrypt(payload, SaveIdentityHelper::GetAccountBindingHash("", ""));
+    std::string error;
+    ASSERT_TRUE(SaveFileIO::TryWriteEnvelope(path, envelope, error)) << error;
+  }
+
+  eng::LogCapture log;
+  io_test::TempFolder folder;
+};
+
+TEST_F(SaveManagerTest, ARichStateComesBackFieldByFieldInAFreshGame) {
+  GameSaveData before;
+  {
+    SaveWorld world;
+    world.MakeRichState();
+    before = world.Snapshot();
+    ASSERT_EQ(before.characters.size(), 2u);
+    ASSERT_FALSE(before.characters[0].equipments.empty());
+    ASSERT_FALSE(before.characters[0].equipments[0].affixes.empty())
+        << "the rare gun rolled affixes";
+    ASSERT_EQ(before.inventory.bag.items.size(), 3u);
+    ASSERT_EQ(before.collectedBuildingMaterials.size(), 1u);
+    int saved = 0;
+    world.save->SaveCompleted.Add([&] { ++saved; });
+    world.save->SaveCompleted.Add([] { throw std::runtime_error("a listener fails"); });
+    EXPECT_TRUE(world.save->SaveCurrent())
+        << "a throwing listener cannot turn a save into a failure";
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(eng::File::Exists(folder.Path() + "/saves/save_guest.dat"));
+  }
+  SaveWorld fresh;
+  ASSERT_NE(fresh.Snapshot(), before);
+  int loaded = 0;
+  fresh.save->LoadCompleted.Add([&] { ++loaded; });
+  ASSERT_TRUE(fresh.save->LoadCurrent());
+  EXPECT_EQ(loaded, 1);
+  const GameSaveData after = fresh.Snapshot();
+  EXPECT_EQ(after.resources, before.resources);
+  EXPECT_EQ(after.characters, before.characters);
+  EXPECT_EQ(after.activeParty, before.activeParty);
+  EXPECT_EQ(after.inventory, before.inventory);
+  EXPECT_EQ(after.buildings, before.buildings);
+  EXPECT_EQ(after.progress, before.progress);
+  EXPECT_EQ(after.collectedBuildingMaterials, before.collectedBuildingMaterials);
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(fresh.collection->IsCollected("bmat_common_lucky_tile"));
+  EXPECT_EQ(fresh.save->BestExtractedBagValue(), 900);
+}
+
+TEST_F(SaveManagerTest, ABadFileAtEveryStageLeavesTheRunningGameAsItWas) {
+  SaveWorld world;
+  world.MakeRichState();
+  ASSERT_TRUE(world.save->SaveCurrent());
+  const std::string path = world.save->GetCurrentSavePath();
+  std::string good;
+  ASSERT_TRUE(eng::File::ReadAllText(path, good));
+  const GameSaveData before = world.Snapshot();
+
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"truncated",
+       [&] { ASSERT_TRUE(eng::File::WriteAllText(path, good.substr(0, good.size() / 2))); },
+       "Load failed"},
+      {"tampered",
+       [&] {
+         std::string bad = good;
+         const size_t at = bad.find("cipherTextBase64") + 24;
+         bad[at] = bad[at] == 'A' ? 'B' : 'A';
+         ASSERT_TRUE(eng::File::WriteAllText(path, bad));
+       },
+       "Save integrity check failed."},
+      {"another account's file",
+       [&] {
+         GameSaveData other = before;
+         other.account = SaveAccountData::ForAccount("zelv", "someone");
+         std::string error;
+         const auto envelope =
+             SaveCryptoHelper::Encrypt(other.ToJsonText(), other.account.bindingHash);
+         ASSERT_TRUE(SaveFileIO::TryWriteEnvelope(path, envelope, error));
+       },
+       "account binding mismatch"},
+      {"characters of the wrong type",
+       [&] {
+         eng::Json j = before.ToJson();
+         j["characters"] = 5;
+         WriteSignedGuestPayload(j.dump());
+       },
+       "Load failed"},
+      {"a bag of the wrong type after good records",
+       [&] {
+         eng::Json j = before.ToJson();
+         j["inventory"]["bag"] = "x";
+         WriteSignedGuestPayload(j.dump());
+       },
+       "Load failed"},
+      {"a building level of the wrong type",
+       [&] {
+         eng::Json j = before.ToJson();
+         j["buildings"][0]["currentLevel"] = "high";
+         WriteSignedGuestPayload(j.dump());
+       },
+       "Load failed"},
+      {"no record", [&] { WriteSignedGuestPayload("null"); }, "save data is empty."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    c.write();
+    EXPECT_FALSE(world.save->LoadCurrent());
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.logged)) << c.logged;
+    EXPECT_EQ(world.Snapshot(), before);
+  }
+}
+
+TEST_F(SaveManagerTest, UnknownNamesAndValuesAreSkippedWithWarningsAndTheRestLoads) {
+  SaveWorld world;
+  world.MakeRichState();
+  GameSaveData data = world.Snapshot();
+  data.account = SaveAccountData::ForAccount("", "");
+  data.characters[1].characterId = "player_gone";
+  data.characters[0].equipments[0].affixes[0].targetStat = 999;
+  data.characters[0].recoveryState = 42;
+  data.inventory.bag.items[0].itemId = "item_gone";
+  data.resources = {{0, 50}, {0, 70}, {9, 1}};  // gold twice; an unknown currency
+  data.progress.bestExtractedBagValue = -5;
+  WriteSignedGuestPayload(data.ToJsonText());
+
+  ASSERT_TRUE(world.save->LoadCurrent());
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                           "[SaveManager] Missing character template: player_gone"));
+  EXPECT_TRUE(
+      log.Contains(eng::LogLevel::Warning, "[SaveManager] Missing item definition: item_gone"));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "unknown stat 999"));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Unknown recovery state"));
+  ASSERT_EQ(world.roster->playerCharacterList.size(), 1u);
+  EXPECT_TRUE(world.roster->ActivePartyCharacterIds().size() <= 1u)
+      << "the lost character leaves the party";
+  EXPECT_EQ(world.wallet->Get(ResourceType::Gold), 70);
+  EXPECT_EQ(world.wallet->Get(ResourceType::Diamond), 0);
+  EXPECT_EQ(world.inventory->BagInventoryData->Items().size(), 2u);
+  EXPECT_EQ(world.save->BestExtractedBagValue(), 0);
+}
+
+TEST_F(SaveManagerTest, BestBagValueAccountsAndMissingServices) {
+  SaveWorld world;
+  SaveManager& save = *world.save;
+  EXPECT_FALSE(save.TrySetBestExtractedBagValue(-5));
+  EXPECT_TRUE(save.TrySetBestExtractedBagValue(100));
+  EXPECT_FALSE(save.TrySetBestExtractedBagValue(100));
+  EXPECT_TRUE(save.TrySetBestExtractedBagValue(101));
+  EXPECT_TRUE(save.TrySetBestExtractedBagValue(int64_t{1} << 40));
+  EXPECT_EQ(save.BestExtractedBagValue(), 2147483647) << "saturated, never wrapped";
+
+  EXPECT_FALSE(save.LoadCurrent());
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "[SaveManager] Save file not found: "));
+  save.SetCurrentAccount(" zelv ", " u1 ");
+  EXPECT_NE(save.GetCurrentSavePath().find("/saves/save_"), std::string::npos);
+  EXPECT_EQ(save.GetCurrentSavePath().find("guest"), std::string::npos);
+  EXPECT_TRUE(save.SaveCurrent());
+  EXPECT_TRUE(save.HasCurrentSave());
+  EXPECT_FALSE(save.HasSaveForAccount("", ""));
+  save.ClearCurrentAccount();
+  EXPECT_FALSE(save.HasCurrentSave());
+
+  world.Scene().DestroyImmediate(world.buildings->GetGameObject());
+  EXPECT_FALSE(save.SaveCurrent());
+  EXPECT_TRUE(
+      log.Contains(eng::LogLevel::Error, "[SaveManager] Missing required manager dependency."));
+}
+
+}  // namespace
+}  // namespace game
