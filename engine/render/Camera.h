@@ -21,6 +21,10 @@ class Camera : public Component {
   void SetOrthographicSize(float size) { orthographicSize_ = size > 0 ? size : 0.01f; }
   Color BackgroundColor() const { return background_; }
   void SetBackgroundColor(Color color) { background_ = color; }
+  // Distance in front of the camera where its view begins. Nothing is cut by it in 2D; it is
+  // where viewport points are placed when a caller wants "at the camera".
+  float NearClipPlane() const { return nearClipPlane_; }
+  void SetNearClipPlane(float distance) { nearClipPlane_ = distance; }
   bool IsMain() const { return main_; }
   void SetMain(bool main) { main_ = main; }
 
@@ -43,6 +47,7 @@ class Camera : public Component {
 
  private:
   float orthographicSize_ = 5;
+  float nearClipPlane_ = 0.3f;
   Color background_{0.1f, 0.1f, 0.12f, 1};
   bool main_ = true;
   Vector2 pixelOverride_{};
