@@ -14,7 +14,9 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/Inventory/RarityConfig.h"
+#include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/Items/EquipAffixRowUI.h"
+#include "game/UI/Items/EquipSlot.h"
 #include "game/UI/Items/EquipUpgradePanel.h"
 #include "game/UI/Items/GridInteract.h"
 #include "game/UI/Items/InventoryController.h"
@@ -136,9 +138,11 @@ ObjPools::Pool ItemScreens::ItemPool(UIKit& kit, int size) {
       size};
 }
 
-ItemGrid& ItemScreens::BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,
-                                 const std::string& name, eng::Vector2 topCentre, int width,
-                                 int height) {
+namespace {
+
+template <class TGrid>
+TGrid& MakeGrid(eng::Scene& scene, UIKit& kit, eng::GameObject& parent, const std::string& name,
+                eng::Vector2 topCentre, int width, int height) {
   eng::GameObject& frameObject = scene.CreateUIObject(name + "Frame", parent);
   auto* frameRect = frameObject.GetTransformAs<eng::RectTransform>();
   frameRect->SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -149,9 +153,11 @@ ItemGrid& ItemScreens::BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject&
   // The grid's own rectangle takes the pointer; it draws nothing over the cells.
   auto& hit = gridObject.AddComponent<eng::Image>();
   hit.SetColor({0, 0, 0, 0});
-  auto& grid = gridObject.AddComponent<ItemGrid>();
+  auto& grid = gridObject.AddComponent<TGrid>();
   grid.gridSizeWidth = width;
   grid.gridSizeHeight = height;
+  // The grid woke with data of its default size; give it its own of the wanted size.
+  grid.BuildFromData(std::make_shared<InventoryGridData>(width, height));
   gridObject.AddComponent<GridInteract>();
 
   auto& frame = frameObject.AddComponent<ItemGridFrame>();
@@ -166,6 +172,24 @@ ItemGrid& ItemScreens::BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject&
   gridRect->SetSizeDelta({static_cast<float>(width) * 100.f, static_cast<float>(height) * 100.f});
   gridRect->SetAnchoredPosition({topCentre.x - static_cast<float>(width) * 50.f, -topCentre.y});
   return grid;
+}
+
+}  // namespace
+
+ItemGrid& ItemScreens::BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,
+                                 const std::string& name, eng::Vector2 topCentre, int width,
+                                 int height) {
+  return MakeGrid<ItemGrid>(scene, kit, parent, name, topCentre, width, height);
+}
+
+EquipSlot& ItemScreens::BuildEquipSlot(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,
+                                       const std::string& name, eng::Vector2 topCentre, int width,
+                                       int height, ItemSubType subType,
+                                       CharacterAttributePanel& screen) {
+  EquipSlot& slot = MakeGrid<EquipSlot>(scene, kit, parent, name, topCentre, width, height);
+  slot.itemSubType = subType;
+  slot.characterAttributePanel = &screen;
+  return slot;
 }
 
 ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {

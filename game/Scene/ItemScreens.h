@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Vector2.h"
+#include "game/Inventory/ItemData.h"
 #include "game/Pools/ObjPools.h"
 #include "game/UI/Items/Item.h"
 
@@ -15,6 +16,8 @@ class Transform;
 
 namespace game {
 
+class CharacterAttributePanel;
+class EquipSlot;
 class EquipUpgradePanel;
 class InventoryController;
 class InventoryPanel;
@@ -50,6 +53,12 @@ class ItemScreens {
   static ItemGrid& BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,
                              const std::string& name, eng::Vector2 topCentre, int width,
                              int height);
+
+  // An equipment slot of the character screen, built like a grid.
+  static EquipSlot& BuildEquipSlot(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,
+                                   const std::string& name, eng::Vector2 topCentre, int width,
+                                   int height, ItemSubType subType,
+                                   CharacterAttributePanel& screen);
 
   // Everything, under the layer roots; the pool entry must already be in the scene's pools.
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,
