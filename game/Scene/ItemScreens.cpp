@@ -196,6 +196,8 @@ ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameOb
   const UITheme& theme = kit.Theme();
   eng::Image& background = kit.Panel(layer, "ItemDescPanel");
   eng::GameObject& root = background.GetGameObject();
+  // Wired while inactive, so that it wakes with its references in place.
+  root.SetActive(false);
   auto* rect = root.GetTransformAs<eng::RectTransform>();
   rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   rect->SetPivot({0.5f, 0.5f});
@@ -260,6 +262,7 @@ ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameOb
   }
   card.rarityConfig = RarityFromTheme(kit);
   card.affixTextColor = {0.95f, 0.75f, 0.25f, 1};
+  root.SetActive(true);
   return card;
 }
 
@@ -269,6 +272,7 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
   const float m = 30;
   const float touch = theme.minTouchTarget;
   eng::GameObject& root = scene.CreateUIObject("InventoryPanel", layer);
+  root.SetActive(false);
   UIKit::Stretch(root);
   kit.Background(root, "Background");
   auto& panel = root.AddComponent<InventoryPanel>();
@@ -323,6 +327,7 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
       &ButtonAt(kit, root, "StoreAll", "全部入库", {m, 1790}, {half, touch});
   view.sortWarehouseButton = &ButtonAt(kit, root, "Sort", "整理", {m + half + 20, 1790},
                                        {half, touch}, UIKit::ButtonStyle::Secondary);
+  root.SetActive(true);
   return panel;
 }
 
@@ -334,6 +339,7 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   eng::GameObject& root = background.GetGameObject();
   // The lower half of the screen, so that the warehouse page above stays in reach for stones.
   UIKit::PlaceTopLeft(root, {0, 960}, {1080, 960});
+  root.SetActive(false);
   auto& forge = root.AddComponent<EquipUpgradePanel>();
   forge.layer = UILayer::Popup;
 
@@ -365,6 +371,7 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   forge.affixRowTemplate = [k](eng::Scene& s, eng::Transform& parent) -> EquipAffixRowUI* {
     eng::Image& rowBack = k->Slot(parent.GetGameObject(), "AffixRow");
     eng::GameObject& row = rowBack.GetGameObject();
+    row.SetActive(false);
     auto& size = row.AddComponent<eng::LayoutElement>();
     size.SetPreferredHeight(84);
     size.SetMinHeight(84);
@@ -386,6 +393,7 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
     ui.affixText = &text;
     ui.clearButton = &clear;
     ui.layoutElement = &size;
+    row.SetActive(true);
     return &ui;
   };
 
@@ -400,6 +408,7 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   forge.upgradeButton =
       &ButtonAt(kit, root, "Forge", "铸造（100金币）", {m, 845}, {1080 - 2 * m, touch});
   forge.iconResolver = IconResolver(kit);
+  root.SetActive(true);
   return forge;
 }
 

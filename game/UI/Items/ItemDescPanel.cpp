@@ -89,6 +89,17 @@ void ItemDescPanel::Awake() {
     tokens_.emplace_back(closeButton, closeButton->AddClickListener([this] { Hide(); }));
 }
 
+void ItemDescPanel::Start() {
+  if (!showingRuntime_) {
+    UIPanel::Start();
+    return;
+  }
+  const bool hide = hideOnStart;
+  hideOnStart = false;
+  UIPanel::Start();
+  hideOnStart = hide;
+}
+
 void ItemDescPanel::OnDestroy() {
   for (auto& [button, token] : tokens_) {
     if (button) button->RemoveClickListener(token);

@@ -67,6 +67,8 @@ class ItemDescPanel : public UIPanel {
   static void HideIfHostedBy(eng::Transform& host);
 
   void Awake() override;
+  // A card shown before its first frame stays shown.
+  void Start() override;
   void OnDestroy() override;
   void Update() override;
 
