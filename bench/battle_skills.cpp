@@ -84,7 +84,6 @@ class SkillBattleBench {
       return;
     }
 
-    game::SkillProjectileLauncher::ClearSpawner();  // headless flights land the projectiles
     scene_ = std::make_unique<battlebench::BattleBenchScene>(partyTemplates_.front(), enemies);
     game::BattleManager& manager = scene_->Manager();
     manager.ApplyConfig(*config);

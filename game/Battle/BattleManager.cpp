@@ -20,9 +20,8 @@
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
-#include "game/Inventory/CollectionBuffService.h"
-#include "game/Inventory/InventoryManager.h"
 #include "game/Pools/ObjPools.h"
+#include "game/Skills/BattleManagerSkillService.h"
 #include "game/Skills/PrimarySkillBattleCaster.h"
 
 namespace game {
@@ -42,7 +41,9 @@ const char* BattleOutcomeName(BattleOutcome outcome) {
 }
 
 BattleManager::BattleManager()
-    : skillCaster(std::make_shared<PrimarySkillBattleCaster>()), grid_(settings, allUnits_) {}
+    : skillCaster(std::make_shared<PrimarySkillBattleCaster>()),
+      skillService(std::make_shared<BattleManagerSkillService>()),
+      grid_(settings, allUnits_) {}
 
 BattleManager::~BattleManager() = default;
 
@@ -352,29 +353,17 @@ void BattleManager::CleanUpSpawnedUnits() {
 // ---------------------------------------------------------------- other services
 
 void BattleManager::ReapplyCollectionBuffs() {
-  if (services.reapplyCollectionBuffs) {
-    services.reapplyCollectionBuffs();
-  } else if (CollectionBuffService* buffs = CollectionBuffService::Instance()) {
-    buffs->ReapplyCurrentBuffToPlayers();
-  }
+  if (services.reapplyCollectionBuffs) services.reapplyCollectionBuffs();
 }
 
 bool BattleManager::TryGetBattleExpPercent(float& battleExpPercent) const {
-  if (services.tryGetBattleExpPercent) return services.tryGetBattleExpPercent(battleExpPercent);
-  const CollectionBuffService* buffs = CollectionBuffService::Instance();
-  const CollectionBuffSnapshot* snapshot = buffs ? buffs->CurrentSnapshot() : nullptr;
-  if (!snapshot) return false;
-  battleExpPercent = snapshot->battleExpPercent;
-  return true;
+  return services.tryGetBattleExpPercent && services.tryGetBattleExpPercent(battleExpPercent);
 }
 
 bool BattleManager::HasAllowedManaConsumableInBag(
     const std::shared_ptr<CharacterRuntime>& runtime) const {
-  if (services.hasAllowedManaConsumableInBag)
-    return services.hasAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds, runtime);
-  const InventoryManager* inventory = InventoryManager::Instance();
-  return inventory && inventory->Queries().HasAllowedManaConsumableInBag(
-                          settings.allowedManaConsumableItemIds, runtime);
+  return services.hasAllowedManaConsumableInBag &&
+         services.hasAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds, runtime);
 }
 
 bool BattleManager::TryConsumeBestAllowedManaConsumableInBag(
@@ -382,13 +371,9 @@ bool BattleManager::TryConsumeBestAllowedManaConsumableInBag(
     std::string& consumedItemId) {
   restoredMana = 0.0f;
   consumedItemId.clear();
-  if (services.tryConsumeBestAllowedManaConsumableInBag)
-    return services.tryConsumeBestAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds,
-                                                             runtime, restoredMana, consumedItemId);
-  InventoryManager* inventory = InventoryManager::Instance();
-  return inventory &&
-         inventory->Queries().TryConsumeBestAllowedManaConsumableInBag(
-             settings.allowedManaConsumableItemIds, runtime, restoredMana, consumedItemId);
+  return services.tryConsumeBestAllowedManaConsumableInBag &&
+         services.tryConsumeBestAllowedManaConsumableInBag(settings.allowedManaConsumableItemIds,
+                                                           runtime, restoredMana, consumedItemId);
 }
 
 // ---------------------------------------------------------------- units

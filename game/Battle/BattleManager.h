@@ -32,6 +32,8 @@ class BattleSkillCaster;
 class BattleUnitController;
 class CharacterBase;
 class CharacterRuntime;
+class SkillBattleService;
+struct SkillProjectileLaunch;
 
 enum class BattleOutcome : int32_t { None = 0, PlayerWin = 1, EnemyWin = 2, Draw = 3 };
 
@@ -43,14 +45,16 @@ struct SpawnedUnitRecord {
   eng::Ref<eng::GameObject> Instance;
 };
 
-// Stand-ins for the services of other areas; an empty hook means the scene's own service (the
-// inventory manager, the collection-buff service) is used when there is one.
+// How the battle reaches the services of other areas and its views: handed over when the scene is
+// composed (GameRoot hands over the scene's inventory and collection services; the views add
+// theirs). An empty hook reads as a missing service: no collection bonus, no bag consumables, no
+// views (units without bars or motions, projectiles that land after their flight time unseen).
 struct BattleServiceHooks {
   // Re-applies the current collection bonuses to every owned character.
   std::function<void()> reapplyCollectionBuffs;
   // The collection bonus on battle experience as a fraction; false without a snapshot.
   std::function<bool(float& battleExpPercent)> tryGetBattleExpPercent;
-  // The bag's battle mana consumables (empty: no inventory service).
+  // The bag's battle mana consumables.
   std::function<bool(const std::vector<std::string>& allowedItemIds,
                      const std::shared_ptr<CharacterRuntime>& runtime)>
       hasAllowedManaConsumableInBag;
@@ -60,6 +64,8 @@ struct BattleServiceHooks {
       tryConsumeBestAllowedManaConsumableInBag;
   // Adds the view components (bars, motion, shot, spawn pop) to a unit object that lacks them.
   std::function<void(eng::GameObject& unitObject, CharacterBase& unit)> installUnitViews;
+  // Shows a skill projectile's flight; true when it took the launch (its impact will run).
+  std::function<bool(const SkillProjectileLaunch& launch)> launchProjectile;
 };
 
 // The scene's battle service: runs at most one automatic grid battle between the active party
@@ -76,6 +82,9 @@ class BattleManager : public eng::Component, public eng::Singleton<BattleManager
   CharacterHudTemplate characterHudTemplate;
   std::shared_ptr<BattleSkillCaster> skillCaster;
   BattleServiceHooks services;
+  // What skills and traits see of this battle (SkillBattleService::Current); the manager itself
+  // unless a stand-in is handed over.
+  std::shared_ptr<SkillBattleService> skillService;
 
   void ApplyConfig(const BattleConfigSO& config);
 

@@ -19,6 +19,8 @@ class CharacterFeedbackBase : public eng::Component {
   virtual void ShowDamagePopup(const DamageResult& result) = 0;
   virtual bool IsDeathVisualPlaying() const = 0;
   virtual void PlayDeathSequence() = 0;
+  // The primary skill's telegraph, at the start of its wind-up.
+  virtual void PlayPrimarySkillTelegraph() = 0;
 };
 
 }  // namespace game

@@ -13,11 +13,6 @@ namespace game {
 
 namespace {
 
-std::function<bool()>& BattleQuery() {
-  static std::function<bool()> query;
-  return query;
-}
-
 std::string Rounded(float value) { return std::to_string(eng::Mathf::RoundHalfEvenToInt(value)); }
 
 struct EffectKinds {
@@ -55,18 +50,18 @@ EffectKinds KindsOf(const ConsumableItemData* data) {
 
 }  // namespace
 
-void ConsumableUseService::SetBattleRunningQuery(std::function<bool()> query) {
-  BattleQuery() = std::move(query);
-}
-
 bool ConsumableUseService::IsBattleRunning() {
-  if (const auto& query = BattleQuery()) return query();
   const BattleManager* battle = BattleManager::Instance();
   return battle && battle->IsBattleRunning();
 }
 
 bool ConsumableUseService::CanUse(const ConsumableItemData* data, const CharacterRuntime* target,
                                   std::string& reason) {
+  return CanUse(data, target, IsBattleRunning(), reason);
+}
+
+bool ConsumableUseService::CanUse(const ConsumableItemData* data, const CharacterRuntime* target,
+                                  bool battleRunning, std::string& reason) {
   reason.clear();
   if (!data) {
     reason = "消耗品数据无效。";
@@ -76,7 +71,7 @@ bool ConsumableUseService::CanUse(const ConsumableItemData* data, const Characte
     reason = "未找到可作用的角色。";
     return false;
   }
-  if (IsBattleRunning()) {
+  if (battleRunning) {
     if (!data->canUseInBattle) {
       reason = "该消耗品不能在战斗中使用。";
       return false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "game/Inventory/ConsumableItemData.h"
@@ -13,14 +12,15 @@ class CharacterRuntime;
 // injury. Stateless; taking the used piece out of a grid is the caller's business.
 class ConsumableUseService {
  public:
-  // Replaces the running-battle test (tests); an empty query goes back to asking the scene's
-  // battle service.
-  static void SetBattleRunningQuery(std::function<bool()> query);
+  // Whether the scene's battle manager exists and runs a battle.
   static bool IsBattleRunning();
 
-  // Reason is empty on success.
+  // Reason is empty on success. The first form asks IsBattleRunning; the second is the rule for
+  // a known battle state.
   static bool CanUse(const ConsumableItemData* data, const CharacterRuntime* target,
                      std::string& reason);
+  static bool CanUse(const ConsumableItemData* data, const CharacterRuntime* target,
+                     bool battleRunning, std::string& reason);
   // Applies every meaningful effect in order. False (nothing to consume) when nothing took effect.
   static bool TryUse(const ConsumableItemData* data, CharacterRuntime* target, std::string& summary,
                      std::string& reason);

@@ -146,6 +146,37 @@ void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& ro
   if (root.battleGridOrigin)
     root.battle->battleGridOrigin = eng::Ref<eng::Transform>(root.battleGridOrigin);
   if (options.skillCaster) root.battle->skillCaster = options.skillCaster;
+  BattleServiceHooks& hooks = root.battle->services;
+  if (root.collection) {
+    const eng::Ref<CollectionBuffService> collection(root.collection);
+    hooks.reapplyCollectionBuffs = [collection] {
+      if (CollectionBuffService* buffs = collection.Get()) buffs->ReapplyCurrentBuffToPlayers();
+    };
+    hooks.tryGetBattleExpPercent = [collection](float& battleExpPercent) {
+      const CollectionBuffService* buffs = collection.Get();
+      const CollectionBuffSnapshot* snapshot = buffs ? buffs->CurrentSnapshot() : nullptr;
+      if (!snapshot) return false;
+      battleExpPercent = snapshot->battleExpPercent;
+      return true;
+    };
+  }
+  if (root.inventory) {
+    const eng::Ref<InventoryManager> inventory(root.inventory);
+    hooks.hasAllowedManaConsumableInBag = [inventory](
+                                              const std::vector<std::string>& allowed,
+                                              const std::shared_ptr<CharacterRuntime>& who) {
+      const InventoryManager* manager = inventory.Get();
+      return manager && manager->Queries().HasAllowedManaConsumableInBag(allowed, who);
+    };
+    hooks.tryConsumeBestAllowedManaConsumableInBag =
+        [inventory](const std::vector<std::string>& allowed,
+                    const std::shared_ptr<CharacterRuntime>& who, float& restored,
+                    std::string& item) {
+          InventoryManager* manager = inventory.Get();
+          return manager && manager->Queries().TryConsumeBestAllowedManaConsumableInBag(
+                                allowed, who, restored, item);
+        };
+  }
   if (options.battleViews) BattleUnitViews::Register(*root.battle);
 }
 

@@ -27,6 +27,7 @@
 #include "game/UI/Items/ItemGrid.h"
 #include "game/UI/Items/ItemGridFrame.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
 
 namespace game {
@@ -436,7 +437,8 @@ ItemScreens::Built ItemScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameOb
   mark.GetGameObject().SetActive(false);
   built.controller = &controller;
 
-  UIPanel::SetHostedPopupHider([](eng::Transform& host) { ItemDescPanel::HideIfHostedBy(host); });
+  if (UIManager* ui = UIManager::Instance())
+    ui->PanelClosing.Add([](eng::Transform& host) { ItemDescPanel::HideIfHostedBy(host); });
   return built;
 }
 

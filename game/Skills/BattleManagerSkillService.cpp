@@ -11,8 +11,6 @@ const BattleUnitList& NoUnits() {
 }
 }  // namespace
 
-bool BattleManagerSkillService::HasBattleManager() { return BattleManager::HasInstance(); }
-
 bool BattleManagerSkillService::IsBattleRunning() const {
   const BattleManager* manager = BattleManager::Instance();
   return manager && manager->IsBattleRunning();

@@ -15,8 +15,6 @@ class BattleManagerSkillService : public SkillBattleService {
   bool TryAddSummonUnit(const std::shared_ptr<CharacterRuntime>& runtime, BattleSide side,
                         const std::string& summonOwnerId,
                         std::shared_ptr<BattleUnitRuntime>& added) override;
-
-  static bool HasBattleManager();
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/Battle/BattleUnitRuntime.h"
@@ -16,21 +17,12 @@ namespace game {
 
 namespace {
 
-PrimarySkillCaster::TelegraphPlayer& Telegraph() {
-  static PrimarySkillCaster::TelegraphPlayer player;
-  return player;
-}
-
 // Slots are listed but none of them names a module that exists.
 bool HasOnlyMissingModules(const SkillDefinitionSO& skill) {
   return !skill.modules.empty() && !skill.HasAnyModule();
 }
 
 }  // namespace
-
-void PrimarySkillCaster::SetTelegraphPlayer(TelegraphPlayer player) {
-  Telegraph() = std::move(player);
-}
 
 std::shared_ptr<SkillContext> PrimarySkillCaster::BuildPrimarySkillContext(CharacterBase& unit,
                                                                            CharacterBase* target,
@@ -82,7 +74,8 @@ bool PrimarySkillCaster::UsePrimarySkill(CharacterBase& unit, CharacterBase* tar
 eng::Routine PrimarySkillCaster::CastPrimarySkill(std::shared_ptr<SkillContext> context) {
   CharacterBase* caster = context->caster.Get();
   if (!caster || !context->definition) co_return;
-  if (const TelegraphPlayer& telegraph = Telegraph()) telegraph(*caster);
+  if (auto* feedback = caster->GetGameObject().GetComponent<CharacterFeedbackBase>())
+    feedback->PlayPrimarySkillTelegraph();
 
   const std::vector<std::shared_ptr<SkillModuleSO>> modules = context->definition->ModuleList();
   for (const auto& module : modules) module->OnWindup(context);

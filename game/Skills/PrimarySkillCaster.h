@@ -13,13 +13,10 @@ class SkillContext;
 // The primary-skill cast pipeline of a battle unit: whether a cast may start, paying for it,
 // building its context with the before-cast traits applied, and running it as a routine on the
 // unit (telegraph, wind-up, cast, impact, wait for projectiles, after-cast traits, recovery).
-// It works on the skill cache the unit keeps (CharacterBase::primarySkill and friends).
+// It works on the skill cache the unit keeps (CharacterBase::primarySkill and friends). The
+// telegraph is shown by the unit's feedback view (CharacterFeedbackBase), when it has one.
 class PrimarySkillCaster {
  public:
-  // The unit feedback shows the telegraph; without one nothing is shown.
-  using TelegraphPlayer = std::function<void(CharacterBase& unit)>;
-  static void SetTelegraphPlayer(TelegraphPlayer player);
-
   static bool UsePrimarySkill(CharacterBase& unit, CharacterBase* target);
   static float GetPrimarySkillManaCostPreview(CharacterBase& unit);
   static float GetPrimarySkillCooldown(CharacterBase& unit);

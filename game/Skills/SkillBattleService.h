@@ -11,8 +11,9 @@ namespace game {
 class CharacterBase;
 class CharacterRuntime;
 
-// What skills and traits need of the running battle: a registered service, else the scene's
-// BattleManager. Without either, modules that need the battle decline and landings do nothing.
+// What skills and traits need of the running battle. The scene's BattleManager hands it out (its
+// skillService: the manager itself unless a stand-in was handed over); without a manager,
+// modules that need the battle decline and landings do nothing.
 class SkillBattleService {
  public:
   virtual ~SkillBattleService() = default;
@@ -26,8 +27,7 @@ class SkillBattleService {
                                 const std::string& summonOwnerId,
                                 std::shared_ptr<BattleUnitRuntime>& added) = 0;
 
-  // Held weakly: the service ends with its owner. Tests register fakes here.
-  static void SetCurrent(const std::shared_ptr<SkillBattleService>& service);
+  // The scene's battle service, or null without a battle manager.
   static std::shared_ptr<SkillBattleService> Current();
 
   // Whether an effect arriving now (a projectile landing) may still touch the unit: a battle is

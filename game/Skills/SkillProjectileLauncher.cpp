@@ -4,28 +4,20 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/Battle/BattleManager.h"
 #include "game/Skills/SkillProjectileFlight.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
 
 namespace game {
-
-namespace {
-SkillProjectileLauncher::Spawner& Registered() {
-  static SkillProjectileLauncher::Spawner spawner;
-  return spawner;
-}
-}  // namespace
-
-void SkillProjectileLauncher::SetSpawner(Spawner spawner) { Registered() = std::move(spawner); }
-
-void SkillProjectileLauncher::ClearSpawner() { Registered() = nullptr; }
 
 bool SkillProjectileLauncher::Spawn(std::shared_ptr<const SkillProjectileStyleSO> style,
                                     eng::Vector3 start, eng::Vector3 target,
                                     std::function<void()> onImpact, float launchDelay) {
   if (!style) return false;
   SkillProjectileLaunch launch{std::move(style), start, target, std::move(onImpact), launchDelay};
-  if (const Spawner& spawner = Registered()) return spawner(launch);
+  if (const BattleManager* battle = BattleManager::Instance();
+      battle && battle->services.launchProjectile)
+    return battle->services.launchProjectile(launch);
   eng::Scene* scene = eng::Scene::Current();
   if (!scene) return false;
   eng::GameObject& object = scene->CreateObject("SkillProjectileView");

@@ -18,19 +18,14 @@ struct SkillProjectileLaunch {
   float launchDelay = 0.0f;
 };
 
-// Where skill modules launch projectiles. The projectile view registers a spawner that shows the
-// flight; without one a headless flight (a timer object, see SkillProjectileFlight) lands the
-// projectile after its delay and flight time, so battles resolve without views.
+// Where skill modules launch projectiles: the scene's battle shows the flight through its
+// projectile view hook (BattleServiceHooks::launchProjectile, handed over by the views); without
+// one a headless flight (a timer object, see SkillProjectileFlight) lands the projectile after its
+// delay and flight time, so battles resolve without views.
 class SkillProjectileLauncher {
  public:
-  // Returns true when it took the launch (the callback will run); false: the caller applies the
-  // effect at once.
-  using Spawner = std::function<bool(const SkillProjectileLaunch& launch)>;
-
-  static void SetSpawner(Spawner spawner);
-  static void ClearSpawner();
-
-  // False without a style, or when nothing could take the launch.
+  // True when the launch was taken (the callback will run); false without a style, or when
+  // nothing could take it: the caller applies the effect at once.
   static bool Spawn(std::shared_ptr<const SkillProjectileStyleSO> style, eng::Vector3 start,
                     eng::Vector3 target, std::function<void()> onImpact, float launchDelay = 0.0f);
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
 #include "game/UI/UILayer.h"
@@ -55,6 +56,10 @@ class UIManager : public eng::Component, public eng::Singleton<UIManager> {
 
   void NotifyPanelOpened(UIPanel* panel);
   void NotifyPanelClosed(UIPanel* panel);
+
+  // Raised with a closing panel's transform as the first step of its close, so that a popup the
+  // panel hosts (the item detail card) can hide itself.
+  eng::Event<eng::Transform&> PanelClosing;
   eng::Transform* GetLayerRoot(UILayer layer) const;
   // The focused panel of a layer, or null.
   UIPanel* FocusedPanel(UILayer layer) const;

@@ -8,17 +8,6 @@
 
 namespace game {
 
-namespace {
-std::function<void(eng::Transform&)>& HostedPopupHider() {
-  static std::function<void(eng::Transform&)> hider;
-  return hider;
-}
-}  // namespace
-
-void UIPanel::SetHostedPopupHider(std::function<void(eng::Transform& host)> hider) {
-  HostedPopupHider() = std::move(hider);
-}
-
 eng::Event<const UIPanel&, bool>& UIPanel::PanelSoundRequested() {
   static eng::Event<const UIPanel&, bool> event;
   return event;
@@ -90,9 +79,11 @@ void UIPanel::PlayPanelCloseAudio() {
 
 void UIPanel::CompleteClose() {
   if (!GetGameObject().ActiveSelf()) return;
-  if (const auto& hider = HostedPopupHider()) hider(GetTransform());
+  UIManager* manager = UIManager::Instance();
+  if (manager && manager->PanelClosing.HasSubscribers())
+    manager->PanelClosing.Raise(GetTransform());
   OnClose();
-  if (UIManager* manager = UIManager::Instance()) manager->NotifyPanelClosed(this);
+  if (manager) manager->NotifyPanelClosed(this);
   GetGameObject().SetActive(false);
   if (Closed.HasSubscribers()) Closed.Raise(*this);
 }

@@ -43,10 +43,6 @@ class UIPanel : public eng::Component {
   // Raised with the panel after CompleteClose has hidden it.
   eng::Event<UIPanel&> Closed;
 
-  // Called with the panel's own transform as the first step of CompleteClose, so that a popup
-  // hosted by the panel (the item detail card) can hide itself. Set by that popup's owner.
-  static void SetHostedPopupHider(std::function<void(eng::Transform& host)> hider);
-
   // Raised whenever a panel asks for its open (true) or close (false) sound; lets diagnostics and
   // tests follow panel sounds whether or not an audio service plays them.
   static eng::Event<const UIPanel&, bool>& PanelSoundRequested();

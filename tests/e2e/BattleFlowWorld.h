@@ -67,11 +67,7 @@ class BattleFlowWorld {
   explicit BattleFlowWorld(uint64_t seed) : random_(seed) {
     engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
   }
-  ~BattleFlowWorld() {
-    game::SkillProjectileLauncher::ClearSpawner();
-    game::PrimarySkillCaster::SetTelegraphPlayer(nullptr);
-    engine_.reset();
-  }
+  ~BattleFlowWorld() { engine_.reset(); }
   BattleFlowWorld(const BattleFlowWorld&) = delete;
   BattleFlowWorld& operator=(const BattleFlowWorld&) = delete;
 

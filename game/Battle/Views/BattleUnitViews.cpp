@@ -10,7 +10,6 @@
 #include "game/Battle/Views/CharacterFeedback.h"
 #include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Characters/CharacterBase.h"
-#include "game/Skills/PrimarySkillCaster.h"
 
 namespace game {
 
@@ -41,11 +40,7 @@ void BattleUnitViews::Register(BattleManager& battle) {
     if (previous) previous(object, unit);
     Install(object, unit);
   };
-  SkillProjectileView::InstallAsLauncher();
-  PrimarySkillCaster::SetTelegraphPlayer([](CharacterBase& unit) {
-    CharacterFeedback& feedback = FeedbackOf(unit);
-    feedback.PlaySkillTelegraph(feedback.GetSkillTelegraphDuration());
-  });
+  SkillProjectileView::InstallAsLauncher(battle);
 }
 
 }  // namespace game

@@ -19,8 +19,8 @@ class BattleUnitViews {
   static void Install(eng::GameObject& unitObject, CharacterBase& unit);
   // The unit's feedback view, added on demand.
   static CharacterFeedback& FeedbackOf(CharacterBase& unit);
-  // Adds Install to the battle's view hook (after any hook already set) and routes skill
-  // launches and telegraphs to the views.
+  // Adds Install to the battle's view hook (after any hook already set) and routes the battle's
+  // skill launches to the projectile view; telegraphs reach the units' feedback views directly.
   static void Register(BattleManager& battle);
 };
 

@@ -310,6 +310,10 @@ void CharacterFeedback::ResetSkillTelegraphVisuals() {
     sprite->GetTransform().SetLocalScale(originalSpriteLocalScale_);
 }
 
+void CharacterFeedback::PlayPrimarySkillTelegraph() {
+  PlaySkillTelegraph(GetSkillTelegraphDuration());
+}
+
 void CharacterFeedback::PlaySkillTelegraph(float duration) {
   if (duration <= 0.0f || !enableSkillTelegraph) return;
   ResolveVisualComponents();

@@ -76,6 +76,8 @@ class CharacterFeedback : public CharacterFeedbackBase {
   float GetSkillTelegraphDuration() const;
   float TelegraphDurationFor(bool hasPrimarySkill, float windupTime) const;
   void PlaySkillTelegraph(float duration);
+  // For the configured duration (GetSkillTelegraphDuration).
+  void PlayPrimarySkillTelegraph() override;
   void DebugPlaySkillTelegraph();
   bool EnsureSkillTelegraphVisuals();
   void ResetSkillTelegraphVisuals();

@@ -33,11 +33,11 @@ SkillProjectileView* SkillProjectileView::Spawn(std::shared_ptr<const SkillProje
   return &view;
 }
 
-void SkillProjectileView::InstallAsLauncher() {
-  SkillProjectileLauncher::SetSpawner([](const SkillProjectileLaunch& launch) {
+void SkillProjectileView::InstallAsLauncher(BattleManager& battle) {
+  battle.services.launchProjectile = [](const SkillProjectileLaunch& launch) {
     return Spawn(launch.style, launch.start, launch.target, launch.onImpact, launch.launchDelay) !=
            nullptr;
-  });
+  };
 }
 
 void SkillProjectileView::Initialize(std::shared_ptr<const SkillProjectileStyleSO> projectileStyle,

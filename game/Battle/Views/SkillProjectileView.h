@@ -14,6 +14,8 @@ class Sprite;
 
 namespace game {
 
+class BattleManager;
+
 class SkillProjectileStyleSO;
 
 // The visible flight of one skill projectile: waits out its launch delay, flies along the
@@ -25,8 +27,8 @@ class SkillProjectileView : public eng::Component {
   static SkillProjectileView* Spawn(std::shared_ptr<const SkillProjectileStyleSO> style,
                                     eng::Vector3 start, eng::Vector3 target,
                                     std::function<void()> onImpact, float launchDelay = 0.0f);
-  // Makes skill launches fly through this view.
-  static void InstallAsLauncher();
+  // Makes the battle's skill launches fly through this view.
+  static void InstallAsLauncher(BattleManager& battle);
 
   void Initialize(std::shared_ptr<const SkillProjectileStyleSO> projectileStyle, eng::Vector3 start,
                   eng::Vector3 target, std::function<void()> onImpact, float delay);

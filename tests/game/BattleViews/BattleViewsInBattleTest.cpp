@@ -44,11 +44,6 @@ class BattleViewsTest : public ViewWorld {
     });
     game::BattleUnitViews::Register(*manager);
   }
-  void TearDown() override {
-    game::SkillProjectileLauncher::ClearSpawner();
-    game::PrimarySkillCaster::SetTelegraphPlayer(nullptr);
-    ViewWorld::TearDown();
-  }
 
   void Prepare(float playerAttack, float enemyHealth) {
     auto heroT = views_test::MakeTemplate("hero", 300.0f, playerAttack);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/TrailRenderer.h"
+#include "game/Battle/BattleManager.h"
 #include "game/Battle/Views/FallbackImpactView.h"
 #include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Skills/SkillProjectileLauncher.h"
@@ -20,10 +21,6 @@ class ProjectileTest : public ViewWorld {
   void SetUp() override {
     ViewWorld::SetUp();
     style = std::make_shared<SkillProjectileStyleSO>();
-  }
-  void TearDown() override {
-    game::SkillProjectileLauncher::ClearSpawner();
-    ViewWorld::TearDown();
   }
   SkillProjectileView* Launch(eng::Vector3 from, eng::Vector3 to, float delay = 0.0f) {
     SkillProjectileView* view = SkillProjectileView::Spawn(
@@ -131,7 +128,8 @@ TEST_F(ProjectileTest, NoFlashAtZeroImpactScaleAndNoTurnOnTheSpot) {
 }
 
 TEST_F(ProjectileTest, SkillLaunchesFlyThroughTheViewOnceInstalled) {
-  SkillProjectileView::InstallAsLauncher();
+  auto& battle = GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
+  SkillProjectileView::InstallAsLauncher(battle);
   int hits = 0;
   ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(style, {0, 0, 0}, {1, 0, 0}, [&] { ++hits; }));
   EXPECT_EQ(CountRoots("SkillProjectileView"), 1);

@@ -36,8 +36,6 @@ using Type = ConsumableEffectType;
 
 class Consumables : public ::testing::Test {
  protected:
-  void TearDown() override { ConsumableUseService::SetBattleRunningQuery({}); }
-
   // 100 health, 50 mana (template defaults).
   std::shared_ptr<CharacterRuntime> Hero() { return testkit::Kit::Runtime(kit.Template("hero")); }
   std::shared_ptr<CharacterRuntime> Fallen() {
@@ -79,10 +77,9 @@ TEST_F(Consumables, CanUseChecksInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool battle = c.inBattle;
-    ConsumableUseService::SetBattleRunningQuery([battle] { return battle; });
     std::string reason = "stale";
-    EXPECT_EQ(ConsumableUseService::CanUse(c.item, c.target.get(), reason), *c.reason == 0);
+    EXPECT_EQ(ConsumableUseService::CanUse(c.item, c.target.get(), c.inBattle, reason),
+              *c.reason == 0);
     EXPECT_EQ(reason, c.reason);
   }
 }

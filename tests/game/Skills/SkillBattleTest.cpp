@@ -74,7 +74,6 @@ class SkillBattleTest : public battle_test::BattleWorld {
 };
 
 TEST_F(SkillBattleTest, EverySkillKindFightsABattleToItsEnd) {
-  SkillProjectileLauncher::ClearSpawner();
   manager->skillCaster = std::make_shared<PrimarySkillBattleCaster>();
   auto style = Keep(std::make_shared<SkillProjectileStyleSO>());
   auto charge = std::make_shared<ExplosiveChargeSkillModuleSO>();

@@ -32,10 +32,10 @@ class SkillModuleTest : public SkillWorld {
   }
   // From here on projectiles are held in `launches` instead of flying; tests land them.
   void CatchLaunches() {
-    SkillProjectileLauncher::SetSpawner([this](const SkillProjectileLaunch& launch) {
+    battleManager->services.launchProjectile = [this](const SkillProjectileLaunch& launch) {
       launches.push_back(launch);
       return true;
-    });
+    };
   }
   std::shared_ptr<SkillProjectileStyleSO> Style() {
     return assets.Add(std::make_shared<SkillProjectileStyleSO>());

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/Battle/BattleManager.h"
 #include "game/Battle/BattleUnitRuntime.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
@@ -106,17 +107,14 @@ struct Assets {
   }
 };
 
-// A fresh engine with a running fake battle and a seeded random source.
+// A fresh engine with a running fake battle, handed to the scene's battle manager as what skills
+// see of the battle, and a seeded random source.
 class SkillWorld : public EngineFixture {
  protected:
   SkillWorld() : random_(12345) {
     battle = std::make_shared<FakeBattle>(GetScene());
-    SkillBattleService::SetCurrent(battle);
-    SkillProjectileLauncher::ClearSpawner();
-  }
-  ~SkillWorld() override {
-    SkillProjectileLauncher::ClearSpawner();
-    SkillBattleService::SetCurrent(nullptr);
+    battleManager = &GetScene().CreateObject("Battle").AddComponent<BattleManager>();
+    battleManager->skillService = battle;
   }
 
   // A unit of the side at the cell, bound to a fresh runtime of the template with the skill.
@@ -146,6 +144,7 @@ class SkillWorld : public EngineFixture {
 
   Assets assets;
   std::shared_ptr<FakeBattle> battle;
+  BattleManager* battleManager = nullptr;
 
  private:
   eng::RandomScope random_;
