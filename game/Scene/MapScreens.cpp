@@ -1,0 +1,267 @@
+#include "game/Scene/MapScreens.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/IconCache.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "game/Maps/MapConfigSO.h"
+#include "game/Maps/MapController.h"
+#include "game/Maps/Views/MapEnemyCardItem.h"
+#include "game/Maps/Views/MapEnemyPreviewPanel.h"
+#include "game/Maps/Views/MapNodeActionButton.h"
+#include "game/Maps/Views/MapNodeActionPanel.h"
+#include "game/Maps/Views/MapNodeView.h"
+#include "game/UI/UIKit.h"
+
+namespace game {
+
+namespace {
+
+using Role = UITheme::TextRole;
+
+constexpr int kBackgroundOrder = -100;
+constexpr int kNodeOrder = 10;
+constexpr int kTokenOrder = 30;
+
+// A glyph sprite scaled to `size` world units on an object.
+void ShowGlyph(eng::SpriteRenderer& renderer, const std::shared_ptr<eng::Sprite>& sprite,
+               float size) {
+  renderer.SetSprite(sprite);
+  if (!sprite) return;
+  const eng::Vector2 bounds = sprite->BoundsSize();
+  const float scale = bounds.x > 0 ? size / bounds.x : 1.f;
+  renderer.GetTransform().SetLocalScale({scale, scale, 1});
+}
+
+eng::HorizontalLayoutGroup& Row(eng::GameObject& object, float spacing) {
+  auto& row = object.AddComponent<eng::HorizontalLayoutGroup>();
+  row.SetSpacing(spacing);
+  row.SetChildControlWidth(true);
+  row.SetChildControlHeight(true);
+  row.SetChildForceExpandWidth(true);
+  row.SetChildForceExpandHeight(true);
+  return row;
+}
+
+eng::VerticalLayoutGroup& Column(eng::GameObject& object, float spacing, float padding) {
+  auto& column = object.AddComponent<eng::VerticalLayoutGroup>();
+  column.SetPadding({padding, padding, padding, padding});
+  column.SetSpacing(spacing);
+  column.SetChildControlWidth(true);
+  column.SetChildControlHeight(true);
+  column.SetChildForceExpandWidth(true);
+  column.SetChildForceExpandHeight(false);
+  return column;
+}
+
+void FixedHeight(eng::GameObject& object, float height) {
+  auto& size = object.AddComponent<eng::LayoutElement>();
+  size.SetMinHeight(height);
+  size.SetPreferredHeight(height);
+}
+
+}  // namespace
+
+MapScreens::Built MapScreens::Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
+                                    eng::GameObject& baseLayer, eng::GameObject& popupLayer) {
+  Built built;
+  MapNodeIconSet icons = config ? config->nodeIcons : MapNodeIconSet{};
+  eng::IconCache& cache = kit.Icons();
+
+  eng::GameObject& mapRoot = scene.CreateObject("MapRoot");
+  mapRoot.SetActive(false);
+  built.mapRoot = &mapRoot;
+  eng::GameObject& content = scene.CreateObject("MapController", mapRoot);
+
+  eng::GameObject& background = scene.CreateObject("Background", content);
+  auto& backgroundRenderer = background.AddComponent<eng::SpriteRenderer>();
+  backgroundRenderer.SetSortingOrder(kBackgroundOrder);
+
+  auto& controller = content.AddComponent<MapController>();
+  if (config) controller.ApplyConfig(*config);
+  controller.backgroundRenderer = backgroundRenderer;
+  controller.verboseLog = false;
+  const auto normal = cache.Get(icons.normal);
+  const auto hidden = cache.Get(icons.hidden);
+  const auto evac = cache.Get(icons.evac);
+  controller.nodeViewPrefab = [normal, hidden, evac](eng::Transform& parent) -> MapNodeViewBase* {
+    MapNodeView& view = MapNodeView::Create(parent, kNodeRadius, kNodeOrder);
+    view.normalGlyph = normal;
+    view.hiddenGlyph = hidden;
+    view.evacGlyph = evac;
+    if (auto* glyph = view.glyphRenderer.Get()) ShowGlyph(*glyph, normal, kNodeRadius * 1.2f);
+    return &view;
+  };
+
+  // The party: a soft accent halo under the node it stands on and its glyph above the node.
+  eng::GameObject& token = scene.CreateObject("TeamToken", content);
+  eng::GameObject& halo = scene.CreateObject("Halo", token);
+  halo.GetTransform().SetLocalScale({kNodeRadius * 2.8f, kNodeRadius * 2.8f, 1});
+  auto& haloRenderer = halo.AddComponent<eng::SpriteRenderer>();
+  haloRenderer.SetSprite(MapNodeView::DiscSprite());
+  haloRenderer.SetColor(kit.Theme().palette.accent.WithAlpha(0.5f));
+  haloRenderer.SetSortingOrder(kNodeOrder - 1);
+  eng::GameObject& tokenGlyph = scene.CreateObject("Glyph", token);
+  tokenGlyph.GetTransform().SetLocalPosition({0, kNodeRadius * 1.5f, 0});
+  auto& tokenGlyphRenderer = tokenGlyph.AddComponent<eng::SpriteRenderer>();
+  tokenGlyphRenderer.SetSortingOrder(kTokenOrder);
+  ShowGlyph(tokenGlyphRenderer, cache.Get(icons.team), kNodeRadius * 1.8f);
+  controller.teamToken = &token.GetTransform();
+
+  built.controller = &controller;
+  built.actionPanel = &BuildActionPanel(scene, kit, baseLayer);
+  controller.actionPanel = built.actionPanel;
+  built.preview = &BuildPreview(scene, kit, popupLayer, config);
+  built.preview->mapController = controller;
+  return built;
+}
+
+MapNodeActionPanel& MapScreens::BuildActionPanel(eng::Scene& scene, UIKit& kit,
+                                                 eng::GameObject& layer) {
+  const UITheme& theme = kit.Theme();
+  eng::Image& background = kit.Panel(layer, "MapNodeActionPanel");
+  eng::GameObject& root = background.GetGameObject();
+  auto* rect = root.GetTransformAs<eng::RectTransform>();
+  rect->SetAnchors({0, 0}, {1, 0});
+  rect->SetPivot({0.5f, 0});
+  rect->SetAnchoredPosition({0, theme.spacing});
+  rect->SetSizeDelta({-2 * theme.spacing, 0});
+  Column(root, theme.spacing, theme.padding);
+  root.AddComponent<eng::ContentSizeFitter>().SetVerticalFit(
+      eng::ContentSizeFitter::FitMode::PreferredSize);
+
+  eng::GameObject& buttons = scene.CreateUIObject("Actions", root);
+  Row(buttons, theme.spacing);
+  FixedHeight(buttons, theme.minTouchTarget + 20);
+
+  eng::GameObject& footer = scene.CreateUIObject("Footer", root);
+  Row(footer, theme.spacing);
+  FixedHeight(footer, theme.minTouchTarget);
+  eng::Button& team = kit.Button(footer, "TeamButton", "队伍", UIKit::ButtonStyle::Secondary);
+  eng::Button& close = kit.Button(footer, "CloseButton", "收起", UIKit::ButtonStyle::Secondary);
+
+  auto& panel = root.AddComponent<MapNodeActionPanel>();
+  panel.buttonRoot = &buttons.GetTransform();
+  panel.teamButton = team;
+  panel.closeButton = close;
+  UIKit* k = &kit;
+  panel.buttonPrefab = [k](eng::Transform& parent) -> MapNodeActionButton* {
+    eng::Button& b = k->Button(parent.GetGameObject(), "ActionButton", "");
+    return &b.GetGameObject().AddComponent<MapNodeActionButton>();
+  };
+  // Evacuation and enemies stand out from searches.
+  panel.actionButtonSprites = {
+      {MapNodeActionType::Evacuate, kit.RoundedSprite(theme.palette.success, theme.palette.success)},
+      {MapNodeActionType::KnownEnemy, kit.RoundedSprite(theme.palette.danger, theme.palette.danger)},
+  };
+  panel.searchedButtonSprite = kit.RoundedSprite(theme.palette.slot, theme.palette.accent);
+  panel.openedSearchLootButtonSprite = panel.searchedButtonSprite;
+  root.SetActive(false);
+  return panel;
+}
+
+MapEnemyPreviewPanel& MapScreens::BuildPreview(eng::Scene& scene, UIKit& kit,
+                                               eng::GameObject& layer, const MapConfigSO* config) {
+  const UITheme& theme = kit.Theme();
+  eng::Image& background = kit.Panel(layer, "MapEnemyPreviewPanel");
+  eng::GameObject& root = background.GetGameObject();
+  auto* rect = root.GetTransformAs<eng::RectTransform>();
+  rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect->SetPivot({0.5f, 0.5f});
+  rect->SetSizeDelta({960, 800});
+  Column(root, theme.spacing, theme.padding);
+  root.AddComponent<eng::ContentSizeFitter>().SetVerticalFit(
+      eng::ContentSizeFitter::FitMode::PreferredSize);
+
+  eng::TextLabel& title = kit.Label(root, "Title", "敌方小队", Role::Title);
+  title.SetAlignment(eng::TextAnchor::MiddleCenter);
+  FixedHeight(title.GetGameObject(), theme.FontSize(Role::Title) * 1.4f);
+
+  eng::GameObject& cards = scene.CreateUIObject("Cards", root);
+  Column(cards, theme.spacing / 2, 0);
+  cards.AddComponent<eng::ContentSizeFitter>().SetVerticalFit(
+      eng::ContentSizeFitter::FitMode::PreferredSize);
+
+  eng::GameObject& buttons = scene.CreateUIObject("Buttons", root);
+  Row(buttons, theme.spacing);
+  FixedHeight(buttons, theme.minTouchTarget + 10);
+  eng::Button& fight = kit.Button(buttons, "ChallengeButton", "战斗", UIKit::ButtonStyle::Danger);
+  eng::Button& flee = kit.Button(buttons, "EscapeButton", "逃跑", UIKit::ButtonStyle::Secondary);
+  eng::Button& close = kit.Button(buttons, "CloseButton", "关闭", UIKit::ButtonStyle::Secondary);
+
+  auto& panel = root.AddComponent<MapEnemyPreviewPanel>();
+  panel.layer = UILayer::Popup;
+  panel.challengeButton = fight;
+  panel.escapeButton = flee;
+  panel.closeButton = close;
+  panel.cardRoot = &cards.GetTransform();
+  panel.defaultEnemyName = "未知敌人";
+  panel.defaultClassName = "未知";
+  const std::string enemyGlyph = config ? config->nodeIcons.enemy : MapNodeIconSet{}.enemy;
+  panel.defaultPortrait = kit.Icons().Get(enemyGlyph);
+  UIKit* k = &kit;
+  panel.cardPrefab = [k](eng::Transform& parent) -> MapEnemyCardItem* {
+    const UITheme& t = k->Theme();
+    eng::Image& slot = k->Slot(parent.GetGameObject(), "EnemyCard");
+    eng::GameObject& card = slot.GetGameObject();
+    FixedHeight(card, 150);
+    auto& row = card.AddComponent<eng::HorizontalLayoutGroup>();
+    row.SetPadding({t.padding / 2, t.padding, t.padding / 2, t.padding / 2});
+    row.SetSpacing(t.spacing);
+    row.SetChildControlWidth(true);
+    row.SetChildControlHeight(true);
+    row.SetChildForceExpandWidth(false);
+    row.SetChildForceExpandHeight(true);
+    row.SetChildAlignment(eng::TextAnchor::MiddleLeft);
+    eng::GameObject& portraitObject = parent.GetGameObject().GetScene().CreateUIObject("Portrait", card);
+    auto& portraitSize = portraitObject.AddComponent<eng::LayoutElement>();
+    portraitSize.SetPreferredWidth(118);
+    portraitSize.SetMinWidth(118);
+    auto& portrait = portraitObject.AddComponent<eng::Image>();
+    portrait.SetPreserveAspect(true);
+    eng::GameObject& texts = parent.GetGameObject().GetScene().CreateUIObject("Texts", card);
+    texts.AddComponent<eng::LayoutElement>().SetFlexibleWidth(1);
+    auto& column = texts.AddComponent<eng::VerticalLayoutGroup>();
+    column.SetChildControlWidth(true);
+    column.SetChildControlHeight(true);
+    column.SetChildForceExpandWidth(true);
+    column.SetChildForceExpandHeight(true);
+    eng::GameObject& top = parent.GetGameObject().GetScene().CreateUIObject("Top", texts);
+    Row(top, t.spacing);
+    eng::GameObject& bottom = parent.GetGameObject().GetScene().CreateUIObject("Bottom", texts);
+    Row(bottom, t.spacing);
+    auto& item = card.AddComponent<MapEnemyCardItem>();
+    item.portraitImage = portrait;
+    eng::TextLabel& name = k->Label(top, "Name", "", Role::Body);
+    name.SetAlignment(eng::TextAnchor::MiddleLeft);
+    eng::TextLabel& level = k->Label(top, "Level", "", Role::Body);
+    level.SetAlignment(eng::TextAnchor::MiddleRight);
+    level.SetColor(t.palette.accent);
+    eng::TextLabel& cls = k->Label(bottom, "Class", "", Role::Small);
+    cls.SetAlignment(eng::TextAnchor::MiddleLeft);
+    cls.SetColor(t.palette.mutedText);
+    eng::TextLabel& rank = k->Label(bottom, "Rank", "", Role::Small);
+    rank.SetAlignment(eng::TextAnchor::MiddleRight);
+    item.nameText = name;
+    item.levelText = level;
+    item.classText = cls;
+    item.rankText = rank;
+    return &item;
+  };
+  root.SetActive(false);
+  return panel;
+}
+
+}  // namespace game
