@@ -36,6 +36,8 @@ void MapConfigSO::Read(const eng::Json& /*json*/, eng::AssetReader& reader) {
   reader.ReadAtLeast("teamMoveSpeed", teamMoveSpeed, 0.f);
   reader.ReadAtLeast("nodeStopDuration", nodeStopDuration, 0.f);
   reader.Read("testHigh", testHigh);
+  reader.ReadAtLeast("mapBoundsPadding", mapBoundsPadding, 0.f);
+  reader.Read("mapEdgeOutsideViewport", mapEdgeOutsideViewport);
   std::unordered_set<std::string> ids;
   for (size_t i = 0; i < mapProfiles.size(); ++i) {
     const std::string at = "mapProfiles[" + std::to_string(i) + "]";

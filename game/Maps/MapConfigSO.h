@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Vector2.h"
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
 #include "game/Characters/EnemyDatabaseConfigSO.h"
@@ -53,6 +54,8 @@ class MapConfigSO : public eng::Asset {
   float teamMoveSpeed = 4.5f;
   float nodeStopDuration = 0.2f;
   float testHigh = 0.f;
+  float mapBoundsPadding = 2.f;
+  eng::Vector2 mapEdgeOutsideViewport{2.5f, 2.5f};
 
   void Read(const eng::Json& json, eng::AssetReader& reader) override;
   void Resolve(eng::AssetResolver& resolver) override;

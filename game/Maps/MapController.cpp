@@ -110,6 +110,8 @@ void MapController::ApplyConfig(const MapConfigSO& config) {
   teamMoveSpeed = config.teamMoveSpeed;
   nodeStopDuration = config.nodeStopDuration;
   testHigh = config.testHigh;
+  mapBoundsPadding = config.mapBoundsPadding;
+  mapEdgeOutsideViewport = config.mapEdgeOutsideViewport;
 }
 
 void MapController::Awake() {

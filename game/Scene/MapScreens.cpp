@@ -163,8 +163,10 @@ MapNodeActionPanel& MapScreens::BuildActionPanel(eng::Scene& scene, UIKit& kit,
   };
   // Evacuation and enemies stand out from searches.
   panel.actionButtonSprites = {
-      {MapNodeActionType::Evacuate, kit.RoundedSprite(theme.palette.success, theme.palette.success)},
-      {MapNodeActionType::KnownEnemy, kit.RoundedSprite(theme.palette.danger, theme.palette.danger)},
+      {MapNodeActionType::Evacuate,
+       kit.RoundedSprite(theme.palette.success, theme.palette.success)},
+      {MapNodeActionType::KnownEnemy,
+       kit.RoundedSprite(theme.palette.danger, theme.palette.danger)},
   };
   panel.searchedButtonSprite = kit.RoundedSprite(theme.palette.slot, theme.palette.accent);
   panel.openedSearchLootButtonSprite = panel.searchedButtonSprite;
@@ -187,7 +189,7 @@ MapEnemyPreviewPanel& MapScreens::BuildPreview(eng::Scene& scene, UIKit& kit,
 
   eng::TextLabel& title = kit.Label(root, "Title", "敌方小队", Role::Title);
   title.SetAlignment(eng::TextAnchor::MiddleCenter);
-  FixedHeight(title.GetGameObject(), theme.FontSize(Role::Title) * 1.4f);
+  FixedHeight(title.GetGameObject(), theme.FontSize(Role::Title) * 1.6f);
 
   eng::GameObject& cards = scene.CreateUIObject("Cards", root);
   Column(cards, theme.spacing / 2, 0);
@@ -225,7 +227,8 @@ MapEnemyPreviewPanel& MapScreens::BuildPreview(eng::Scene& scene, UIKit& kit,
     row.SetChildForceExpandWidth(false);
     row.SetChildForceExpandHeight(true);
     row.SetChildAlignment(eng::TextAnchor::MiddleLeft);
-    eng::GameObject& portraitObject = parent.GetGameObject().GetScene().CreateUIObject("Portrait", card);
+    eng::GameObject& portraitObject =
+        parent.GetGameObject().GetScene().CreateUIObject("Portrait", card);
     auto& portraitSize = portraitObject.AddComponent<eng::LayoutElement>();
     portraitSize.SetPreferredWidth(118);
     portraitSize.SetMinWidth(118);

@@ -120,10 +120,10 @@ void MapEnemyPreviewPanel::RebuildCards() {
     if (auto* db = enemyDatabase.Get()) characterTemplate = db->GetById(enemy->characterId);
     MapEnemyCardItem* card = cardPrefab(*cardRoot);
     if (!card) continue;
-    card->Bind(enemy.get(), characterTemplate.get(),
-               GetClassDisplayName(characterTemplate ? characterTemplate->ClassId
-                                                     : CharacterClass::None),
-               defaultPortrait, defaultEnemyName, defaultClassName);
+    card->Bind(
+        enemy.get(), characterTemplate.get(),
+        GetClassDisplayName(characterTemplate ? characterTemplate->ClassId : CharacterClass::None),
+        defaultPortrait, defaultEnemyName, defaultClassName);
     runtimeCards_.emplace_back(*card);
   }
 }
@@ -145,7 +145,8 @@ void MapEnemyPreviewPanel::RefreshButtons() {
 void MapEnemyPreviewPanel::SetButtonLabel(eng::Button* button, eng::TextLabel* explicitLabel,
                                           const std::string& text) {
   eng::TextLabel* label = explicitLabel;
-  if (!label && button) label = button->GetGameObject().GetComponentInChildren<eng::TextLabel>(true);
+  if (!label && button)
+    label = button->GetGameObject().GetComponentInChildren<eng::TextLabel>(true);
   if (label) label->SetText(text);
 }
 

@@ -67,8 +67,7 @@ class MapEnemyPreviewPanel : public SlideAnimatedPanel {
   void DestroyCards();
   void RefreshButtons();
   bool CanChoose() const;
-  void SetButtonLabel(eng::Button* button, eng::TextLabel* explicitLabel,
-                      const std::string& text);
+  void SetButtonLabel(eng::Button* button, eng::TextLabel* explicitLabel, const std::string& text);
 
   std::vector<eng::Ref<MapEnemyCardItem>> runtimeCards_;
   std::string currentEncounterId_;

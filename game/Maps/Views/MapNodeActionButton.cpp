@@ -8,7 +8,12 @@
 
 namespace game {
 
-void MapNodeActionButton::Awake() {
+void MapNodeActionButton::Awake() { ResolveReferences(); }
+
+// Also run by Bind: a button made under an inactive panel is bound before it wakes.
+void MapNodeActionButton::ResolveReferences() {
+  if (resolved_) return;
+  resolved_ = true;
   if (!button)
     if (auto* b = GetGameObject().GetComponent<eng::Button>()) button = b;
   if (!backgroundImage && button)
@@ -26,8 +31,8 @@ void MapNodeActionButton::OnDestroy() {
 }
 
 void MapNodeActionButton::Bind(const std::string& text, bool interactable,
-                               std::shared_ptr<eng::Sprite> sprite,
-                               std::function<void()> onClick) {
+                               std::shared_ptr<eng::Sprite> sprite, std::function<void()> onClick) {
+  ResolveReferences();
   clickHandler_ = std::move(onClick);
   if (auto* l = label.Get()) l->SetText(text);
   if (sprite)

@@ -36,8 +36,11 @@ class MapNodeActionButton : public eng::Component {
   void OnClicked();
 
  private:
+  void ResolveReferences();
+
   std::function<void()> clickHandler_;
   eng::EventToken listener_;
+  bool resolved_ = false;
 };
 
 }  // namespace game

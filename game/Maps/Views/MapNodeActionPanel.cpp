@@ -37,6 +37,7 @@ bool MapNodeActionPanel::IsShown() const {
 void MapNodeActionPanel::Show(const MapNodeActionList& actions, ActionHandler onActionClicked) {
   actionClickHandler_ = std::move(onActionClicked);
   buttonsVisible_ = true;
+  if (auto* row = buttonRoot.Get()) row->GetGameObject().SetActive(true);
   RebuildButtons(actions);
   RefreshTeamButton(true);
   if (auto* r = root.Get()) r->SetActive(true);
@@ -50,6 +51,8 @@ void MapNodeActionPanel::SetButtonsVisible(bool visible) {
   buttonsVisible_ = visible;
   for (const auto& b : runtimeButtons_)
     if (auto* button = b.Get()) button->GetGameObject().SetActive(visible);
+  // The row goes too, so the panel's layout closes up around what stays.
+  if (auto* row = buttonRoot.Get()) row->GetGameObject().SetActive(visible);
   RefreshTeamButton(visible);
 }
 
