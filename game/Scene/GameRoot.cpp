@@ -19,6 +19,11 @@
 #include "game/Battle/Views/BattleUnitViews.h"
 #include "game/Battle/Views/BattleViewTemplates.h"
 #include "game/Battle/Views/CharacterFeedback.h"
+#include "game/BlackMarket/BlackMarketConfigSO.h"
+#include "game/BlackMarket/BlackMarketManager.h"
+#include "game/Buildings/BuildingCatalogSO.h"
+#include "game/Buildings/BuildingManager.h"
+#include "game/Buildings/BuildingUnlockService.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyCharacter.h"
 #include "game/Characters/EnemyDatabase.h"
@@ -137,6 +142,33 @@ void BuildInventory(eng::Scene& scene, const GameRootOptions& options, GameRoot&
   root.collection = &scene.CreateObject("Collection").AddComponent<CollectionBuffService>();
 }
 
+void BuildBase(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
+  auto catalog = Asset<BuildingCatalogSO>(options, options.buildingCatalogId);
+  // Each is configured while inactive, so its wake sees the authored lists on a live scene too.
+  eng::GameObject& unlockObject = scene.CreateObject("BuildingUnlocks");
+  unlockObject.SetActive(false);
+  root.unlocks = &unlockObject.AddComponent<BuildingUnlockService>();
+  if (catalog) root.unlocks->defaultUnlockedItems = catalog->DefaultUnlockedItems();
+  unlockObject.SetActive(true);
+
+  eng::GameObject& buildingObject = scene.CreateObject("Buildings");
+  buildingObject.SetActive(false);
+  root.buildings = &buildingObject.AddComponent<BuildingManager>();
+  if (catalog) root.buildings->buildingDefinitions = catalog->Definitions();
+  root.buildings->unlockService = root.unlocks;
+  if (root.resources) root.buildings->resourceService = root.resources;
+  if (root.inventory) root.buildings->inventoryManager = root.inventory;
+  buildingObject.SetActive(true);
+
+  root.blackMarket = &scene.CreateObject("BlackMarket").AddComponent<BlackMarketManager>();
+  if (auto config = Asset<BlackMarketConfigSO>(options, options.blackMarketConfigId))
+    root.blackMarket->settings = *config;
+  if (root.resources) root.blackMarket->resourceService = root.resources;
+  if (root.inventory) root.blackMarket->inventoryManager = root.inventory;
+  if (root.roster) root.blackMarket->playerManager = root.roster;
+  root.blackMarket->buildingManager = root.buildings;
+}
+
 void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
   if (options.battleGridOrigin)
     root.battleGridOrigin = &scene.CreateObject("BattleGrid").GetTransform();
@@ -191,6 +223,7 @@ GameRoot GameRoot::Build(eng::Scene& scene, const GameRootOptions& options) {
   if (options.roster) BuildRoster(scene, options, root);
   if (options.enemies) BuildEnemies(scene, options, root);
   if (options.inventory) BuildInventory(scene, options, root);
+  if (options.base) BuildBase(scene, options, root);
   if (options.battle) BuildBattle(scene, options, root);
   return root;
 }

@@ -11,6 +11,9 @@ class Transform;
 namespace game {
 
 class BattleManager;
+class BlackMarketManager;
+class BuildingManager;
+class BuildingUnlockService;
 class CollectionBuffService;
 class EnemyDatabase;
 class InventoryManager;
@@ -21,9 +24,9 @@ class UIManager;
 // The one composition root: builds the game's services and scene roots and hands each its
 // settings and collaborators. The game, the tests and the benchmarks all build through it.
 //
-// Order: UI, audio, wallet, pools, roster, enemy catalog, inventory, battle. A service may find
-// the ones built before it in its Awake. Called inside eng::Scene::Build (the game) every Awake
-// runs after all objects exist; called on a live scene (tests) each wakes as it is added.
+// Order: UI, audio, wallet, pools, roster, enemy catalog, inventory, base, battle. A service may
+// find the ones built before it in its Awake. Called inside eng::Scene::Build (the game) every
+// Awake runs after all objects exist; called on a live scene (tests) each wakes as it is added.
 //
 // A new service joins by adding its switch to GameRootOptions, a pointer here, and one Build
 // step in GameRoot.cpp at its place in the order; collaborators are handed over in that step.
@@ -37,6 +40,9 @@ struct GameRoot {
   EnemyDatabase* enemies = nullptr;
   InventoryManager* inventory = nullptr;
   CollectionBuffService* collection = nullptr;
+  BuildingUnlockService* unlocks = nullptr;
+  BuildingManager* buildings = nullptr;
+  BlackMarketManager* blackMarket = nullptr;
   eng::Transform* battleGridOrigin = nullptr;
   BattleManager* battle = nullptr;
 

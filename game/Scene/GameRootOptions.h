@@ -29,6 +29,7 @@ struct GameRootOptions {
   bool roster = true;     // the player's characters
   bool enemies = true;    // the enemy catalog
   bool inventory = true;  // bag and warehouse, collection bonuses
+  bool base = true;       // building unlocks, buildings and the black market
   bool battle = true;     // unit pools and the battle service
   bool battleGridOrigin = true;  // the object the battle lays its grid out from
   bool battleViews = true;       // the units' views, the view pools and the skill views
@@ -56,6 +57,8 @@ struct GameRootOptions {
   std::string resourceConfigId = "ResourceConfig";
   std::string itemDatabaseId = "ItemDatabase";
   std::string affixPoolId = "affixpool_default";
+  std::string buildingCatalogId = "BuildingCatalog";
+  std::string blackMarketConfigId = "BlackMarketConfig";
 };
 
 }  // namespace game

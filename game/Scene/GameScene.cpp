@@ -85,6 +85,7 @@ void GameScene::BuildTestScene(eng::Scene& scene) {
                         .roster = false,
                         .enemies = false,
                         .inventory = false,
+                        .base = false,
                         .battle = false});
     eng::GameObject* canvas = nullptr;
     for (eng::Transform* root : s.Roots())
