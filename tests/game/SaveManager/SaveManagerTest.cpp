@@ -14,7 +14,6 @@
 #include "engine/io/Paths.h"
 #include "engine/io/TempFolder.h"
 #include "game/BlackMarket/BlackMarketManager.h"
-#include "game/Buildings/BuildingCatalogSO.h"
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
@@ -51,10 +50,8 @@ class SaveWorld {
     roster = root.roster;
     inventory = root.inventory;
     collection = root.collection;
-    buildings = &Scene().CreateObject("Buildings").AddComponent<BuildingManager>();
-    buildings->buildingDefinitions = db.Get<BuildingCatalogSO>("BuildingCatalog")->Definitions();
-    buildings->LoadRuntimeStates({});
-    market = &BlackMarketManager::EnsureInstance(Scene());
+    buildings = root.buildings;
+    market = root.blackMarket;
     save = &Scene().CreateObject("Save").AddComponent<SaveManager>();
     engine_->Step(1.f / 60);
   }
