@@ -420,18 +420,16 @@ bool BattleManager::StartDebugBattle(
   lastBattleExpRewards_.clear();
   ResetEscapeState();
   // Rows follow the units actually placed, so a unit the pool could not give leaves no gap.
-  for (const auto& player : players)
-    if (player)
-      RegisterUnit(player, BattleSide::Player,
-                   grid_.BuildInitialGridPosition(BattleSide::Player,
-                                                  static_cast<int32_t>(playerUnits_.size())),
-                   false, "");
-  for (const auto& enemy : enemies)
-    if (enemy)
-      RegisterUnit(enemy, BattleSide::Enemy,
-                   grid_.BuildInitialGridPosition(BattleSide::Enemy,
-                                                  static_cast<int32_t>(enemyUnits_.size())),
-                   false, "");
+  const auto registerAll = [this](const std::vector<std::shared_ptr<CharacterRuntime>>& runtimes,
+                                  BattleSide side) {
+    for (const auto& runtime : runtimes) {
+      if (!runtime) continue;
+      const auto placed = static_cast<int32_t>(GetAlliedUnits(side).size());
+      RegisterUnit(runtime, side, grid_.BuildInitialGridPosition(side, placed), false, "");
+    }
+  };
+  registerAll(players, BattleSide::Player);
+  registerAll(enemies, BattleSide::Enemy);
   if (!playerUnits_.empty() && !enemyUnits_.empty()) {
     isBattlePrepared_ = true;
     ResetEscapeState();
