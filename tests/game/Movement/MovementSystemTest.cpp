@@ -28,6 +28,7 @@ class MovementSystemTest : public EngineFixture {
     if (withUnit) {
       auto unitTemplate = std::make_shared<game::CharacterStatTemplateSO>();
       unitTemplate->CharacterID = name;
+      unitTemplate->BaseDodgeRate = 0.0f;  // a killing blow always lands
       unit = &object.AddComponent<game::CharacterBase>(unitTemplate);
       unit->characterName = name;
     }
