@@ -20,7 +20,8 @@ class Asset {
   std::string type;
   std::string sourceFile;
 
-  // Reads the fields; absent keys keep the defaults set by the constructor.
+  // Reads the fields; absent keys keep the defaults set by the constructor. A key that nothing
+  // reads is reported as a warning (see AssetReader::MarkRead for keys read another way).
   virtual void Read(const Json& json, AssetReader& reader);
   // Fills references (AssetRef) through the resolver.
   virtual void Resolve(AssetResolver& resolver);

@@ -5,11 +5,7 @@ namespace eng {
 AssetReader::AssetReader(const Json& json, std::string file, std::string location)
     : json_(json), file_(std::move(file)), location_(std::move(location)) {}
 
-bool AssetReader::Has(std::string_view key) const {
-  if (!json_.is_object()) return false;
-  auto it = json_.find(std::string(key));
-  return it != json_.end() && !it->is_null();
-}
+bool AssetReader::Has(std::string_view key) const { return Find(key) != nullptr; }
 
 void AssetReader::Fail(std::string_view key, std::string_view reason) const {
   throw JsonError(std::string(key), std::string(reason));

@@ -20,7 +20,12 @@ class AssetReader {
   // "" for a file holding one asset, "[3]" for the fourth asset of an array.
   const std::string& Location() const { return location_; }
 
+  // Has, Find and MarkRead count the key as read: after Read the database warns about every key
+  // of the asset's record objects that nothing read (JsonReadTracker).
   bool Has(std::string_view key) const;
+  // The value, null when the key is absent or null.
+  const Json* Find(std::string_view key) const { return JsonFind(json_, key); }
+  void MarkRead(std::string_view key) const { JsonMarkRead(json_, key); }
 
   template <class T>
   void Read(std::string_view key, T& field) const {

@@ -34,6 +34,15 @@ std::string JsonDumpPretty(const Json& value, int indent) {
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
+const Json* JsonFind(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  json_detail::NoteKeyRead(obj, key);
+  auto it = obj.find(std::string(key));
+  return it == obj.end() || it->is_null() ? nullptr : &*it;
+}
+
+void JsonMarkRead(const Json& obj, std::string_view key) { json_detail::NoteKeyRead(obj, key); }
+
 namespace json_detail {
 
 std::string Describe(const Json& value) {

@@ -54,6 +54,10 @@ concept ReadsJsonItself = requires(const Json& j, T& t) {
 
 std::string Describe(const Json& value);
 
+// Hooks of JsonReadTracker: the key was read, the object is read as a record.
+void NoteKeyRead(const Json& object, std::string_view key);
+void NoteRecord(const Json& object);
+
 }  // namespace json_detail
 
 // Specialise to true for a record type whose ReadJson accepts other shapes than an object.
@@ -167,6 +171,7 @@ void JsonReadValue(const Json& value, T& out) {
     if (!JsonReadsAnyShape<T>::value && !value.is_object()) {
       throw JsonError("", "expected an object, found " + Describe(value));
     }
+    json_detail::NoteRecord(value);
     ReadJson(value, out);
   } else {
     static_assert(json_detail::HasReadJson<T>,
@@ -183,6 +188,7 @@ void JsonRead(const Json& obj, std::string_view key, T& field) {
     throw JsonError(std::string(key),
                     "expected an object holding this key, found " + json_detail::Describe(obj));
   }
+  json_detail::NoteKeyRead(obj, key);
   auto it = obj.find(std::string(key));
   if (it == obj.end() || it->is_null()) return;
   try {
@@ -191,5 +197,11 @@ void JsonRead(const Json& obj, std::string_view key, T& field) {
     throw e.WithParent(key);
   }
 }
+
+// The value at `obj[key]`, null when the key is absent or null or `obj` is no object. The key
+// counts as read (JsonReadTracker): for loaders that look at a value before choosing how to read.
+const Json* JsonFind(const Json& obj, std::string_view key);
+// Counts a key as read for a loader that consumes it another way, or skips it on purpose.
+void JsonMarkRead(const Json& obj, std::string_view key);
 
 }  // namespace eng

@@ -25,8 +25,7 @@ bool AudioCatalogSO::TryGetEntry(std::string_view id, std::shared_ptr<AudioEntry
 
 void AudioCatalogSO::Read(const eng::Json& json, eng::AssetReader&) {
   entries.clear();
-  auto it = json.find("entries");
-  if (it != json.end() && !it->is_null()) {
+  if (const eng::Json* it = eng::JsonFind(json, "entries")) {
     if (!it->is_array()) throw eng::JsonError("entries", "expected an array");
     for (size_t i = 0; i < it->size(); ++i) {
       const eng::Json& item = (*it)[i];

@@ -95,7 +95,7 @@ void CharacterStatTemplateSO::Read(const eng::Json& json, eng::AssetReader& read
 
   reader.Read("ExperienceCurve", ExperienceCurve);
 
-  if (const auto it = json.find("PrimarySkillConfig"); it != json.end() && !it->is_null()) {
+  if (const eng::Json* it = eng::JsonFind(json, "PrimarySkillConfig")) {
     if (!it->is_object()) reader.Fail("PrimarySkillConfig", "expected an object");
     const std::string location = reader.Location().empty()
                                      ? "PrimarySkillConfig"

@@ -12,7 +12,7 @@ void EquipmentData::Read(const eng::Json& json, eng::AssetReader& reader) {
   eng::JsonRead(json, "requiredLevel", requiredLevel);
   eng::JsonRead(json, "manaCostPerShot", manaCostPerShot);
   StatBonuses.clear();
-  if (auto it = json.find("StatBonuses"); it != json.end() && !it->is_null()) {
+  if (const eng::Json* it = eng::JsonFind(json, "StatBonuses")) {
     if (!it->is_array()) throw eng::JsonError("StatBonuses", "expected an array");
     for (size_t i = 0; i < it->size(); ++i) {
       const auto& entry = (*it)[i];
@@ -27,7 +27,7 @@ void EquipmentData::Read(const eng::Json& json, eng::AssetReader& reader) {
     }
   }
   TraitBonuses.clear();
-  if (auto it = json.find("TraitBonuses"); it != json.end() && !it->is_null()) {
+  if (const eng::Json* it = eng::JsonFind(json, "TraitBonuses")) {
     if (!it->is_array()) throw eng::JsonError("TraitBonuses", "expected an array of trait ids");
     for (const auto& entry : *it) {
       if (entry.is_null()) continue;

@@ -35,8 +35,8 @@ eng::Color ReadColor(const eng::Json& value, const std::string& key) {
 void RarityConfig::Read(const eng::Json& json, eng::AssetReader& reader) {
   (void)reader;
   raritySettings.clear();
-  auto it = json.find("raritySettings");
-  if (it == json.end() || it->is_null()) return;
+  const eng::Json* it = eng::JsonFind(json, "raritySettings");
+  if (!it) return;
   if (!it->is_array()) throw eng::JsonError("raritySettings", "expected an array");
   for (size_t i = 0; i < it->size(); ++i) {
     const auto& row = (*it)[i];
@@ -50,7 +50,8 @@ void RarityConfig::Read(const eng::Json& json, eng::AssetReader& reader) {
     } catch (const eng::JsonError& e) {
       throw e.WithParent(key);
     }
-    if (auto c = row.find("color"); c != row.end()) data.color = ReadColor(*c, key + ".color");
+    if (const eng::Json* c = eng::JsonFind(row, "color"))
+      data.color = ReadColor(*c, key + ".color");
     raritySettings.push_back(std::move(data));
   }
 }

@@ -62,7 +62,7 @@ void AimLineModuleSO::OnRecover(const std::shared_ptr<SkillContext>& context) co
 }
 
 void AimLineModuleSO::Read(const eng::Json& json, eng::AssetReader& reader) {
-  if (const auto it = json.find("aimLineTemplate"); it != json.end() && !it->is_null()) {
+  if (eng::JsonFind(json, "aimLineTemplate")) {
     AimLineLook look;
     reader.Read("aimLineTemplate", look);
     aimLineTemplate = MakeLineTemplate(look);

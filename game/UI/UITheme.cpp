@@ -44,8 +44,8 @@ int RarityIndex(std::string_view name) {
 template <class Assign>
 void ReadColorTable(const eng::Json& json, std::string_view key, const eng::AssetReader& reader,
                     Assign assign) {
-  auto it = json.find(std::string(key));
-  if (it == json.end() || it->is_null()) return;
+  const eng::Json* it = eng::JsonFind(json, key);
+  if (!it) return;
   if (!it->is_object()) reader.Fail(key, "expected an object of colours by name");
   for (const auto& [name, value] : it->items()) {
     eng::Color color;
@@ -126,7 +126,7 @@ void UITheme::Read(const eng::Json& json, eng::AssetReader& reader) {
     rarity[i] = c;
     return true;
   });
-  if (auto it = json.find("fontSizes"); it != json.end() && !it->is_null()) {
+  if (const eng::Json* it = eng::JsonFind(json, "fontSizes")) {
     if (!it->is_object()) reader.Fail("fontSizes", "expected an object {title, body, small}");
     try {
       for (const auto& [name, value] : it->items()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,26 @@ struct Catalog : eng::Asset {
   void Resolve(AssetResolver& resolver) override { resolver.Resolve(skills, "skills"); }
 };
 
+// Reads keys every way a loader can: nested records, lists of them, a value copied out whole, a
+// string map, a key looked at before reading and one consumed by hand.
+struct Loot : eng::Asset {
+  SkillConfig primary;
+  std::vector<SkillConfig> drops;
+  Json extra;
+  std::map<std::string, int> weights;
+  std::string mode;
+  void Read(const Json& json, AssetReader& reader) override {
+    reader.Read("primary", primary);
+    reader.Read("drops", drops);
+    reader.Read("extra", extra);
+    reader.Read("weights", weights);
+    if (const Json* value = reader.Find("mode"); value && value->is_string()) {
+      mode = value->get<std::string>();
+    }
+    if (json.contains("note")) reader.MarkRead("note");
+  }
+};
+
 class AssetDatabaseTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -84,6 +105,7 @@ class AssetDatabaseTest : public ::testing::Test {
     AssetDatabase::RegisterType<Skill>("Skill");
     AssetDatabase::RegisterType<Hero>("Hero");
     AssetDatabase::RegisterType<Catalog>("Catalog");
+    AssetDatabase::RegisterType<Loot>("Loot");
   }
 
   // Keeps the expected clamp warnings of the base folder out of the test output.
@@ -289,6 +311,32 @@ TEST_F(AssetDatabaseTest, LoadResourceReadsByPathAndResolvesAgainstTheDatabase) 
     EXPECT_FALSE(db.LoadResource<Catalog>(c.path, &error)) << c.path;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.path << ": " << error;
   }
+}
+
+TEST_F(AssetDatabaseTest, KeysThatNothingReadsAreWarnedAboutWithFileAndPath) {
+  TempFolder dir;
+  WriteBase(dir);
+  dir.Write("loot.json", R"([
+    {"type": "Loot", "id": "clean", "primary": {"definition": "Fire", "level": 2},
+     "drops": [{"level": 1}], "extra": {"anything": 1}, "weights": {"a": 1}, "mode": "x",
+     "note": "authors' remark"},
+    {"type": "Loot", "id": "typos", "primry": {"level": 2}, "primary": {"levl": 2},
+     "drops": [{"level": 1}, {"definition": "Ice", "lvel": 3}], "extra": {"levl": 1}}
+  ])");
+  dir.Write("Resources/Typo.json", R"({"type": "Catalog", "volme": 0.5})");
+  AssetDatabase db;
+  std::string error;
+  eng::LogCapture log;
+  ASSERT_TRUE(db.LoadFolder(dir.Path(), &error)) << error;  // warnings, not errors
+  ASSERT_TRUE(db.LoadResource<Catalog>("Typo", &error)) << error;
+  std::vector<std::string> unread;  // the base folder also warns about a clamped count
+  for (const auto& text : log.Texts(eng::LogLevel::Warning)) {
+    if (text.ends_with("unread key")) unread.push_back(text);
+  }
+  EXPECT_EQ(unread, (std::vector<std::string>{"loot.json: [1].primry: unread key",
+                                              "loot.json: [1].primary.levl: unread key",
+                                              "loot.json: [1].drops[1].lvel: unread key",
+                                              "Resources/Typo.json: volme: unread key"}));
 }
 
 TEST_F(AssetDatabaseTest, RegisteringANameForAnotherClassIsRefused) {
