@@ -223,6 +223,33 @@ bool File::WriteAllText(const std::string& path, std::string_view text, bool wit
   return AtomicWrite(path, withBom ? kBom : std::string_view(), text, error);
 }
 
+bool File::WriteAllTextFlushed(const std::string& path, std::string_view text, bool withBom,
+                               std::string* error) {
+  if (path.empty()) return Fail(error, "empty file path");
+  // A link in its place would send the data elsewhere: it goes, and a plain file is made.
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) ::unlink(path.c_str());
+  const int fd =
+      Injected("open")
+          ? -1
+          : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Fail(error, path + ": cannot open for writing: " + Errno(errno));
+  const std::string_view head = withBom ? kBom : std::string_view();
+  if (Injected("write") || !WriteAll(fd, head.data(), head.size()) ||
+      !WriteAll(fd, text.data(), text.size())) {
+    const int code = errno;
+    ::close(fd);
+    return Fail(error, path + ": write failed: " + Errno(code));
+  }
+  if (Injected("sync") || ::fsync(fd) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return Fail(error, path + ": flush failed: " + Errno(code));
+  }
+  if (::close(fd) != 0) return Fail(error, path + ": close failed: " + Errno(errno));
+  return true;
+}
+
 bool File::WriteAllBytes(const std::string& path, ByteView bytes, std::string* error) {
   std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return AtomicWrite(path, {}, view, error);
@@ -262,7 +289,7 @@ bool File::Move(const std::string& from, const std::string& to, std::string* err
   std::error_code ec;
   fs::path folder = fs::path(to).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
-  if (::rename(from.c_str(), to.c_str()) == 0) {
+  if (!Injected("rename") && ::rename(from.c_str(), to.c_str()) == 0) {
     // Make the new name durable, so a crash right after a move cannot bring the old file back.
     SyncFolder(folder);
     return true;

@@ -29,6 +29,11 @@ class File {
   static bool WriteAllText(const std::string& path, std::string_view text, bool withBom = false,
                            std::string* error = nullptr);
   static bool WriteAllBytes(const std::string& path, ByteView bytes, std::string* error = nullptr);
+  // Writes under the file's own name (created owner-only, or emptied first) and flushes it to
+  // disk, without the atomic replace: a crash can leave it partly written. For a temporary that
+  // Move then renames into place, so the data and the folder are each flushed once.
+  static bool WriteAllTextFlushed(const std::string& path, std::string_view text,
+                                  bool withBom = false, std::string* error = nullptr);
 
   // The last modification time of a file, in system clock time (UTC based).
   static bool LastWriteTime(const std::string& path, std::chrono::system_clock::time_point& out,
@@ -46,8 +51,9 @@ class File {
   static std::vector<std::string> ListFiles(const std::string& dir, std::string_view extension,
                                             bool recursive);
 
-  // Test hook: called before each step of an atomic write ("open", "write", "sync", "rename");
-  // returning true makes that step fail as if the system had refused it.
+  // Test hook: called before each step of an atomic or flushed write ("open", "write", "sync",
+  // "rename") and before the rename of a Move; returning true makes that step fail as if the
+  // system had refused it.
   using WriteFaultHook = std::function<bool(std::string_view step)>;
   static void SetWriteFaultHookForTests(WriteFaultHook hook);
 };

@@ -1,13 +1,17 @@
 #include "game/SaveSystem/ActivePartySaveData.h"
 
+#include "game/SaveSystem/SaveJson.h"
+
 namespace game {
 
-eng::Json ActivePartySaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["activePartySize"] = activePartySize;
-  json["activePartyCharacterIds"] = activePartyCharacterIds;
-  return json;
+void ActivePartySaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("activePartySize", activePartySize);
+  writer.Field("activePartyCharacterIds", activePartyCharacterIds);
+  writer.EndObject();
 }
+
+eng::Json ActivePartySaveData::ToJson() const { return savejson::ToTree(*this); }
 
 ActivePartySaveData ActivePartySaveData::FromJson(const eng::Json& json) {
   ActivePartySaveData data;

@@ -4,15 +4,17 @@
 
 namespace game {
 
-eng::Json AffixSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["affixId"] = affixId;
-  json["targetStat"] = targetStat;
-  json["modType"] = modType;
-  json["value"] = savejson::FloatValue(value, "value");
-  json["tier"] = tier;
-  return json;
+void AffixSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("affixId", affixId);
+  writer.Field("targetStat", targetStat);
+  writer.Field("modType", modType);
+  writer.Field("value", savejson::FloatValue(value, "value"));
+  writer.Field("tier", tier);
+  writer.EndObject();
 }
+
+eng::Json AffixSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 AffixSaveData AffixSaveData::FromJson(const eng::Json& json) {
   AffixSaveData data;

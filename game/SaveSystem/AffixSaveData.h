@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 
 namespace game {
 
@@ -15,6 +16,8 @@ struct AffixSaveData {
   float value = 0.0f;
   int32_t tier = 1;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static AffixSaveData FromJson(const eng::Json& json);
   bool operator==(const AffixSaveData&) const = default;

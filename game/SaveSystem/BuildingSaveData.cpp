@@ -4,13 +4,15 @@
 
 namespace game {
 
-eng::Json BuildingSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["buildingId"] = buildingId;
-  json["currentLevel"] = currentLevel;
-  json["isUnlocked"] = isUnlocked;
-  return json;
+void BuildingSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("buildingId", buildingId);
+  writer.Field("currentLevel", currentLevel);
+  writer.Field("isUnlocked", isUnlocked);
+  writer.EndObject();
 }
+
+eng::Json BuildingSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 BuildingSaveData BuildingSaveData::FromJson(const eng::Json& json) {
   BuildingSaveData data;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 
 namespace game {
 
@@ -13,6 +14,8 @@ struct BuildingSaveData {
   int32_t currentLevel = 0;  // 0 = not built
   bool isUnlocked = true;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static BuildingSaveData FromJson(const eng::Json& json);
   bool operator==(const BuildingSaveData&) const = default;

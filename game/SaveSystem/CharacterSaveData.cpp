@@ -4,22 +4,24 @@
 
 namespace game {
 
-eng::Json CharacterSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["characterId"] = characterId;
-  json["characterName"] = characterName;
-  json["level"] = level;
-  json["primarySkillLevel"] = primarySkillLevel;
-  json["currentExperience"] = currentExperience;
-  json["experienceToNextLevel"] = experienceToNextLevel;
-  json["currentHealth"] = savejson::FloatValue(currentHealth, "currentHealth");
-  json["currentMana"] = savejson::FloatValue(currentMana, "currentMana");
-  json["isAlive"] = isAlive;
-  json["recoveryState"] = recoveryState;
-  json["teamSkills"] = savejson::ListToJson(teamSkills);
-  json["equipments"] = savejson::ListToJson(equipments);
-  return json;
+void CharacterSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("characterId", characterId);
+  writer.Field("characterName", characterName);
+  writer.Field("level", level);
+  writer.Field("primarySkillLevel", primarySkillLevel);
+  writer.Field("currentExperience", currentExperience);
+  writer.Field("experienceToNextLevel", experienceToNextLevel);
+  writer.Field("currentHealth", savejson::FloatValue(currentHealth, "currentHealth"));
+  writer.Field("currentMana", savejson::FloatValue(currentMana, "currentMana"));
+  writer.Field("isAlive", isAlive);
+  writer.Field("recoveryState", recoveryState);
+  writer.Field("teamSkills", teamSkills);
+  writer.Field("equipments", equipments);
+  writer.EndObject();
 }
+
+eng::Json CharacterSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 CharacterSaveData CharacterSaveData::FromJson(const eng::Json& json) {
   CharacterSaveData data;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 #include "game/SaveSystem/EquipmentSaveData.h"
 #include "game/SaveSystem/TeamSkillSaveData.h"
 
@@ -25,6 +26,8 @@ struct CharacterSaveData {
   std::vector<TeamSkillSaveData> teamSkills;
   std::vector<EquipmentSaveData> equipments;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static CharacterSaveData FromJson(const eng::Json& json);
   bool operator==(const CharacterSaveData&) const = default;

@@ -4,12 +4,14 @@
 
 namespace game {
 
-eng::Json CollectedMaterialSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["itemId"] = itemId;
-  json["level"] = level;
-  return json;
+void CollectedMaterialSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("itemId", itemId);
+  writer.Field("level", level);
+  writer.EndObject();
 }
+
+eng::Json CollectedMaterialSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 CollectedMaterialSaveData CollectedMaterialSaveData::FromJson(const eng::Json& json) {
   CollectedMaterialSaveData data;

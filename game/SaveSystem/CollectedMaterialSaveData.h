@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 
 namespace game {
 
@@ -12,6 +13,8 @@ struct CollectedMaterialSaveData {
   std::string itemId;
   int32_t level = 1;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static CollectedMaterialSaveData FromJson(const eng::Json& json);
   bool operator==(const CollectedMaterialSaveData&) const = default;

@@ -4,14 +4,16 @@
 
 namespace game {
 
-eng::Json EquipmentSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["itemId"] = itemId;
-  json["count"] = count;
-  json["affixes"] = savejson::ListToJson(affixes);
-  json["traitAffixes"] = savejson::ListToJson(traitAffixes);
-  return json;
+void EquipmentSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("itemId", itemId);
+  writer.Field("count", count);
+  writer.Field("affixes", affixes);
+  writer.Field("traitAffixes", traitAffixes);
+  writer.EndObject();
 }
+
+eng::Json EquipmentSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 EquipmentSaveData EquipmentSaveData::FromJson(const eng::Json& json) {
   EquipmentSaveData data;

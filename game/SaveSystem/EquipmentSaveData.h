@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 #include "game/SaveSystem/AffixSaveData.h"
 #include "game/SaveSystem/TraitAffixSaveData.h"
 
@@ -17,6 +18,8 @@ struct EquipmentSaveData {
   std::vector<AffixSaveData> affixes;
   std::vector<TraitAffixSaveData> traitAffixes;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static EquipmentSaveData FromJson(const eng::Json& json);
   bool operator==(const EquipmentSaveData&) const = default;

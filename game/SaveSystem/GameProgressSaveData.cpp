@@ -4,13 +4,15 @@
 
 namespace game {
 
-eng::Json GameProgressSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["bestExtractedBagValue"] = bestExtractedBagValue;
-  json["blackMarketMapEntriesSinceAutoRefresh"] = blackMarketMapEntriesSinceAutoRefresh;
-  json["blackMarketHasUnviewedAutoRefresh"] = blackMarketHasUnviewedAutoRefresh;
-  return json;
+void GameProgressSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("bestExtractedBagValue", bestExtractedBagValue);
+  writer.Field("blackMarketMapEntriesSinceAutoRefresh", blackMarketMapEntriesSinceAutoRefresh);
+  writer.Field("blackMarketHasUnviewedAutoRefresh", blackMarketHasUnviewedAutoRefresh);
+  writer.EndObject();
 }
+
+eng::Json GameProgressSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 GameProgressSaveData GameProgressSaveData::FromJson(const eng::Json& json) {
   GameProgressSaveData data;

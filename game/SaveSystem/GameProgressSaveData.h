@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 
 namespace game {
 
@@ -11,6 +12,8 @@ struct GameProgressSaveData {
   int32_t blackMarketMapEntriesSinceAutoRefresh = 0;
   bool blackMarketHasUnviewedAutoRefresh = false;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static GameProgressSaveData FromJson(const eng::Json& json);
   bool operator==(const GameProgressSaveData&) const = default;

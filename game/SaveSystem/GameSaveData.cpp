@@ -6,20 +6,22 @@
 
 namespace game {
 
-eng::Json GameSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["saveVersion"] = saveVersion;
-  json["saveTimeUtc"] = saveTimeUtc;
-  json["account"] = account.ToJson();
-  json["resources"] = savejson::ListToJson(resources);
-  json["characters"] = savejson::ListToJson(characters);
-  json["activeParty"] = activeParty.ToJson();
-  json["inventory"] = inventory.ToJson();
-  json["buildings"] = savejson::ListToJson(buildings);
-  json["progress"] = progress.ToJson();
-  json["collectedBuildingMaterials"] = savejson::ListToJson(collectedBuildingMaterials);
-  return json;
+void GameSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("saveVersion", saveVersion);
+  writer.Field("saveTimeUtc", saveTimeUtc);
+  writer.Field("account", account);
+  writer.Field("resources", resources);
+  writer.Field("characters", characters);
+  writer.Field("activeParty", activeParty);
+  writer.Field("inventory", inventory);
+  writer.Field("buildings", buildings);
+  writer.Field("progress", progress);
+  writer.Field("collectedBuildingMaterials", collectedBuildingMaterials);
+  writer.EndObject();
 }
+
+eng::Json GameSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 GameSaveData GameSaveData::FromJson(const eng::Json& json) {
   GameSaveData data;
@@ -36,7 +38,7 @@ GameSaveData GameSaveData::FromJson(const eng::Json& json) {
   return data;
 }
 
-std::string GameSaveData::ToJsonText() const { return eng::JsonDumpCompact(ToJson()); }
+std::string GameSaveData::ToJsonText() const { return savejson::ToText(*this); }
 
 std::optional<GameSaveData> GameSaveData::Parse(std::string_view text) {
   eng::Json json;

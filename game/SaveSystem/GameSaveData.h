@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 #include "game/SaveSystem/ActivePartySaveData.h"
 #include "game/SaveSystem/BuildingSaveData.h"
 #include "game/SaveSystem/CharacterSaveData.h"
@@ -33,6 +34,8 @@ struct GameSaveData {
   // Collected materials and the bonuses they grant outlive a restart; older files read as none.
   std::vector<CollectedMaterialSaveData> collectedBuildingMaterials;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static GameSaveData FromJson(const eng::Json& json);
   // Compact JSON, keys in declaration order.

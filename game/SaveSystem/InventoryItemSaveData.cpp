@@ -4,17 +4,19 @@
 
 namespace game {
 
-eng::Json InventoryItemSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["itemId"] = itemId;
-  json["count"] = count;
-  json["rotated"] = rotated;
-  json["x"] = x;
-  json["y"] = y;
-  json["affixes"] = savejson::ListToJson(affixes);
-  json["traitAffixes"] = savejson::ListToJson(traitAffixes);
-  return json;
+void InventoryItemSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("itemId", itemId);
+  writer.Field("count", count);
+  writer.Field("rotated", rotated);
+  writer.Field("x", x);
+  writer.Field("y", y);
+  writer.Field("affixes", affixes);
+  writer.Field("traitAffixes", traitAffixes);
+  writer.EndObject();
 }
+
+eng::Json InventoryItemSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 InventoryItemSaveData InventoryItemSaveData::FromJson(const eng::Json& json) {
   InventoryItemSaveData data;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 #include "game/SaveSystem/AffixSaveData.h"
 #include "game/SaveSystem/TraitAffixSaveData.h"
 
@@ -20,6 +21,8 @@ struct InventoryItemSaveData {
   std::vector<AffixSaveData> affixes;            // equipment only
   std::vector<TraitAffixSaveData> traitAffixes;  // equipment only
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static InventoryItemSaveData FromJson(const eng::Json& json);
   bool operator==(const InventoryItemSaveData&) const = default;

@@ -4,13 +4,15 @@
 
 namespace game {
 
-eng::Json InventoryPageSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["width"] = width;
-  json["height"] = height;
-  json["items"] = savejson::ListToJson(items);
-  return json;
+void InventoryPageSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("width", width);
+  writer.Field("height", height);
+  writer.Field("items", items);
+  writer.EndObject();
 }
+
+eng::Json InventoryPageSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 InventoryPageSaveData InventoryPageSaveData::FromJson(const eng::Json& json) {
   InventoryPageSaveData data;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 #include "game/SaveSystem/InventoryItemSaveData.h"
 
 namespace game {
@@ -14,6 +15,8 @@ struct InventoryPageSaveData {
   int32_t height = 1;
   std::vector<InventoryItemSaveData> items;  // in the grid's order
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static InventoryPageSaveData FromJson(const eng::Json& json);
   bool operator==(const InventoryPageSaveData&) const = default;

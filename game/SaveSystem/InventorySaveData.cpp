@@ -4,17 +4,19 @@
 
 namespace game {
 
-eng::Json InventorySaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["bag"] = bag.ToJson();
-  json["consumablePages"] = savejson::ListToJson(consumablePages);
-  json["equipmentPages"] = savejson::ListToJson(equipmentPages);
-  json["materialPages"] = savejson::ListToJson(materialPages);
-  json["buildingMaterialPages"] = savejson::ListToJson(buildingMaterialPages);
-  json["questItemPages"] = savejson::ListToJson(questItemPages);
-  json["miscellaneousPages"] = savejson::ListToJson(miscellaneousPages);
-  return json;
+void InventorySaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("bag", bag);
+  writer.Field("consumablePages", consumablePages);
+  writer.Field("equipmentPages", equipmentPages);
+  writer.Field("materialPages", materialPages);
+  writer.Field("buildingMaterialPages", buildingMaterialPages);
+  writer.Field("questItemPages", questItemPages);
+  writer.Field("miscellaneousPages", miscellaneousPages);
+  writer.EndObject();
 }
+
+eng::Json InventorySaveData::ToJson() const { return savejson::ToTree(*this); }
 
 InventorySaveData InventorySaveData::FromJson(const eng::Json& json) {
   InventorySaveData data;

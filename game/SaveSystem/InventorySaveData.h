@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 #include "game/SaveSystem/InventoryPageSaveData.h"
 
 namespace game {
@@ -17,6 +18,8 @@ struct InventorySaveData {
   std::vector<InventoryPageSaveData> questItemPages;
   std::vector<InventoryPageSaveData> miscellaneousPages;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static InventorySaveData FromJson(const eng::Json& json);
   bool operator==(const InventorySaveData&) const = default;

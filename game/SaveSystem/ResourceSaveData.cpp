@@ -4,12 +4,14 @@
 
 namespace game {
 
-eng::Json ResourceSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["type"] = type;
-  json["amount"] = amount;
-  return json;
+void ResourceSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("type", type);
+  writer.Field("amount", amount);
+  writer.EndObject();
 }
+
+eng::Json ResourceSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 ResourceSaveData ResourceSaveData::FromJson(const eng::Json& json) {
   ResourceSaveData data;

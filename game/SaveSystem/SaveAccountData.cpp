@@ -15,13 +15,15 @@ SaveAccountData SaveAccountData::ForAccount(std::string_view provider, std::stri
   return data;
 }
 
-eng::Json SaveAccountData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["provider"] = provider;
-  json["userId"] = userId;
-  json["bindingHash"] = bindingHash;
-  return json;
+void SaveAccountData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("provider", provider);
+  writer.Field("userId", userId);
+  writer.Field("bindingHash", bindingHash);
+  writer.EndObject();
 }
+
+eng::Json SaveAccountData::ToJson() const { return savejson::ToTree(*this); }
 
 SaveAccountData SaveAccountData::FromJson(const eng::Json& json) {
   SaveAccountData data;

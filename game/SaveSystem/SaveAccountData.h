@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 
 namespace game {
 
@@ -17,6 +18,8 @@ struct SaveAccountData {
   // binding hash of the identity in every case.
   static SaveAccountData ForAccount(std::string_view provider, std::string_view userId);
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static SaveAccountData FromJson(const eng::Json& json);
   bool operator==(const SaveAccountData&) const = default;

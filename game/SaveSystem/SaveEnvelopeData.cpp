@@ -4,15 +4,17 @@
 
 namespace game {
 
-eng::Json SaveEnvelopeData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["version"] = version;
-  json["accountBindingHash"] = accountBindingHash;
-  json["ivBase64"] = ivBase64;
-  json["cipherTextBase64"] = cipherTextBase64;
-  json["hmacBase64"] = hmacBase64;
-  return json;
+void SaveEnvelopeData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("version", version);
+  writer.Field("accountBindingHash", accountBindingHash);
+  writer.Field("ivBase64", ivBase64);
+  writer.Field("cipherTextBase64", cipherTextBase64);
+  writer.Field("hmacBase64", hmacBase64);
+  writer.EndObject();
 }
+
+eng::Json SaveEnvelopeData::ToJson() const { return savejson::ToTree(*this); }
 
 SaveEnvelopeData SaveEnvelopeData::FromJson(const eng::Json& json) {
   SaveEnvelopeData data;
@@ -24,7 +26,7 @@ SaveEnvelopeData SaveEnvelopeData::FromJson(const eng::Json& json) {
   return data;
 }
 
-std::string SaveEnvelopeData::ToJsonText() const { return eng::JsonDumpCompact(ToJson()); }
+std::string SaveEnvelopeData::ToJsonText() const { return savejson::ToText(*this); }
 
 std::optional<SaveEnvelopeData> SaveEnvelopeData::Parse(std::string_view text) {
   eng::Json json;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 
 namespace game {
 
@@ -18,6 +19,8 @@ struct SaveEnvelopeData {
   std::string cipherTextBase64;
   std::string hmacBase64;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static SaveEnvelopeData FromJson(const eng::Json& json);
   // Compact JSON, keys in declaration order.

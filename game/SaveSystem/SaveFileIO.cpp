@@ -63,8 +63,10 @@ bool SaveFileIO::TryWriteEnvelope(const std::string& path, const SaveEnvelopeDat
   std::string folder = ParentFolder(path);
   if (!eng::Text::IsBlank(folder) && !eng::File::CreateDirectories(folder, &error)) return false;
   std::string temp = GetTempFilePath(path);
-  if (!eng::File::WriteAllText(temp, text, /*withBom=*/true, &error)) return false;
-  // A rename replaces the save in one step; a copy could leave half a file behind after a crash.
+  // The temporary needs no atomic write of its own: the rename below puts it in place in one
+  // step (a copy could leave half a file behind after a crash), and its folder flush makes the
+  // new save durable.
+  if (!eng::File::WriteAllTextFlushed(temp, text, /*withBom=*/true, &error)) return false;
   if (!eng::File::Move(temp, path, &error)) return false;
   eng::File::Delete(temp);
   return true;

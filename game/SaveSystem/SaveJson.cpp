@@ -8,7 +8,7 @@
 
 namespace game::savejson {
 
-eng::Json FloatValue(float value, std::string_view key) {
+double FloatValue(float value, std::string_view key) {
   if (!std::isfinite(value)) {
     eng::Log::Warning("[SaveSystem] Non-finite value written as 0: " + std::string(key));
     return 0.0;

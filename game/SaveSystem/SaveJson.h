@@ -7,18 +7,30 @@
 #include <vector>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 
 namespace game::savejson {
 
-// A 32-bit float as the shortest decimal that reads back to the same float. A non-finite value
-// cannot be a JSON number, so it is written as 0 with a warning naming the key.
-eng::Json FloatValue(float value, std::string_view key);
+// A 32-bit float as the double nearest its shortest decimal, which the writers print with those
+// digits. A non-finite value cannot be a JSON number, so it is written as 0 with a warning naming
+// the key.
+double FloatValue(float value, std::string_view key);
 
-template <class T>
-eng::Json ListToJson(const std::vector<T>& items) {
-  eng::Json array = eng::Json::array();
-  for (const T& item : items) array.push_back(item.ToJson());
-  return array;
+// A record written straight to compact text.
+template <eng::WritesJson T>
+std::string ToText(const T& record) {
+  std::string text;
+  eng::JsonWriter writer(text);
+  record.WriteJson(writer);
+  return text;
+}
+
+// The same record as a tree (for callers that edit or inspect it).
+template <eng::WritesJson T>
+eng::Json ToTree(const T& record) {
+  eng::Json json;
+  eng::JsonParse(ToText(record), json);
+  return json;
 }
 
 // Parses the root object of a save text. False (no record) for blank text or a JSON null; throws

@@ -4,12 +4,14 @@
 
 namespace game {
 
-eng::Json TeamSkillSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["type"] = type;
-  json["value"] = savejson::FloatValue(value, "value");
-  return json;
+void TeamSkillSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("type", type);
+  writer.Field("value", savejson::FloatValue(value, "value"));
+  writer.EndObject();
 }
+
+eng::Json TeamSkillSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 TeamSkillSaveData TeamSkillSaveData::FromJson(const eng::Json& json) {
   TeamSkillSaveData data;

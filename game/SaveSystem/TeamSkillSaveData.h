@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 
 namespace game {
 
@@ -10,6 +11,8 @@ struct TeamSkillSaveData {
   int32_t type = 0;  // a TeamSkillType value
   float value = 0.0f;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static TeamSkillSaveData FromJson(const eng::Json& json);
   bool operator==(const TeamSkillSaveData&) const = default;

@@ -4,12 +4,14 @@
 
 namespace game {
 
-eng::Json TraitAffixSaveData::ToJson() const {
-  eng::Json json = eng::Json::object();
-  json["affixId"] = affixId;
-  json["traitId"] = traitId;
-  return json;
+void TraitAffixSaveData::WriteJson(eng::JsonWriter& writer) const {
+  writer.BeginObject();
+  writer.Field("affixId", affixId);
+  writer.Field("traitId", traitId);
+  writer.EndObject();
 }
+
+eng::Json TraitAffixSaveData::ToJson() const { return savejson::ToTree(*this); }
 
 TraitAffixSaveData TraitAffixSaveData::FromJson(const eng::Json& json) {
   TraitAffixSaveData data;

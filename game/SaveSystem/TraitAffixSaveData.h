@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
 
 namespace game {
 
@@ -11,6 +12,8 @@ struct TraitAffixSaveData {
   std::string affixId;
   std::string traitId;
 
+  // The record as compact JSON, keys in declaration order; ToJson gives the same as a tree.
+  void WriteJson(eng::JsonWriter& writer) const;
   eng::Json ToJson() const;
   static TraitAffixSaveData FromJson(const eng::Json& json);
   bool operator==(const TraitAffixSaveData&) const = default;

@@ -154,6 +154,39 @@ TEST(File, WriteOverAFolderFailsWithoutLeavingATemporary) {
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"target"});
 }
 
+// The flushed write replaces content under the file's own name, never writes through a link in
+// its place, and reports each failing step with the path.
+TEST(File, FlushedWriteReplacesInPlaceAndNeverFollowsALink) {
+  HookReset reset;
+  TempFolder dir;
+  const std::string path = dir / "save.dat.tmp";
+  ASSERT_TRUE(File::WriteAllText(path, "a much longer old content"));
+  ASSERT_TRUE(File::WriteAllTextFlushed(path, "new", true));
+  eng::Bytes bytes;
+  ASSERT_TRUE(File::ReadAllBytes(path, bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "\xEF\xBB\xBFnew");
+
+  const std::string elsewhere = dir / "elsewhere.txt";
+  ASSERT_TRUE(File::WriteAllText(elsewhere, "untouched"));
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(elsewhere, path);
+  ASSERT_TRUE(File::WriteAllTextFlushed(path, "new"));
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  std::string text;
+  ASSERT_TRUE(File::ReadAllText(elsewhere, text));
+  EXPECT_EQ(text, "untouched");
+
+  for (std::string step : {"open", "write", "sync"}) {
+    File::SetWriteFaultHookForTests([step](std::string_view s) { return s == step; });
+    std::string error;
+    EXPECT_FALSE(File::WriteAllTextFlushed(path, "x", false, &error)) << step;
+    EXPECT_NE(error.find("save.dat.tmp"), std::string::npos) << error;
+  }
+  File::SetWriteFaultHookForTests([](std::string_view s) { return s == "rename"; });
+  EXPECT_FALSE(File::Move(path, dir / "save.dat"));
+  EXPECT_TRUE(File::Exists(path));
+}
+
 TEST(File, ReadOfMissingFileReportsThePath) {
   TempFolder dir;
   std::string text = "kept";

@@ -1,0 +1,136 @@
+// The streaming writer must produce exactly the bytes of the tree's compact dump: saves written
+// either way have to stay identical.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/io/Json.h"
+#include "engine/io/JsonWriter.h"
+
+namespace {
+
+using eng::Json;
+using eng::JsonWriter;
+
+std::string Written(const std::function<void(JsonWriter&)>& write) {
+  std::string out;
+  JsonWriter writer(out);
+  write(writer);
+  return out;
+}
+
+TEST(JsonWriter, StringsMatchTheTreeToTheByte) {
+  std::vector<std::string> texts = {
+      "",
+      "plain",
+      "物品 Lv.3",
+      "quote \" backslash \\ slash /",
+      "\x7f del stays",
+      "emoji \xF0\x9F\x98\x80",
+      // Broken UTF-8: a lone byte, a cut sequence, a surrogate, an overlong form, past U+10FFFF.
+      "bad \xFF end",
+      "cut \xE4\xB8",
+      "surrogate \xED\xA0\x80 end",
+      "overlong \xC0\xAF",
+      "too high \xF4\x90\x80\x80",
+      std::string("nul \0 inside", 12),
+  };
+  std::string controls;
+  for (char c = 1; c < 0x20; ++c) controls += c;
+  texts.push_back(controls);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Written([&](JsonWriter& w) { w.String(text); }), eng::JsonDumpCompact(Json(text)));
+    // As a key, too.
+    Json object = Json::object();
+    object[text] = 1;
+    EXPECT_EQ(Written([&](JsonWriter& w) { w.BeginObject().Field(text, 1).EndObject(); }),
+              eng::JsonDumpCompact(object));
+  }
+}
+
+TEST(JsonWriter, NumbersMatchTheTreeToTheByte) {
+  const double doubles[] = {0.0,
+                            -0.0,
+                            0.1,
+                            1.0 / 3.0,
+                            100.0,
+                            -1.5,
+                            1e20,
+                            1e21,
+                            1e-7,
+                            123456789012345680.0,
+                            static_cast<double>(0.1f),
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+  for (double d : doubles) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(Written([&](JsonWriter& w) { w.Double(d); }), eng::JsonDumpCompact(Json(d)));
+  }
+  const std::int64_t ints[] = {0, -1, 42, std::numeric_limits<std::int64_t>::min(),
+                               std::numeric_limits<std::int64_t>::max()};
+  for (std::int64_t i : ints)
+    EXPECT_EQ(Written([&](JsonWriter& w) { w.Int(i); }), eng::JsonDumpCompact(Json(i)));
+  const std::uint64_t big = std::numeric_limits<std::uint64_t>::max();
+  EXPECT_EQ(Written([&](JsonWriter& w) { w.UInt(big); }), eng::JsonDumpCompact(Json(big)));
+}
+
+enum class Kind : std::int32_t { A = 3 };
+
+struct Item {
+  std::string id;
+  bool rotated = false;
+  void WriteJson(JsonWriter& w) const {
+    w.BeginObject().Field("id", id).Field("rotated", rotated).EndObject();
+  }
+};
+
+TEST(JsonWriter, NestingAndTypedValuesMatchTheTree) {
+  const std::vector<Item> items = {{"a", true}, {"b", false}};
+  const std::vector<std::string> ids = {"x", "y"};
+  const std::string written = Written([&](JsonWriter& w) {
+    w.BeginObject()
+        .Field("items", items)
+        .Field("none", std::vector<Item>{})
+        .Field("ids", ids)
+        .Field("kind", Kind::A)
+        .Field("count", std::int32_t{-7})
+        .Field("size", std::uint32_t{9})
+        .Field("ratio", 0.25f)
+        .Key("empty")
+        .BeginObject()
+        .EndObject()
+        .Key("grid")
+        .BeginArray()
+        .BeginArray()
+        .EndArray()
+        .BeginArray()
+        .Null()
+        .Value(true)
+        .EndArray()
+        .EndArray()
+        .EndObject();
+  });
+  Json tree = Json::object();
+  tree["items"] =
+      Json::array({Json{{"id", "a"}, {"rotated", true}}, Json{{"id", "b"}, {"rotated", false}}});
+  tree["none"] = Json::array();
+  tree["ids"] = ids;
+  tree["kind"] = 3;
+  tree["count"] = -7;
+  tree["size"] = 9u;
+  tree["ratio"] = 0.25f;
+  tree["empty"] = Json::object();
+  tree["grid"] = Json::array({Json::array(), Json::array({nullptr, true})});
+  EXPECT_EQ(written, eng::JsonDumpCompact(tree));
+}
+
+}  // namespace
