@@ -8,6 +8,7 @@
 #include "game/Battle/Views/BattleUnitMotion.h"
 #include "game/Battle/Views/BattleUnitSummonSpawnView.h"
 #include "game/Battle/Views/CharacterFeedback.h"
+#include "game/Battle/Views/CharacterHudBinder.h"
 #include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Characters/CharacterBase.h"
 
@@ -24,6 +25,8 @@ void BattleUnitViews::Install(eng::GameObject& unitObject, CharacterBase& unit) 
     feedback.ApplyVisualFromTemplate(unit.CharacterTemplate().get());
     feedback.ResetBattleVisualState();
   }
+  if (!unitObject.GetComponent<BattleHudBinderBase>())
+    unitObject.AddComponent<CharacterHudBinder>();
   if (auto* death = unitObject.GetComponent<BattleUnitDeathView>(); death && !death->hudBinder)
     if (auto* hud = unitObject.GetComponent<BattleHudBinderBase>())
       death->hudBinder = eng::Ref<BattleHudBinderBase>(hud);

@@ -14,8 +14,9 @@ class CharacterFeedback;
 // telegraphs to them.
 class BattleUnitViews {
  public:
-  // Adds the motion, shot, summon-spawn and feedback views that the unit object lacks. Added
-  // views are kept on the pooled object; the battle switches them off when the unit goes back.
+  // Adds the motion, shot, summon-spawn, feedback and health-bar views that the unit object lacks.
+  // Added views are kept on the pooled object; the battle switches them off when the unit goes
+  // back.
   static void Install(eng::GameObject& unitObject, CharacterBase& unit);
   // The unit's feedback view, added on demand.
   static CharacterFeedback& FeedbackOf(CharacterBase& unit);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Singleton.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+class BattleManager;
+class UIPanel;
+
+// The game's three modes (main menu, map, battle) and the way back to the base after a battle.
+// A mode switch activates the mode's roots, opens the managed panels the mode allows and closes
+// the others, and always closes the battle result panel. The expedition flow (entering maps,
+// encounters, evacuation, the time-out) joins here with the map screens.
+class BattleModeController : public eng::Component, public eng::Singleton<BattleModeController> {
+ public:
+  enum class SceneMode : int32_t { MainMenu = 0, Map = 1, Battle = 2 };
+
+  eng::Ref<eng::GameObject> mainMenuRoot;
+  eng::Ref<eng::GameObject> mapRoot;
+  eng::Ref<eng::GameObject> battleRoot;
+  eng::Ref<BattleManager> battleManager;
+  eng::Ref<UIPanel> mainMenuPanel;
+  eng::Ref<UIPanel> resourcePanel;
+  eng::Ref<UIPanel> mapPanel;
+  eng::Ref<UIPanel> battleHudPanel;
+  eng::Ref<UIPanel> battleResultPanel;
+  std::vector<eng::Ref<UIPanel>> mainMenuModePanels;
+  std::vector<eng::Ref<UIPanel>> mapModePanels;
+  std::vector<eng::Ref<UIPanel>> battleModePanels;
+  float seriousInjuryBaseReturnHealthRatio = 0.1f;
+
+  SceneMode CurrentMode() const { return currentMode_; }
+  bool IsInBattleMode() const { return currentMode_ == SceneMode::Battle; }
+  bool IsInMapMode() const { return currentMode_ == SceneMode::Map; }
+  bool HasMapMode() const { return static_cast<bool>(mapRoot); }
+
+  void SetMode(SceneMode mode);
+  // After a won battle: back to the map when the battle came from one (armed by the encounter
+  // flow), else nothing.
+  void HandleBattleResultPanelClosed();
+  void ExitToMainMenu();
+  void ExitToMainMenuAfterBattleFailure();
+  // Party members seriously injured, dead or at 0 health get a share of their maximum health.
+  void RecoverSeriouslyInjuredPartyForBaseReturn();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ protected:
+  std::vector<UIPanel*> AllowedPanels(SceneMode mode) const;
+  void BuildManagedPanels();
+
+  SceneMode currentMode_ = SceneMode::MainMenu;
+  std::vector<eng::Ref<UIPanel>> managedPanels_;
+  bool shouldReturnToMapAfterResultClose_ = false;
+  std::string returnMapNodeId_;
+  bool mapTimeoutResultPending_ = false;
+};
+
+}  // namespace game

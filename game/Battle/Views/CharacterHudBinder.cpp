@@ -1,0 +1,62 @@
+#include "game/Battle/Views/CharacterHudBinder.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "game/Battle/Views/CharacterHudView.h"
+#include "game/Characters/CharacterBase.h"
+#include "game/Characters/CharacterStats.h"
+
+namespace game {
+
+void CharacterHudBinder::Initialize(CharacterBase& target, const CharacterHudTemplate& hudTemplate,
+                                    eng::Vector3 offset, eng::Camera* camera) {
+  targetCharacter = eng::Ref<CharacterBase>(&target);
+  worldOffset = offset;
+  targetCamera = eng::Ref<eng::Camera>(camera ? camera : eng::Camera::Main());
+  SetEnabled(true);
+  if (!hudView) {
+    eng::GameObject& unit = target.GetGameObject();
+    CharacterHudView* view = nullptr;
+    if (hudTemplate) {
+      if (eng::GameObject* made = hudTemplate(GetScene(), &unit.GetTransform())) {
+        view = made->GetComponent<CharacterHudView>();
+        if (!view) view = made->GetComponentInChildren<CharacterHudView>(true);
+      }
+    }
+    if (!view) view = &CharacterHudView::BuildDefault(GetScene(), unit);
+    hudView = eng::Ref<CharacterHudView>(view);
+  }
+  if (CharacterHudView* view = hudView.Get()) {
+    view->GetGameObject().SetActive(true);
+    view->GetTransform().SetLocalPosition(offset);
+  }
+}
+
+void CharacterHudBinder::SetHudVisible(bool visible) {
+  SetEnabled(visible);
+  if (CharacterHudView* view = hudView.Get()) view->GetGameObject().SetActive(visible);
+}
+
+float CharacterHudBinder::HealthFraction(const CharacterStats& stats) {
+  return stats.CurrentHealth / std::max(stats.MaxHealth.GetValue(), 1.f);
+}
+
+float CharacterHudBinder::ManaFraction(const CharacterStats& stats) {
+  const float max = std::max(stats.MaxMana.GetValue(), 0.f);
+  return max > 0.f ? stats.CurrentMana / max : 0.f;
+}
+
+void CharacterHudBinder::LateUpdate() {
+  CharacterBase* target = targetCharacter.Get();
+  CharacterHudView* view = hudView.Get();
+  if (!target || !target->Stats() || !view) return;
+  view->GetTransform().SetPosition(target->GetTransform().Position() + worldOffset);
+  if (alwaysFaceCamera && !targetCamera) targetCamera = eng::Ref<eng::Camera>(eng::Camera::Main());
+  view->SetBars(HealthFraction(*target->Stats()), ManaFraction(*target->Stats()), true);
+}
+
+}  // namespace game

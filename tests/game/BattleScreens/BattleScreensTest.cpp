@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/Paths.h"
+#include "engine/render/IconCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "game/Ads/AdService.h"
+#include "game/Battle/BattleManager.h"
+#include "game/Battle/BattleModeController.h"
+#include "game/Battle/Views/CharacterHudBinder.h"
+#include "game/Battle/Views/CharacterHudView.h"
+#include "game/Characters/CharacterBase.h"
+#include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/CharacterStats.h"
+#include "game/Characters/PlayerManager.h"
+#include "game/Inventory/InventoryManager.h"
+#include "game/Scene/BattleScreens.h"
+#include "game/Scene/GameAssetTypes.h"
+#include "game/Scene/GameRoot.h"
+#include "game/UI/BattleHUDPanel.h"
+#include "game/UI/BattleResultPanel.h"
+#include "game/UI/BattleStartPromptPanel.h"
+#include "game/UI/NotificationPanel.h"
+#include "game/UI/UIKit.h"
+#include "game/UI/UIManager.h"
+#include "support/EngineFixture.h"
+#include "support/FakeAdNetworkSdk.h"
+
+namespace game {
+namespace {
+
+// The battle screens on the game's root with all of data/: a party of two authored characters
+// against two authored enemies, the HUD, banner and result card, a toast panel, a mode
+// controller and an ad service on a scriptable network. Driven by a finger on the screen.
+class BattleScreensTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    RegisterGameAssetTypes(db);
+    std::string error;
+    ASSERT_TRUE(db.LoadFolder(eng::Paths::DataPath(), &error)) << error;
+    GetScene().Build([&](eng::Scene& scene) {
+      root = GameRoot::Build(scene, {.assets = &db, .audio = false});
+      kit = std::make_unique<UIKit>(scene, std::make_shared<UITheme>(), icons);
+      eng::GameObject& base = *root.canvas->FindChild("Base");
+      eng::GameObject& popup = *root.canvas->FindChild("Popup");
+      eng::GameObject& overlay = *root.canvas->FindChild("Overlay");
+      screens = BattleScreens::Build(scene, *kit, base, popup, overlay);
+      toasts = &scene.CreateUIObject("Toasts", overlay).AddComponent<NotificationPanel>();
+      modes = &scene.CreateObject("Modes").AddComponent<BattleModeController>();
+      modes->battleManager = root.battle;
+      modes->battleResultPanel = screens.result;
+      ads = &scene.CreateObject("Ads").AddComponent<AdService>(sdk);
+      ads->appId = "id";
+      ads->appKey = "key";
+      ads->defaultRewardedPlacementId = "p1";
+    });
+    sdk->ready.insert("p1");
+    Step();
+    root.inventory->RefreshBagCapacity();
+  }
+
+  std::shared_ptr<CharacterRuntime> Make(const char* id, int level = 1) {
+    auto t = db.Get<CharacterStatTemplateSO>(id);
+    EXPECT_TRUE(t) << id;
+    auto runtime =
+        std::make_shared<CharacterRuntime>(t, t->CharacterName, 1, 0, 100, t->TeamSkills, 0);
+    runtime->ResetToLevel(level);
+    return runtime;
+  }
+  void StartBattle() {
+    auto a = Make("player_p_001", 5);
+    auto b = Make("player_p_002", 5);
+    root.roster->playerCharacterList = {a, b};
+    root.roster->activePartyCharacterIds = {a->CharacterId(), b->CharacterId()};
+    root.battle->SetEnemyCharacterList({Make("enemy_scav_thug"), Make("enemy_scav_thug")});
+    root.battle->StartBattle();
+    ASSERT_TRUE(root.battle->IsBattleRunning());
+  }
+
+  // Centre of a named button in screen pixels.
+  eng::Vector2 CentreOf(const std::string& name) {
+    for (eng::Button* button : root.canvas->GetComponentsInChildren<eng::Button>(true)) {
+      if (button->GetGameObject().Name() != name) continue;
+      const auto c =
+          button->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+      return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    }
+    ADD_FAILURE() << "no button " << name;
+    return {};
+  }
+  void Tap(const std::string& button) {
+    const eng::Vector2 at = CentreOf(button);
+    Backend().PointerDown(at.x, at.y);
+    Step();
+    Backend().PointerUp(at.x, at.y);
+    Step();
+  }
+  bool Toasted(const std::string& text) {
+    for (const std::string& m : toasts->PendingMessages())
+      if (m == text) return true;
+    for (auto* item : toasts->ActiveItems())
+      for (auto* label : item->GetGameObject().GetComponentsInChildren<eng::TextLabel>(true))
+        if (label->GetText() == text) return true;
+    return false;
+  }
+  std::string Text(eng::Ref<eng::TextLabel>& label) { return label ? label->GetText() : "<none>"; }
+
+  eng::AssetDatabase db;
+  GameRoot root;
+  eng::IconCache icons;
+  std::unique_ptr<UIKit> kit;
+  BattleScreens::Built screens;
+  NotificationPanel* toasts = nullptr;
+  BattleModeController* modes = nullptr;
+  std::shared_ptr<FakeAdNetworkSdk> sdk = std::make_shared<FakeAdNetworkSdk>();
+  AdService* ads = nullptr;
+};
+
+TEST_F(BattleScreensTest, EscapeButtonFollowsTheBattleAndAFailedTryToastsAndCoolsDown) {
+  BattleHUDPanel& hud = *screens.hud;
+  root.ui->Open<BattleHUDPanel>();
+  Step();
+  EXPECT_EQ(Text(hud.escapeChanceText),
+            BattleHUDPanel::ChanceText("逃跑", root.battle->CurrentEscapeChance()));
+  EXPECT_EQ(Text(hud.escapeCooldownText), "0.0s");
+  EXPECT_FALSE(hud.escapeButton->IsInteractable());
+
+  StartBattle();
+  Step();
+  const float chance = root.battle->CurrentEscapeChance();
+  EXPECT_EQ(Text(hud.escapeChanceText), BattleHUDPanel::ChanceText("逃跑", chance));
+  ASSERT_TRUE(root.battle->CanAttemptEscape());
+  EXPECT_TRUE(hud.escapeButton->IsInteractable());
+  EXPECT_EQ(Text(hud.escapeCooldownText), "可以尝试逃跑");
+
+  eng::Random::Script({0.9999});  // above any chance: the try fails
+  Tap("EscapeButton");
+  EXPECT_TRUE(Toasted("逃跑失败"));
+  EXPECT_TRUE(root.battle->IsBattleRunning());
+  EXPECT_FALSE(hud.escapeButton->IsInteractable());
+  EXPECT_NE(Text(hud.escapeCooldownText).find('s'), std::string::npos)
+      << Text(hud.escapeCooldownText);
+  const std::string before = Text(hud.escapeCooldownText);
+  StepFor(0.5f);
+  EXPECT_NE(Text(hud.escapeCooldownText), before) << "the cooldown counts down";
+  eng::Random::ClearScript();
+
+  const struct {
+    float chance;
+    const char* text;
+  } chances[] = {{0.5f, "逃跑 50%"}, {1.7f, "逃跑 100%"}, {-1.f, "逃跑 0%"}, {0.356f, "逃跑 36%"}};
+  for (const auto& c : chances) EXPECT_EQ(BattleHUDPanel::ChanceText("逃跑", c.chance), c.text);
+  EXPECT_EQ(BattleHUDPanel::CooldownText(1.5f), "1.5s");
+}
+
+TEST_F(BattleScreensTest, UnitBarsFollowTheirUnitAndReadFractionsSafely) {
+  StartBattle();
+  StepFrames(3);
+  int bars = 0;
+  for (auto* binder : GetScene().FindAll<CharacterHudBinder>()) {
+    if (!binder->IsActiveAndEnabled() || !binder->targetCharacter) continue;
+    ++bars;
+    const eng::Vector3 expected =
+        binder->targetCharacter->GetTransform().Position() + binder->worldOffset;
+    const eng::Vector3 at = binder->hudView->GetTransform().Position();
+    EXPECT_NEAR(at.x, expected.x, 1e-4);
+    EXPECT_NEAR(at.y, expected.y, 1e-4);
+    EXPECT_FLOAT_EQ(binder->hudView->hpFillImage->FillAmount(), 1.f) << "full health at the start";
+  }
+  EXPECT_EQ(bars, 4);
+
+  auto t = std::make_shared<CharacterStatTemplateSO>();
+  CharacterStats stats(*t);
+  stats.MaxHealth.BaseValue = 0;
+  stats.MaxMana.BaseValue = 0;
+  stats.CurrentHealth = 5;
+  stats.CurrentMana = 3;
+  EXPECT_FLOAT_EQ(CharacterHudBinder::HealthFraction(stats), 5.f) << "clamped by the view";
+  EXPECT_FLOAT_EQ(CharacterHudBinder::ManaFraction(stats), 0.f);
+  CharacterHudView& view =
+      CharacterHudView::BuildDefault(GetScene(), GetScene().CreateObject("Host"));
+  view.SetBars(5.f, 0.f, true);
+  EXPECT_FLOAT_EQ(view.hpFillImage->FillAmount(), 1.f);
+  EXPECT_TRUE(view.manaRoot->ActiveSelf()) << "an empty mana bar still shows";
+  view.SetBars(-3.f, 0.5f, true);
+  EXPECT_FLOAT_EQ(view.hpFillImage->FillAmount(), 0.f);
+}
+
+TEST_F(BattleScreensTest, ResultTitlesAndDescriptionsFollowTheContext) {
+  root.inventory->ClearBagInventory();
+  const auto bandage = root.inventory->CreateRuntimeFromDefinition(
+      [&] {
+        std::shared_ptr<ItemData> d;
+        root.inventory->TryFindItemById("consumable_bandage", d);
+        return d;
+      }(),
+      false);
+  bandage->SetCount(3);
+  ASSERT_TRUE(root.inventory->BagInventoryData->TryAddItem(bandage));
+  const int64_t bag = BattleResultPanel::GetCurrentBagTotalValue();
+  ASSERT_GT(bag, 0);
+
+  BattleResultPanelContext won;
+  won.outcome = BattleOutcome::PlayerWin;
+  won.descriptionMode = BattleResultDescriptionMode::BattleExperience;
+  won.expRewards = std::vector<BattleExpRewardInfo>{{"阿强", 40, 2, 3}, {"", -5, 1, 1}};
+  BattleResultPanelContext emptyWin = won;
+  emptyWin.expRewards = std::vector<BattleExpRewardInfo>{};
+  BattleResultPanelContext timeout;
+  timeout.outcome = BattleOutcome::EnemyWin;
+  timeout.overrideText = "超时失败\n背包中的物品已全部丢失";
+  BattleResultPanelContext none;
+  none.outcome = BattleOutcome::PlayerWin;
+  none.descriptionMode = BattleResultDescriptionMode::None;
+  const std::string failure = BattleResultPanel::FailureDescription(bag);
+  const struct {
+    const char* name;
+    PanelContext context;
+    std::string title;
+    std::string description;
+  } cases[] = {
+      {"no context", PanelContext{}, "战斗结束", ""},
+      {"won with experience", won, "胜利", "阿强 获得 40 经验，升级到3级\n角色 获得 0 经验"},
+      {"won without experience", emptyWin, "胜利", "本场战斗未获得经验"},
+      {"lost", BattleOutcome::Draw, "失败", failure},
+      {"time-out", timeout, "超时失败\n背包中的物品已全部丢失", failure},
+      {"description switched off", none, "胜利", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root.ui->Open(typeid(BattleResultPanel), c.context);
+    EXPECT_EQ(Text(screens.result->resultText), c.title);
+    EXPECT_EQ(Text(screens.result->descriptionText), c.description);
+    EXPECT_EQ(screens.result->descriptionText->GetGameObject().ActiveSelf(),
+              !c.description.empty());
+    EXPECT_FALSE(screens.result->backToMainMenuButton->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(screens.result->rewardedAdButton->GetGameObject().ActiveSelf()) << "no offer";
+    screens.result->Close();
+    StepFor(0.4f);
+  }
+  EXPECT_EQ(BattleResultPanel::FailureDescription(1550), "背包价值: 1.6K\n背包中的物品会丢失");
+}
+
+TEST_F(BattleScreensTest, AnEvacuationAdRewardIsGrantedOnceEvenWhenItArrivesAfterClosing) {
+  BattleResultPanelContext evacuation;
+  evacuation.outcome = BattleOutcome::PlayerWin;
+  evacuation.overrideText = "成功撤离";
+  evacuation.descriptionMode = BattleResultDescriptionMode::Extraction;
+  evacuation.adRewardOffer = AdRewardOffer::ForEvacuation("evac_1");
+  int granted = 0;
+  evacuation.adRewardGrantedAction = [&](const AdRewardOffer& offer) {
+    EXPECT_EQ(offer.rewardId, "successful_evacuation:evac_1");
+    ++granted;
+  };
+  bool confirmed = false;
+  evacuation.confirmAction = [&] { confirmed = true; };
+  root.ui->Open(typeid(BattleResultPanel), PanelContext(evacuation));
+  Step();
+  ASSERT_TRUE(screens.result->rewardedAdButton->GetGameObject().ActiveSelf());
+
+  sdk->ready.clear();
+  Tap("RewardedAd");
+  EXPECT_TRUE(Toasted("广告加载中，请稍后再试"));
+  EXPECT_TRUE(screens.result->rewardedAdButton->IsInteractable());
+
+  sdk->ready.insert("p1");
+  Tap("RewardedAd");
+  ASSERT_EQ(sdk->shown.size(), 1u);
+  Tap("Close");  // the player closes before the network reports
+  EXPECT_TRUE(confirmed);
+  StepFor(0.4f);
+  EXPECT_FALSE(screens.result->IsOpen());
+  sdk->FireFromThread(FakeAdNetworkSdk::Rewarded("p1"));
+  sdk->FireFromThread(FakeAdNetworkSdk::Closed("p1", true));
+  StepFrames(2);
+  EXPECT_EQ(granted, 1) << "a late reward still pays, once";
+  EXPECT_FALSE(Toasted("广告奖励已领取")) << "the evacuation reward shows its own message";
+}
+
+TEST_F(BattleScreensTest, ClosingALostBattleEmptiesTheBagRecoversThePartyAndGoesHome) {
+  StartBattle();
+  std::shared_ptr<ItemData> d;
+  ASSERT_TRUE(root.inventory->TryFindItemById("consumable_bandage", d));
+  ASSERT_TRUE(root.inventory->BagInventoryData->TryAddItem(
+      root.inventory->CreateRuntimeFromDefinition(d, false)));
+  root.battle->StopBattle();
+  auto hurt = root.roster->playerCharacterList[0];
+  hurt->TakeDamage(1e6f);
+  ASSERT_LE(hurt->Stats()->CurrentHealth, 0.f);
+  root.ui->Open(typeid(BattleResultPanel), PanelContext(BattleOutcome::EnemyWin));
+  Step();
+  Tap("Close");
+  EXPECT_TRUE(root.inventory->BagInventoryData->Items().empty());
+  EXPECT_EQ(modes->CurrentMode(), BattleModeController::SceneMode::MainMenu);
+  EXPECT_GT(hurt->Stats()->CurrentHealth, 0.f);
+  EXPECT_NEAR(hurt->Stats()->CurrentHealth, hurt->Stats()->MaxHealth.GetValue() * 0.1f, 1.f);
+}
+
+TEST_F(BattleScreensTest, TheBannerSwallowsTapsWhileItPlaysAndClosesItself) {
+  BattleStartPromptPanel& prompt = *screens.startPrompt;
+  prompt.Play();
+  Step();
+  EXPECT_TRUE(prompt.IsOpen());
+  EXPECT_TRUE(root.ui->IsWorldInputBlocked());
+  StepFor(1.0f);
+  EXPECT_TRUE(prompt.IsOpen());
+  StepFor(0.3f);
+  EXPECT_FALSE(prompt.IsOpen());
+
+  auto& bare =
+      GetScene().CreateUIObject("Bare", *root.canvas).AddComponent<BattleStartPromptPanel>();
+  Step();  // hidden on start
+  bare.Play();
+  EXPECT_FALSE(bare.IsOpen());
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning,
+                            "[BattleStartPromptPanel] canvasGroup is not assigned."));
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning,
+                            "[BattleStartPromptPanel] messageLabel is not assigned."));
+}
+
+}  // namespace
+}  // namespace game
