@@ -66,6 +66,7 @@ void CharacterStatTemplateSO::Read(const eng::Json& json, eng::AssetReader& read
   reader.Read("CharacterID", CharacterID);
   reader.Read("CharacterName", CharacterName);
   reader.Read("CharacterPortrait", CharacterPortrait);
+  reader.Read("icon", Icon);
   reader.Read("ClassId", ClassId);
 
   reader.Read("BaseMaxHealth", BaseMaxHealth);

@@ -36,6 +36,7 @@ class CharacterStatTemplateSO : public eng::Asset {
   std::string CharacterID = "新角色";
   std::string CharacterName = "新角色";
   std::string CharacterPortrait;  // sprite path under data/
+  std::string Icon;               // a glyph of the colour emoji font (data key "icon")
   CharacterClass ClassId = CharacterClass::None;
 
   // 基础属性

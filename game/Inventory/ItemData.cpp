@@ -19,6 +19,7 @@ void ItemData::Read(const eng::Json& json, eng::AssetReader& reader) {
   eng::JsonRead(json, "width", width);
   eng::JsonRead(json, "height", height);
   eng::JsonRead(json, "itemIcon", itemIcon);
+  eng::JsonRead(json, "icon", icon);
   eng::JsonRead(json, "name", name);
   // An item without a footprint would take no cell and could be placed without end.
   if (width < 1) throw eng::JsonError("width", "must be at least 1, got " + std::to_string(width));

@@ -69,6 +69,9 @@ class ItemData : public eng::Asset {
   int32_t height = 1;
   // Sprite path under data/; empty when the item has no picture.
   std::string itemIcon;
+  // The icon drawn for the item: one glyph of the colour emoji font ("🪖"); empty: the views
+  // choose one by kind.
+  std::string icon;
   // The asset's own name: a display fallback and a sort key. Defaults to the asset id.
   std::string name;
 

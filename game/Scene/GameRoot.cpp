@@ -38,7 +38,10 @@
 #include "game/Scene/GameScene.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
+#include "game/UI/UIKit.h"
+#include "game/UI/UIKitHost.h"
 #include "game/UI/UIManager.h"
+#include "game/UI/UITheme.h"
 
 namespace game {
 
@@ -80,10 +83,15 @@ std::shared_ptr<const CharacterStatTemplateSO> FirstOf(
   return nullptr;
 }
 
-void BuildUi(eng::Scene& scene, GameRoot& root) {
+void BuildUi(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
   GameScene::CreateCamera(scene);
   root.canvas = &GameScene::CreateCanvas(scene);
   root.ui = scene.FindFirst<UIManager>(true);
+  std::shared_ptr<const UITheme> theme = Asset<UITheme>(options, UITheme::kTypeName);
+  if (!theme) theme = UITheme::LoadOrDefaults(options.themePath);
+  auto& host = scene.CreateObject("UIKit").AddComponent<UIKitHost>();
+  host.Setup(std::move(theme), options.iconGlyphs);
+  root.kit = &host.Kit();
 }
 
 void BuildResources(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
@@ -216,7 +224,7 @@ void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& ro
 
 GameRoot GameRoot::Build(eng::Scene& scene, const GameRootOptions& options) {
   GameRoot root;
-  if (options.ui) BuildUi(scene, root);
+  if (options.ui) BuildUi(scene, options, root);
   if (options.audio) AudioBootstrap::EnsureAudioManager(scene);
   if (options.resources) BuildResources(scene, options, root);
   if (options.battle) BuildPools(scene, options, root);

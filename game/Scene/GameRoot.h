@@ -19,6 +19,7 @@ class EnemyDatabase;
 class InventoryManager;
 class PlayerManager;
 class ResourceService;
+class UIKit;
 class UIManager;
 
 // The one composition root: builds the game's services and scene roots and hands each its
@@ -34,6 +35,7 @@ class UIManager;
 struct GameRoot {
   eng::GameObject* canvas = nullptr;
   UIManager* ui = nullptr;
+  UIKit* kit = nullptr;  // the themed widget kit every screen is built with
   ResourceService* resources = nullptr;
   ObjPools* pools = nullptr;
   PlayerManager* roster = nullptr;

@@ -8,7 +8,8 @@
 
 namespace eng {
 class AssetDatabase;
-}
+class GlyphRasterizer;
+}  // namespace eng
 
 namespace game {
 
@@ -23,7 +24,8 @@ struct GameRootOptions {
   // are held weakly by the services, so the database must outlive the scene.
   const eng::AssetDatabase* assets = nullptr;
 
-  bool ui = true;         // camera, canvas with its three layer roots, event system, panel manager
+  bool ui = true;         // camera, canvas with its three layer roots, event system, panel manager,
+                          // and the UI kit
   bool audio = true;      // the audio service (when the start-up hook has not made it yet)
   bool resources = true;  // the currency wallet
   bool roster = true;     // the player's characters
@@ -49,6 +51,12 @@ struct GameRootOptions {
 
   // The battle's cast pipeline; null: the game's own.
   std::shared_ptr<BattleSkillCaster> skillCaster{};
+
+  // The backend's colour emoji font for icons (null: placeholder icons); outlives the scene.
+  eng::GlyphRasterizer* iconGlyphs = nullptr;
+  // The theme: the assets' "UITheme", else this file under the data folder (a missing or
+  // malformed file logs its error and the built-in theme is used).
+  std::string themePath = "UI/Theme.json";
 
   // Authored asset ids.
   std::string battleConfigId = "battle_config";

@@ -68,10 +68,12 @@ eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene) {
   return canvasObject;
 }
 
-void GameScene::BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets) {
+void GameScene::BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets,
+                          eng::GlyphRasterizer* iconGlyphs) {
   AudioBootstrap::Install(scene);
   GameRootOptions options;
   options.assets = &assets;
+  options.iconGlyphs = iconGlyphs;
   scene.Build([&options](eng::Scene& s) { GameRoot::Build(s, options); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace eng {
+class GlyphRasterizer;
 class AssetDatabase;
 class Scene;
 class GameObject;
@@ -19,7 +20,9 @@ class GameScene {
 
   // Installs the start-up hooks (the audio service) and builds the main scene with every service
   // of the game (GameRoot) on the authored data, which must outlive the scene.
-  static void BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets);
+  // iconGlyphs: the backend's colour emoji font (null: placeholder icons).
+  static void BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets,
+                        eng::GlyphRasterizer* iconGlyphs = nullptr);
   // A fixed picture for checking the drawing path: the main scene plus an image and a Chinese
   // label at known places on the "Base" layer.
   static void BuildTestScene(eng::Scene& scene);

@@ -110,6 +110,7 @@ std::shared_ptr<RarityConfig> ItemScreens::RarityFromTheme(const UIKit& kit) {
 Item::IconResolver ItemScreens::IconResolver(UIKit& kit) {
   eng::IconCache* icons = &kit.Icons();
   return [icons](const ItemData& data) -> std::shared_ptr<eng::Sprite> {
+    if (!data.icon.empty() && !icons->IsMissing(data.icon)) return icons->Get(data.icon);
     if (LooksLikeGlyph(data.itemIcon) && !icons->IsMissing(data.itemIcon)) {
       return icons->Get(data.itemIcon);
     }

@@ -12,6 +12,7 @@
 #include "engine/io/Paths.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
+#include "game/UI/UIKitHost.h"
 #include "squad/BuildPaths.h"
 
 bool GalleryPicture::Load(const std::string& path, std::string* error) {
@@ -51,13 +52,12 @@ GalleryFixture::GalleryFixture() {
   auto backend = std::make_unique<eng::SdlBackend>(options);
   backend_ = backend.get();
   engine_ = std::make_unique<eng::Engine>(std::move(backend));
-  theme_ = game::UITheme::LoadOrDefaults();
-  icons_ = std::make_unique<eng::IconCache>(backend_->IconGlyphs());
-  kit_ = std::make_unique<game::UIKit>(engine_->GetScene(), theme_, *icons_);
   game::RegisterGameAssetTypes(assets_);
   std::string error;
   if (!assets_.LoadFolder(eng::Paths::DataPath(), &error)) ADD_FAILURE() << error;
-  game::GameScene::BuildMain(engine_->GetScene(), assets_);
+  game::GameScene::BuildMain(engine_->GetScene(), assets_, backend_->IconGlyphs());
+  host_ = engine_->GetScene().FindFirst<game::UIKitHost>(true);
+  if (!host_) ADD_FAILURE() << "the composition root built no UI kit";
 }
 
 GalleryFixture::~GalleryFixture() {

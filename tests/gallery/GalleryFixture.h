@@ -13,6 +13,7 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/render/IconCache.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIKitHost.h"
 #include "game/UI/UITheme.h"
 
 namespace eng {
@@ -52,9 +53,10 @@ class GalleryFixture : public ::testing::Test {
   eng::Engine& GetEngine() { return *engine_; }
   eng::Scene& GetScene() { return engine_->GetScene(); }
   eng::SdlBackend& Backend() { return *backend_; }
-  game::UIKit& Kit() { return *kit_; }
-  const game::UITheme& Theme() { return *theme_; }
-  eng::IconCache& Icons() { return *icons_; }
+  // The kit, theme and icon cache the composition root built (over the colour emoji font).
+  game::UIKit& Kit() { return host_->Kit(); }
+  const game::UITheme& Theme() { return host_->Theme(); }
+  eng::IconCache& Icons() { return host_->Icons(); }
   const eng::AssetDatabase& Assets() const { return assets_; }
   // A layer root of the main canvas: "Base", "Popup" or "Overlay".
   eng::GameObject& Layer(const std::string& name = "Base");
@@ -77,7 +79,5 @@ class GalleryFixture : public ::testing::Test {
   eng::AssetDatabase assets_;  // the authored data/ the scene's services read; outlives the scene
   eng::SdlBackend* backend_ = nullptr;
   std::unique_ptr<eng::Engine> engine_;
-  std::shared_ptr<game::UITheme> theme_;
-  std::unique_ptr<eng::IconCache> icons_;
-  std::unique_ptr<game::UIKit> kit_;
+  game::UIKitHost* host_ = nullptr;
 };
