@@ -82,8 +82,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
  protected:
   Tween();
-  // Places the tween at loop-local time `time` in [0, Duration()]. `first` is true the first time
-  // the tween reaches a time at all (capture start values then).
+  // Places the tween at loop-local time `time` in [0, Duration()]. `forward` is false while a
+  // yoyo loop plays backwards (sequence callbacks fire only going forward).
   virtual void ApplyLocal(float time, bool forward) = 0;
   // Restarts a loop: nested state forgets what it has fired.
   virtual void OnLoopRestart() {}

@@ -176,31 +176,6 @@ std::vector<GridCell> BattleGrid::FindShortestPath(const BattleUnitRuntime* move
   return {};
 }
 
-bool BattleGrid::ReplacesBest(size_t steps, GridCell candidate, GridCell target, size_t bestSteps,
-                              GridCell best, bool haveBest) {
-  if (!haveBest || steps < bestSteps) return true;
-  if (steps > bestSteps) return false;
-  const int64_t rowGap = Gap(candidate.y, target.y);
-  const int64_t bestRowGap = Gap(best.y, target.y);
-  if (rowGap != bestRowGap) return rowGap < bestRowGap;
-  return Gap(candidate.x, target.x) < Gap(best.x, target.x);
-}
-
-std::vector<GridCell> BattleGrid::FindBestAttackApproachPathPerCandidate(
-    const BattleUnitRuntime* mover, const BattleUnitRuntime* target, int32_t desiredRange) const {
-  if (!mover || !target) return {};
-  std::vector<GridCell> best;
-  for (const GridCell candidate : FindAttackPositionCandidates(mover, target, desiredRange)) {
-    std::vector<GridCell> path = FindShortestPath(mover, mover->GridPosition(), {candidate});
-    if (path.size() < 2) continue;
-    if (ReplacesBest(path.size() - 1, candidate, target->GridPosition(),
-                     best.empty() ? 0 : best.size() - 1, best.empty() ? GridCell{} : best.back(),
-                     !best.empty()))
-      best = std::move(path);
-  }
-  return best;
-}
-
 bool BattleGrid::Precedes(GridCell candidate, GridCell target, GridCell best) {
   const int64_t rowGap = Gap(candidate.y, target.y);
   const int64_t bestRowGap = Gap(best.y, target.y);

@@ -60,10 +60,6 @@ class BattleGrid {
   std::vector<GridCell> FindBestAttackApproachPath(const BattleUnitRuntime* mover,
                                                    const BattleUnitRuntime* target,
                                                    int32_t desiredRange) const;
-  // The same choice made with one search per candidate, as a reference for the one above.
-  std::vector<GridCell> FindBestAttackApproachPathPerCandidate(const BattleUnitRuntime* mover,
-                                                               const BattleUnitRuntime* target,
-                                                               int32_t desiredRange) const;
   // The step-limited approach: sets the mover's cell to the destination at once. False when no
   // step can be made.
   bool PlanMoveTowardsRange(BattleUnitRuntime* mover, const BattleUnitRuntime* target,
@@ -76,10 +72,8 @@ class BattleGrid {
   static std::vector<GridCell> ReconstructPath(const std::vector<int32_t>& parents,
                                                const BattleBounds& bounds, GridCell start,
                                                GridCell goal);
-  static bool ReplacesBest(size_t steps, GridCell candidate, GridCell target, size_t bestSteps,
-                           GridCell best, bool haveBest);
-  // The order of ReplacesBest between cells of equal steps, with the scan order as the last
-  // tie-break.
+  // Between cells of equal steps: the smaller row gap to the target, then the smaller column
+  // gap, then the scan order.
   static bool Precedes(GridCell candidate, GridCell target, GridCell best);
 
   const BattleSettings& settings_;

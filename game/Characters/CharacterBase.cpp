@@ -26,10 +26,10 @@ void CharacterBase::Awake() {
     experienceToNextLevel = curve->GetExpToNextLevel(level);
   if (teamSkills.empty()) teamSkills = characterTemplate->TeamSkills;
   // A placeholder until the battle binds its own runtime.
-  runtime =
+  runtime_ =
       std::make_shared<CharacterRuntime>(characterTemplate, characterTemplate->CharacterID, level,
                                          currentExperience, experienceToNextLevel, teamSkills, 0);
-  runtime->BindCharacter(this);
+  runtime_->BindCharacter(this);
   ApplyPrimarySkillConfig(&characterTemplate->PrimarySkillConfig);
   SyncFromRuntime();
   ApplyTemplateVisuals();
@@ -37,18 +37,18 @@ void CharacterBase::Awake() {
 }
 
 void CharacterBase::OnEnable() {
-  feedbackLookedUp = false;
+  feedbackLookedUp_ = false;
   // Re-enabling the component alone does not stop the running tick; never run two.
-  StopRoutine(tickRoutine);
-  tickRoutine = StartRoutine(TickRoutine());
+  StopRoutine(tickRoutine_);
+  tickRoutine_ = StartRoutine(TickRoutine());
 }
 
 eng::Routine CharacterBase::TickRoutine() {
   while (true) {
-    if (runtime && runtime->IsAlive()) {
-      runtime->UpdateTemporaryModifiers(eng::Time::DeltaTime());
+    if (runtime_ && runtime_->IsAlive()) {
+      runtime_->UpdateTemporaryModifiers(eng::Time::DeltaTime());
       SyncFromRuntime();
-    } else if (runtime && isAlive) {
+    } else if (runtime_ && isAlive) {
       // Killed without going through this unit (a reflected hit): finish the death here so the
       // corpse does not keep standing and holding its cell.
       SyncFromRuntime();
@@ -60,10 +60,10 @@ eng::Routine CharacterBase::TickRoutine() {
 
 void CharacterBase::BindRuntime(const std::shared_ptr<CharacterRuntime>& characterRuntime) {
   if (!characterRuntime) return;
-  runtime = characterRuntime;
-  runtime->BindCharacter(this);
-  feedbackLookedUp = false;
-  characterTemplate = runtime->Template();
+  runtime_ = characterRuntime;
+  runtime_->BindCharacter(this);
+  feedbackLookedUp_ = false;
+  characterTemplate = runtime_->Template();
   ApplyPrimarySkillConfig(characterTemplate ? &characterTemplate->PrimarySkillConfig : nullptr);
   primarySkillNextReadyTime = 0.0f;
   SyncFromRuntime();
@@ -74,7 +74,7 @@ void CharacterBase::BindRuntime(const std::shared_ptr<CharacterRuntime>& charact
 void CharacterBase::ApplyPrimarySkillConfig(const PrimarySkillConfig* config) {
   primarySkill = config ? config->definition.get() : nullptr;
   if (primarySkill) {
-    const int32_t skillLevel = runtime ? runtime->PrimarySkillLevel() : config->level;
+    const int32_t skillLevel = runtime_ ? runtime_->PrimarySkillLevel() : config->level;
     primarySkillData =
         primarySkill->ResolveLevel(skillLevel, config->useSkillLevelManaCost, config->manaCost);
     primarySkillManaCost = std::max(primarySkillData.manaCost, 0.0f);
@@ -93,34 +93,34 @@ void CharacterBase::RefreshPrimarySkillConfigFromRuntime() {
 }
 
 void CharacterBase::SyncFromRuntime() {
-  if (!runtime) return;
-  characterName = runtime->CharacterName();
-  level = runtime->Level();
-  currentExperience = runtime->CurrentExperience();
-  experienceToNextLevel = runtime->ExperienceToNextLevel();
-  teamSkills = runtime->TeamSkills();
-  isAlive = runtime->IsAlive();
-  isActive = runtime->IsActive();
-  equipments = runtime->Equipments();
+  if (!runtime_) return;
+  characterName = runtime_->CharacterName();
+  level = runtime_->Level();
+  currentExperience = runtime_->CurrentExperience();
+  experienceToNextLevel = runtime_->ExperienceToNextLevel();
+  teamSkills = runtime_->TeamSkills();
+  isAlive = runtime_->IsAlive();
+  isActive = runtime_->IsActive();
+  equipments = runtime_->Equipments();
 }
 
 void CharacterBase::AddEquipment(const std::shared_ptr<EquipItemRuntime>& equipment) {
-  if (!runtime) return;
-  runtime->AddEquipment(equipment);
+  if (!runtime_) return;
+  runtime_->AddEquipment(equipment);
   SyncFromRuntime();
 }
 
 void CharacterBase::RemoveEquipmentWithSameType(
     const std::shared_ptr<EquipItemRuntime>& equipment) {
-  if (!runtime) return;
-  runtime->RemoveEquipmentWithSameType(equipment);
+  if (!runtime_) return;
+  runtime_->RemoveEquipmentWithSameType(equipment);
   SyncFromRuntime();
 }
 
 void CharacterBase::AddExperience(int32_t amount) {
-  if (!runtime) return;
-  const int32_t before = runtime->Level();
-  runtime->AddExperience(amount);
+  if (!runtime_) return;
+  const int32_t before = runtime_->Level();
+  runtime_->AddExperience(amount);
   SyncFromRuntime();
   eng::Log::Info(eng::Text::Format("{0} 获得 {1} 经验值，当前: {2}/{3}", characterName, amount,
                                    currentExperience, experienceToNextLevel));
@@ -135,8 +135,8 @@ void CharacterBase::LevelUp() {
 void CharacterBase::TakeDamage(float damage) { TakeDamage(DamageInfo::Plain(damage)); }
 
 DamageResult CharacterBase::TakeDamage(const DamageInfo& info) {
-  if (!runtime || !runtime->IsAlive()) return DamageResult{};
-  const DamageResult result = runtime->TakeDamage(info);
+  if (!runtime_ || !runtime_->IsAlive()) return DamageResult{};
+  const DamageResult result = runtime_->TakeDamage(info);
   SyncFromRuntime();
   if (!result.IsDodged) PlayHitFlash();
   if (result.ShouldShowPopup()) ShowDamagePopup(result);
@@ -145,31 +145,31 @@ DamageResult CharacterBase::TakeDamage(const DamageInfo& info) {
 }
 
 void CharacterBase::Heal(float amount) {
-  if (!runtime) return;
-  runtime->Heal(amount);
+  if (!runtime_) return;
+  runtime_->Heal(amount);
   SyncFromRuntime();
 }
 
 void CharacterBase::Die() {
   isAlive = false;
   isActive = false;
-  if (runtime) runtime->Deactivate();
+  if (runtime_) runtime_->Deactivate();
   eng::Log::Info(characterName + " 已死亡");
   PlayDeathSequence();
   OnDeath();
 }
 
 void CharacterBase::Activate() {
-  feedbackLookedUp = false;
-  if (!runtime) return;
-  runtime->Activate();
+  feedbackLookedUp_ = false;
+  if (!runtime_) return;
+  runtime_->Activate();
   SyncFromRuntime();
   eng::Log::Info(characterName + " 已激活");
 }
 
 void CharacterBase::Deactivate() {
-  if (!runtime) return;
-  runtime->Deactivate();
+  if (!runtime_) return;
+  runtime_->Deactivate();
   SyncFromRuntime();
   eng::Log::Info(characterName + " 已停用");
 }
@@ -177,12 +177,12 @@ void CharacterBase::Deactivate() {
 CharacterFeedbackBase* CharacterBase::Feedback() const {
   // Looked up again whenever the unit is taken into use (enable, bind, activate), since the
   // battle adds its views after the unit exists.
-  if (!feedbackLookedUp) {
-    feedback =
+  if (!feedbackLookedUp_) {
+    feedback_ =
         eng::Ref<CharacterFeedbackBase>(GetGameObject().GetComponent<CharacterFeedbackBase>());
-    feedbackLookedUp = true;
+    feedbackLookedUp_ = true;
   }
-  return feedback.Get();
+  return feedback_.Get();
 }
 
 bool CharacterBase::IsDeathVisualPlaying() const {
@@ -216,8 +216,8 @@ void CharacterBase::PlayDeathSequence() {
 }
 
 void CharacterBase::DebugSetLevel(int32_t targetLevel) {
-  if (!runtime) return;
-  runtime->ResetToLevel(targetLevel);
+  if (!runtime_) return;
+  runtime_->ResetToLevel(targetLevel);
   SyncFromRuntime();
 }
 

@@ -54,10 +54,10 @@ class CharacterBase : public eng::Component {
   const std::shared_ptr<const CharacterStatTemplateSO>& CharacterTemplate() const {
     return characterTemplate;
   }
-  const std::shared_ptr<CharacterRuntime>& Runtime() const { return runtime; }
-  CharacterStats* Stats() const { return runtime ? runtime->Stats() : nullptr; }
+  const std::shared_ptr<CharacterRuntime>& Runtime() const { return runtime_; }
+  CharacterStats* Stats() const { return runtime_ ? runtime_->Stats() : nullptr; }
   std::shared_ptr<BattleUnitRuntime> ActiveBattleRuntime() const {
-    return activeBattleRuntime.lock();
+    return activeBattleRuntime_.lock();
   }
   // The battle grid keeps the cell while the unit stands or its death is still shown.
   bool BlocksBattleCell() const { return isAlive || IsDeathVisualPlaying(); }
@@ -65,7 +65,7 @@ class CharacterBase : public eng::Component {
 
   void BindRuntime(const std::shared_ptr<CharacterRuntime>& characterRuntime);
   void SetActiveBattleRuntime(const std::shared_ptr<BattleUnitRuntime>& battleRuntime) {
-    activeBattleRuntime = battleRuntime;
+    activeBattleRuntime_ = battleRuntime;
   }
 
   virtual void AddEquipment(const std::shared_ptr<EquipItemRuntime>& equipment);
@@ -105,11 +105,11 @@ class CharacterBase : public eng::Component {
   void ApplyPrimarySkillConfig(const PrimarySkillConfig* config);
   CharacterFeedbackBase* Feedback() const;
 
-  std::shared_ptr<CharacterRuntime> runtime;
-  std::weak_ptr<BattleUnitRuntime> activeBattleRuntime;
-  eng::RoutineHandle tickRoutine;
-  mutable eng::Ref<CharacterFeedbackBase> feedback;
-  mutable bool feedbackLookedUp = false;
+  std::shared_ptr<CharacterRuntime> runtime_;
+  std::weak_ptr<BattleUnitRuntime> activeBattleRuntime_;
+  eng::RoutineHandle tickRoutine_;
+  mutable eng::Ref<CharacterFeedbackBase> feedback_;
+  mutable bool feedbackLookedUp_ = false;
 };
 
 }  // namespace game

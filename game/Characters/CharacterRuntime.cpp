@@ -80,34 +80,34 @@ CharacterRuntime::CharacterRuntime(std::shared_ptr<const CharacterStatTemplateSO
                                    std::string name, int32_t startLevel, int32_t startExperience,
                                    int32_t startNeed, std::vector<TeamSkill> skills,
                                    int32_t requestedSkillLevel)
-    : characterTemplate(std::move(tmpl)) {
-  if (!characterTemplate) {
+    : characterTemplate_(std::move(tmpl)) {
+  if (!characterTemplate_) {
     throw std::invalid_argument("CharacterRuntime: argument 'template' must not be null");
   }
-  stats = std::make_unique<CharacterStats>(*characterTemplate);
+  stats_ = std::make_unique<CharacterStats>(*characterTemplate_);
   ApplyDefaultWeaponModifiers();
   Refill();
 
-  characterId = characterTemplate->CharacterID;
-  characterName = eng::Text::IsBlank(name) ? characterTemplate->CharacterID : std::move(name);
-  level = std::max(startLevel, 1);
-  currentExperience = std::max(startExperience, 0);
-  experienceToNextLevel = NeedFor(level, startNeed);
-  initialExperienceNeed = experienceToNextLevel;
+  characterId_ = characterTemplate_->CharacterID;
+  characterName_ = eng::Text::IsBlank(name) ? characterTemplate_->CharacterID : std::move(name);
+  level_ = std::max(startLevel, 1);
+  currentExperience_ = std::max(startExperience, 0);
+  experienceToNextLevel_ = NeedFor(level_, startNeed);
+  initialExperienceNeed_ = experienceToNextLevel_;
 
   if (requestedSkillLevel > 0) {
-    primarySkillLevel = std::min(requestedSkillLevel, kMaxPrimarySkillLevel);
-  } else if (IsIndependentPlayerSkillCharacterId(characterId)) {
-    primarySkillLevel = 0;
-  } else if (characterTemplate->PrimarySkillConfig.level > 0) {
-    primarySkillLevel =
-        std::min(characterTemplate->PrimarySkillConfig.level, kMaxPrimarySkillLevel);
+    primarySkillLevel_ = std::min(requestedSkillLevel, kMaxPrimarySkillLevel);
+  } else if (IsIndependentPlayerSkillCharacterId(characterId_)) {
+    primarySkillLevel_ = 0;
+  } else if (characterTemplate_->PrimarySkillConfig.level > 0) {
+    primarySkillLevel_ =
+        std::min(characterTemplate_->PrimarySkillConfig.level, kMaxPrimarySkillLevel);
   } else {
-    primarySkillLevel = 1;
+    primarySkillLevel_ = 1;
   }
-  teamSkills = std::move(skills);
-  isAlive = true;
-  isActive = false;
+  teamSkills_ = std::move(skills);
+  isAlive_ = true;
+  isActive_ = false;
 
   RefreshRecoveryState();
   RebuildTraitState();
@@ -118,54 +118,54 @@ CharacterRuntime::~CharacterRuntime() = default;
 // ---------------------------------------------------------------- level and experience
 
 int32_t CharacterRuntime::NeedFor(int32_t forLevel, int32_t fallback) const {
-  if (const auto curve = characterTemplate->ExperienceCurve.get()) {
+  if (const auto curve = characterTemplate_->ExperienceCurve.get()) {
     return curve->GetExpToNextLevel(forLevel);
   }
   return fallback < 2 ? 1 : fallback;
 }
 
 bool CharacterRuntime::IsAtLevelCap() const {
-  const auto curve = characterTemplate->ExperienceCurve.get();
-  return curve && curve->MaxLevel > 0 && level >= curve->MaxLevel;
+  const auto curve = characterTemplate_->ExperienceCurve.get();
+  return curve && curve->MaxLevel > 0 && level_ >= curve->MaxLevel;
 }
 
 int32_t CharacterRuntime::LevelLimit() const {
-  const auto curve = characterTemplate->ExperienceCurve.get();
+  const auto curve = characterTemplate_->ExperienceCurve.get();
   if (curve && curve->MaxLevel > 0) return curve->MaxLevel;
   return kUncappedLevelCeiling;
 }
 
 void CharacterRuntime::AddExperience(int32_t amount) {
-  if (amount <= 0 || !isAlive || IsAtLevelCap() || level >= LevelLimit()) return;
-  currentExperience = SaturatingAdd(currentExperience, amount);
-  while (currentExperience >= experienceToNextLevel && isAlive && level < LevelLimit()) {
-    currentExperience -= experienceToNextLevel;
+  if (amount <= 0 || !isAlive_ || IsAtLevelCap() || level_ >= LevelLimit()) return;
+  currentExperience_ = SaturatingAdd(currentExperience_, amount);
+  while (currentExperience_ >= experienceToNextLevel_ && isAlive_ && level_ < LevelLimit()) {
+    currentExperience_ -= experienceToNextLevel_;
     LevelUpOnce();
   }
 }
 
 void CharacterRuntime::LevelUpOnce() {
-  level += 1;
-  experienceToNextLevel = NeedFor(level, experienceToNextLevel);
-  ApplyGrowth(level);
+  level_ += 1;
+  experienceToNextLevel_ = NeedFor(level_, experienceToNextLevel_);
+  ApplyGrowth(level_);
   Refill();
   RefreshRecoveryState();
 }
 
 void CharacterRuntime::ApplyGrowth(int32_t newLevel) {
-  const auto& growths = characterTemplate->LevelUpGrowths;
+  const auto& growths = characterTemplate_->LevelUpGrowths;
   if (growths.empty()) return;
   const float scale =
-      1.0f + characterTemplate->GrowthScalePer5Levels * static_cast<float>(newLevel / 5);
+      1.0f + characterTemplate_->GrowthScalePer5Levels * static_cast<float>(newLevel / 5);
   for (const auto& rule : growths) {
-    CharacterStat* stat = stats->GetStat(rule.StatType);
+    CharacterStat* stat = stats_->GetStat(rule.StatType);
     if (!stat) continue;
     const float amount = rule.GrowthType == GrowthValueType::Percent
-                             ? rule.Value * characterTemplate->GetBaseValue(rule.StatType)
+                             ? rule.Value * characterTemplate_->GetBaseValue(rule.StatType)
                              : rule.Value;
     const float increment = scale * amount;
     if (rule.UseIntegerStep) {
-      float& remainder = growthRemainders[static_cast<std::size_t>(rule.StatType)];
+      float& remainder = growthRemainders_[static_cast<std::size_t>(rule.StatType)];
       const float total = increment + remainder;
       const float whole = std::floor(total);
       remainder = total - whole;
@@ -180,31 +180,31 @@ void CharacterRuntime::ApplyGrowth(int32_t newLevel) {
 }
 
 void CharacterRuntime::Refill() {
-  stats->CurrentHealth = stats->MaxHealth.GetValue();
-  stats->CurrentMana = stats->MaxMana.GetValue();
+  stats_->CurrentHealth = stats_->MaxHealth.GetValue();
+  stats_->CurrentMana = stats_->MaxMana.GetValue();
 }
 
 void CharacterRuntime::ResetToLevel(int32_t targetLevel) {
   const int32_t cap = LevelLimit();
-  const auto curve = characterTemplate->ExperienceCurve.get();
+  const auto curve = characterTemplate_->ExperienceCurve.get();
   if (targetLevel > cap && !(curve && curve->MaxLevel > 0)) {
-    eng::Log::Warning("[CharacterRuntime] " + characterId + ": level " +
+    eng::Log::Warning("[CharacterRuntime] " + characterId_ + ": level " +
                       std::to_string(targetLevel) + " is beyond the uncapped ceiling; using " +
                       std::to_string(cap));
   }
 
-  stats = std::make_unique<CharacterStats>(*characterTemplate);
-  growthRemainders.fill(0.0f);
+  stats_ = std::make_unique<CharacterStats>(*characterTemplate_);
+  growthRemainders_.fill(0.0f);
   ApplyDefaultWeaponModifiers();
   Refill();
 
-  level = 1;
-  currentExperience = 0;
-  experienceToNextLevel = NeedFor(1, initialExperienceNeed);
+  level_ = 1;
+  currentExperience_ = 0;
+  experienceToNextLevel_ = NeedFor(1, initialExperienceNeed_);
 
-  for (const auto& item : equipments) {
+  for (const auto& item : equipments_) {
     if (!item || !item->EquipData()) continue;
-    AddBonusModifiers(*stats, item->GetAllBonuses(), item->EquipData()->itemID);
+    AddBonusModifiers(*stats_, item->GetAllBonuses(), item->EquipData()->itemID);
   }
 
   // Tested before subtracting so the lowest integer cannot wrap.
@@ -215,8 +215,8 @@ void CharacterRuntime::ResetToLevel(int32_t targetLevel) {
   RebuildTraitState();
 
   // The refills above must not bring a dead character back to health.
-  if (!isAlive) {
-    stats->CurrentHealth = 0.0f;
+  if (!isAlive_) {
+    stats_->CurrentHealth = 0.0f;
     RefreshRecoveryState();
   }
 }
@@ -225,24 +225,24 @@ void CharacterRuntime::RestorePersistentState(int32_t targetLevel, int32_t saved
                                               int32_t savedNeed, float savedHealth, float savedMana,
                                               bool savedIsAlive, CharacterRecoveryState) {
   ResetToLevel(targetLevel);
-  currentExperience = std::max(savedExperience, 0);
-  experienceToNextLevel = NeedFor(level, savedNeed);
-  if (stats) {
-    const float maxHealth = FloorAtZero(stats->MaxHealth.GetValue());
-    const float maxMana = FloorAtZero(stats->MaxMana.GetValue());
-    stats->CurrentHealth =
+  currentExperience_ = std::max(savedExperience, 0);
+  experienceToNextLevel_ = NeedFor(level_, savedNeed);
+  if (stats_) {
+    const float maxHealth = FloorAtZero(stats_->MaxHealth.GetValue());
+    const float maxMana = FloorAtZero(stats_->MaxMana.GetValue());
+    stats_->CurrentHealth =
         std::isnan(savedHealth) ? 0.0f : std::clamp(savedHealth, 0.0f, maxHealth);
-    stats->CurrentMana = std::isnan(savedMana) ? 0.0f : std::clamp(savedMana, 0.0f, maxMana);
-    isAlive = savedIsAlive;
-    if (stats->CurrentHealth <= 0.0f) {
-      isAlive = false;
-      stats->CurrentHealth = 0.0f;
+    stats_->CurrentMana = std::isnan(savedMana) ? 0.0f : std::clamp(savedMana, 0.0f, maxMana);
+    isAlive_ = savedIsAlive;
+    if (stats_->CurrentHealth <= 0.0f) {
+      isAlive_ = false;
+      stats_->CurrentHealth = 0.0f;
     }
-    if (!isAlive) stats->CurrentHealth = 0.0f;
+    if (!isAlive_) stats_->CurrentHealth = 0.0f;
   } else {
-    isAlive = savedIsAlive;
+    isAlive_ = savedIsAlive;
   }
-  isActive = false;
+  isActive_ = false;
   RefreshRecoveryState();
 }
 
@@ -252,27 +252,27 @@ template <class F>
 void CharacterRuntime::ForEachActiveTrait(F&& f) {
   // Hooks may add modifiers or states while we walk; index and size are re-read every step and
   // the definition is held for the call.
-  for (std::size_t i = 0; i < traitEntries.size(); ++i) {
-    if (!traitEntries[i].IsActive || !traitEntries[i].Definition) continue;
-    const auto definition = traitEntries[i].Definition;
-    const std::string sourceKey = traitEntries[i].SourceKey;
+  for (std::size_t i = 0; i < traitEntries_.size(); ++i) {
+    if (!traitEntries_[i].IsActive || !traitEntries_[i].Definition) continue;
+    const auto definition = traitEntries_[i].Definition;
+    const std::string sourceKey = traitEntries_[i].SourceKey;
     f(*definition, sourceKey);
   }
 }
 
 DamageResult CharacterRuntime::TakeDamage(const DamageInfo& info) {
-  if (!isAlive) return DamageResult{};
+  if (!isAlive_) return DamageResult{};
   DamageInfo copy = info;
   ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string&) {
     t.OnBeforeTakeDamage(*this, copy);
   });
-  DamageResult result = stats->TakeDamage(copy);
-  if (stats->CurrentHealth <= 0.0f) {
-    isAlive = false;
-    isActive = false;
+  DamageResult result = stats_->TakeDamage(copy);
+  if (stats_->CurrentHealth <= 0.0f) {
+    isAlive_ = false;
+    isActive_ = false;
   }
   RefreshRecoveryState();
-  result.TargetDied = !isAlive;
+  result.TargetDied = !isAlive_;
   ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string&) {
     t.OnAfterTakeDamage(*this, copy, result);
   });
@@ -282,38 +282,38 @@ DamageResult CharacterRuntime::TakeDamage(const DamageInfo& info) {
 void CharacterRuntime::TakeDamage(float damage) { TakeDamage(DamageInfo::Plain(damage)); }
 
 void CharacterRuntime::Heal(float amount) {
-  if (!isAlive) return;
-  stats->Heal(amount);
+  if (!isAlive_) return;
+  stats_->Heal(amount);
   RefreshRecoveryState();
 }
 
 bool CharacterRuntime::RecoverFromSeriousInjury(float health) {
-  if (!stats) return false;
-  const float maxHealth = stats->MaxHealth.GetValue();
+  if (!stats_) return false;
+  const float maxHealth = stats_->MaxHealth.GetValue();
   if (!(health > 0.0f) || maxHealth <= 0.0f) return false;
-  const bool injured = recoveryState == CharacterRecoveryState::SeriouslyInjured || !isAlive ||
-                       stats->CurrentHealth <= 0.0f;
+  const bool injured = recoveryState_ == CharacterRecoveryState::SeriouslyInjured || !isAlive_ ||
+                       stats_->CurrentHealth <= 0.0f;
   if (!injured) return false;
-  stats->CurrentHealth = eng::Mathf::Clamp(health, 1.0f, std::max(maxHealth, 1.0f));
-  if (stats->CurrentHealth > maxHealth) stats->CurrentHealth = maxHealth;
-  isAlive = true;
-  isActive = false;
-  recoveryState = CharacterRecoveryState::Normal;
+  stats_->CurrentHealth = eng::Mathf::Clamp(health, 1.0f, std::max(maxHealth, 1.0f));
+  if (stats_->CurrentHealth > maxHealth) stats_->CurrentHealth = maxHealth;
+  isAlive_ = true;
+  isActive_ = false;
+  recoveryState_ = CharacterRecoveryState::Normal;
   return true;
 }
 
 void CharacterRuntime::RefreshRecoveryState() {
-  if (!stats) return;
+  if (!stats_) return;
   const bool injured =
-      stats->MaxHealth.GetValue() > 0.0f && (!isAlive || stats->CurrentHealth <= 0.0f);
-  recoveryState =
+      stats_->MaxHealth.GetValue() > 0.0f && (!isAlive_ || stats_->CurrentHealth <= 0.0f);
+  recoveryState_ =
       injured ? CharacterRecoveryState::SeriouslyInjured : CharacterRecoveryState::Normal;
 }
 
 void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
-  if (!isAlive) return;
+  if (!isAlive_) return;
   ApplyPassiveResourceRatioSync([&] {
-    stats->UpdateTemporaryModifiers(deltaTime);
+    stats_->UpdateTemporaryModifiers(deltaTime);
     AgeTimedStates(deltaTime);
   });
 }
@@ -321,51 +321,51 @@ void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
 void CharacterRuntime::ApplyPassiveResourceRatioSync(const std::function<void()>& changeAction) {
   if (!changeAction) return;
   ResourceRatioSnapshot before;
-  if (stats) {
-    before.maxHealth = FloorAtZero(stats->MaxHealth.GetValue());
-    before.currentHealth = FloorAtZero(stats->CurrentHealth);
-    before.maxMana = FloorAtZero(stats->MaxMana.GetValue());
-    before.currentMana = FloorAtZero(stats->CurrentMana);
+  if (stats_) {
+    before.maxHealth = FloorAtZero(stats_->MaxHealth.GetValue());
+    before.currentHealth = FloorAtZero(stats_->CurrentHealth);
+    before.maxMana = FloorAtZero(stats_->MaxMana.GetValue());
+    before.currentMana = FloorAtZero(stats_->CurrentMana);
   }
   changeAction();
-  if (!stats) return;
+  if (!stats_) return;
 
-  const float maxHealth = FloorAtZero(stats->MaxHealth.GetValue());
+  const float maxHealth = FloorAtZero(stats_->MaxHealth.GetValue());
   if (SameMaximum(maxHealth, before.maxHealth)) {
-    stats->CurrentHealth = eng::Mathf::Clamp(stats->CurrentHealth, 0.0f, maxHealth);
+    stats_->CurrentHealth = eng::Mathf::Clamp(stats_->CurrentHealth, 0.0f, maxHealth);
   } else {
-    stats->CurrentHealth =
-        isAlive ? ScaleToMaximum(before.currentHealth, before.maxHealth, maxHealth) : 0.0f;
+    stats_->CurrentHealth =
+        isAlive_ ? ScaleToMaximum(before.currentHealth, before.maxHealth, maxHealth) : 0.0f;
   }
-  const float maxMana = FloorAtZero(stats->MaxMana.GetValue());
+  const float maxMana = FloorAtZero(stats_->MaxMana.GetValue());
   if (SameMaximum(maxMana, before.maxMana)) {
-    stats->CurrentMana = eng::Mathf::Clamp(stats->CurrentMana, 0.0f, maxMana);
+    stats_->CurrentMana = eng::Mathf::Clamp(stats_->CurrentMana, 0.0f, maxMana);
   } else {
-    stats->CurrentMana = ScaleToMaximum(before.currentMana, before.maxMana, maxMana);
+    stats_->CurrentMana = ScaleToMaximum(before.currentMana, before.maxMana, maxMana);
   }
-  if (!isAlive) stats->CurrentHealth = 0.0f;
+  if (!isAlive_) stats_->CurrentHealth = 0.0f;
   RefreshRecoveryState();
 }
 
 // ---------------------------------------------------------------- equipment
 
 bool CharacterRuntime::HasEquippedWeapon() const {
-  return std::any_of(equipments.begin(), equipments.end(), [](const auto& item) {
+  return std::any_of(equipments_.begin(), equipments_.end(), [](const auto& item) {
     return item && item->EquipData() && item->EquipData()->itemSubType == ItemSubType::Weapon;
   });
 }
 
 std::string CharacterRuntime::DefaultWeaponSourceId() const {
-  const auto weapon = characterTemplate->CountingDefaultWeapon();
+  const auto weapon = characterTemplate_->CountingDefaultWeapon();
   return weapon ? std::string(DefaultWeaponSourcePrefix) + weapon->itemID : std::string();
 }
 
 void CharacterRuntime::ApplyDefaultWeaponModifiers() {
-  const auto weapon = characterTemplate->CountingDefaultWeapon();
+  const auto weapon = characterTemplate_->CountingDefaultWeapon();
   if (!weapon || HasEquippedWeapon()) return;
   const std::string sourceId = DefaultWeaponSourceId();
   RemoveModifiersFromAllStats(sourceId);
-  AddBonusModifiers(*stats, weapon->StatBonuses, sourceId);
+  AddBonusModifiers(*stats_, weapon->StatBonuses, sourceId);
 }
 
 void CharacterRuntime::RemoveDefaultWeaponModifiers() {
@@ -374,16 +374,16 @@ void CharacterRuntime::RemoveDefaultWeaponModifiers() {
 }
 
 void CharacterRuntime::RemoveModifiersFromAllStats(const std::string& sourceId) {
-  stats->ForEachStat([&](CharacterStat& s) { s.RemoveAllModifiersFromSource(sourceId); });
+  stats_->ForEachStat([&](CharacterStat& s) { s.RemoveAllModifiersFromSource(sourceId); });
 }
 
 void CharacterRuntime::UnequipSubTypeOf(const EquipmentData& data) {
   const ItemSubType subType = data.itemSubType;
-  for (std::size_t i = equipments.size(); i-- > 0;) {
-    const auto& item = equipments[i];
+  for (std::size_t i = equipments_.size(); i-- > 0;) {
+    const auto& item = equipments_[i];
     if (!item || !item->EquipData() || item->EquipData()->itemSubType != subType) continue;
     RemoveModifiersFromAllStats(item->EquipData()->itemID);
-    equipments.erase(equipments.begin() + static_cast<std::ptrdiff_t>(i));
+    equipments_.erase(equipments_.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
@@ -393,8 +393,8 @@ void CharacterRuntime::AddEquipment(const std::shared_ptr<EquipItemRuntime>& equ
   ApplyPassiveResourceRatioSync([&] {
     UnequipSubTypeOf(*data);
     if (data->itemSubType == ItemSubType::Weapon) RemoveDefaultWeaponModifiers();
-    equipments.push_back(equipment);
-    AddBonusModifiers(*stats, equipment->GetAllBonuses(), data->itemID);
+    equipments_.push_back(equipment);
+    AddBonusModifiers(*stats_, equipment->GetAllBonuses(), data->itemID);
     RebuildTraitState();
   });
 }
@@ -413,12 +413,12 @@ void CharacterRuntime::RemoveEquipmentWithSameType(
 // ---------------------------------------------------------------- primary skill level
 
 std::shared_ptr<SkillDefinitionSO> CharacterRuntime::PrimarySkillDefinition() const {
-  return characterTemplate->PrimarySkillConfig.definition.get();
+  return characterTemplate_->PrimarySkillConfig.definition.get();
 }
 
 bool CharacterRuntime::CanUpgradePrimarySkill() const {
   const auto skill = PrimarySkillDefinition();
-  return skill && primarySkillLevel < skill->GetMaxAvailableLevel();
+  return skill && primarySkillLevel_ < skill->GetMaxAvailableLevel();
 }
 
 bool CharacterRuntime::TryGetPrimarySkillUpgradeRequirement(int32_t& costGold,
@@ -427,7 +427,7 @@ bool CharacterRuntime::TryGetPrimarySkillUpgradeRequirement(int32_t& costGold,
   requiredCharacterLevel = 1;
   const auto skill = PrimarySkillDefinition();
   if (!skill) return false;
-  return skill->TryGetUpgradeRequirement(primarySkillLevel, requiredCharacterLevel, costGold);
+  return skill->TryGetUpgradeRequirement(primarySkillLevel_, requiredCharacterLevel, costGold);
 }
 
 bool CharacterRuntime::TryGetPrimarySkillUpgradeCostGold(int32_t& costGold) const {
@@ -439,18 +439,18 @@ bool CharacterRuntime::TryUpgradePrimarySkillLevel() {
   const auto skill = PrimarySkillDefinition();
   if (!skill) return false;
   const int32_t highest = skill->GetMaxAvailableLevel();
-  if (primarySkillLevel >= highest) return false;
+  if (primarySkillLevel_ >= highest) return false;
   int32_t costGold = 0;
   int32_t requiredLevel = 1;
-  if (!skill->TryGetUpgradeRequirement(primarySkillLevel, requiredLevel, costGold)) return false;
-  if (level < requiredLevel) return false;
-  primarySkillLevel = std::clamp(primarySkillLevel + 1, 0, highest);
+  if (!skill->TryGetUpgradeRequirement(primarySkillLevel_, requiredLevel, costGold)) return false;
+  if (level_ < requiredLevel) return false;
+  primarySkillLevel_ = std::clamp(primarySkillLevel_ + 1, 0, highest);
   return true;
 }
 
 void CharacterRuntime::RestorePrimarySkillLevel(int32_t value) {
   const auto skill = PrimarySkillDefinition();
-  primarySkillLevel =
+  primarySkillLevel_ =
       std::clamp(value, 0, skill ? skill->GetMaxAvailableLevel() : kMaxPrimarySkillLevel);
 }
 
@@ -473,40 +473,40 @@ void CharacterRuntime::RegisterTraits(
     if (!trait) continue;
     std::string sourceKey = sourceId + "|" + std::to_string(i) + "|" + trait->traitId;
     const bool active = trait->IsAvailableFor(this);
-    traitEntries.emplace_back(trait, sourceId, sourceKey, active);
+    traitEntries_.emplace_back(trait, sourceId, sourceKey, active);
     if (active) trait->OnApplied(*this, sourceKey);
   }
 }
 
 void CharacterRuntime::RebuildTraitState() {
   // A hook that starts another rebuild would interleave two registrations; refuse it.
-  if (rebuildingTraits) {
-    eng::Log::Warning("[CharacterRuntime] " + characterId +
+  if (rebuildingTraits_) {
+    eng::Log::Warning("[CharacterRuntime] " + characterId_ +
                       ": trait rebuild from inside a hook ignored");
     return;
   }
-  rebuildingTraits = true;
+  rebuildingTraits_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
-  } reset{rebuildingTraits};
+  } reset{rebuildingTraits_};
 
   ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string& key) {
     t.OnRemoved(*this, key);
   });
-  traitEntries.clear();
-  policyOverrides.clear();
+  traitEntries_.clear();
+  policyOverrides_.clear();
   ResetBattleBehaviorFromTemplate();
 
-  RegisterTraits(ToConstList(characterTemplate->CharacterTraits),
+  RegisterTraits(ToConstList(characterTemplate_->CharacterTraits),
                  std::string(TemplateTraitsSourceId));
 
-  const auto weapon = characterTemplate->CountingDefaultWeapon();
+  const auto weapon = characterTemplate_->CountingDefaultWeapon();
   if (weapon && !HasEquippedWeapon() && !weapon->TraitBonuses.empty()) {
     RegisterTraits(ToConstList(weapon->TraitBonuses), DefaultWeaponSourceId());
   }
 
-  const auto equipped = equipments;
+  const auto equipped = equipments_;
   for (const auto& item : equipped) {
     if (!item || !item->EquipData()) continue;
     const auto traits = item->GetAllTraitDefinitions();
@@ -534,21 +534,21 @@ void CharacterRuntime::NotifyAfterPrimarySkillCast(
   });
   if (!targetRuntime) return;
   if (!result.TargetDied && targetRuntime->IsAlive()) return;
-  battleKillCount += 1;
+  battleKillCount_ += 1;
   ForEachActiveTrait([&](const CharacterTraitDefinitionSO& t, const std::string&) {
     t.OnKilledTarget(*this, targetRuntime, context, result);
   });
 }
 
 void CharacterRuntime::BeginBattleSession() {
-  battleKillCount = 0;
-  timedStates.clear();
+  battleKillCount_ = 0;
+  timedStates_.clear();
   ForEachActiveTrait(
       [&](const CharacterTraitDefinitionSO& t, const std::string&) { t.OnBattleStarted(*this); });
 }
 
 void CharacterRuntime::EndBattleSession() {
-  timedStates.clear();
+  timedStates_.clear();
   ForEachActiveTrait(
       [&](const CharacterTraitDefinitionSO& t, const std::string&) { t.OnBattleEnded(*this); });
 }
@@ -556,57 +556,57 @@ void CharacterRuntime::EndBattleSession() {
 // ---------------------------------------------------------------- battle behaviour
 
 void CharacterRuntime::ResetBattleBehaviorFromTemplate() {
-  if (characterTemplate) {
-    if (stats) {
-      stats->AttackRange.BaseValue =
-          static_cast<float>(std::max(characterTemplate->BaseAttackRange, 1));
-      stats->MoveRange.BaseValue =
-          static_cast<float>(std::max(characterTemplate->BaseMoveRange, 0));
+  if (characterTemplate_) {
+    if (stats_) {
+      stats_->AttackRange.BaseValue =
+          static_cast<float>(std::max(characterTemplate_->BaseAttackRange, 1));
+      stats_->MoveRange.BaseValue =
+          static_cast<float>(std::max(characterTemplate_->BaseMoveRange, 0));
     }
-    currentSkillCastChance = eng::Mathf::Clamp01(characterTemplate->BaseSkillCastChance);
-    currentTargetPolicy = characterTemplate->BaseTargetPolicy;
+    currentSkillCastChance_ = eng::Mathf::Clamp01(characterTemplate_->BaseSkillCastChance);
+    currentTargetPolicy_ = characterTemplate_->BaseTargetPolicy;
   } else {
-    currentSkillCastChance = 0.65f;
-    currentTargetPolicy = BattleTargetPolicy::FrontlineFirst;
-    if (stats) {
-      stats->AttackRange.BaseValue = 1.0f;
-      stats->MoveRange.BaseValue = 1.0f;
+    currentSkillCastChance_ = 0.65f;
+    currentTargetPolicy_ = BattleTargetPolicy::FrontlineFirst;
+    if (stats_) {
+      stats_->AttackRange.BaseValue = 1.0f;
+      stats_->MoveRange.BaseValue = 1.0f;
     }
   }
 }
 
 void CharacterRuntime::BindCharacter(CharacterBase* unit) {
-  ownerCharacter = eng::Ref<CharacterBase>(unit);
+  ownerCharacter_ = eng::Ref<CharacterBase>(unit);
 }
 
 void CharacterRuntime::SetCurrentSkillCastChance(float value) {
-  currentSkillCastChance = eng::Mathf::Clamp01(value);
+  currentSkillCastChance_ = eng::Mathf::Clamp01(value);
 }
 
 int32_t CharacterRuntime::CurrentAttackRange() const {
-  if (!stats) return 1;
-  return std::max(eng::Mathf::RoundHalfEvenToInt(stats->AttackRange.GetValue()), 1);
+  if (!stats_) return 1;
+  return std::max(eng::Mathf::RoundHalfEvenToInt(stats_->AttackRange.GetValue()), 1);
 }
 
 int32_t CharacterRuntime::CurrentMoveRange() const {
-  if (!stats) return 1;
-  return std::max(eng::Mathf::RoundHalfEvenToInt(stats->MoveRange.GetValue()), 0);
+  if (!stats_) return 1;
+  return std::max(eng::Mathf::RoundHalfEvenToInt(stats_->MoveRange.GetValue()), 0);
 }
 
 void CharacterRuntime::SetCurrentAttackRange(int32_t value) {
-  if (stats) stats->AttackRange.BaseValue = static_cast<float>(std::max(value, 1));
+  if (stats_) stats_->AttackRange.BaseValue = static_cast<float>(std::max(value, 1));
 }
 
 void CharacterRuntime::SetCurrentMoveRange(int32_t value) {
-  if (stats) stats->MoveRange.BaseValue = static_cast<float>(std::max(value, 0));
+  if (stats_) stats_->MoveRange.BaseValue = static_cast<float>(std::max(value, 0));
 }
 
 void CharacterRuntime::ConfigureSummonOnHitEffects(float dodgeDebuffPercent,
                                                    float dodgeDebuffDuration,
                                                    float ownerManaRestoreOnHit) {
-  summonHitDodgeDebuffPercent = dodgeDebuffPercent;
-  summonHitDodgeDebuffDuration = std::max(dodgeDebuffDuration, 0.0f);
-  summonOwnerManaRestoreOnHit = std::max(ownerManaRestoreOnHit, 0.0f);
+  summonHitDodgeDebuffPercent_ = dodgeDebuffPercent;
+  summonHitDodgeDebuffDuration_ = std::max(dodgeDebuffDuration, 0.0f);
+  summonOwnerManaRestoreOnHit_ = std::max(ownerManaRestoreOnHit, 0.0f);
 }
 
 // ---------------------------------------------------------------- policy overrides
@@ -614,22 +614,22 @@ void CharacterRuntime::ConfigureSummonOnHitEffects(float dodgeDebuffPercent,
 void CharacterRuntime::SetPrimarySkillTargetPolicyOverride(const std::string& sourceKey,
                                                            BattleTargetPolicy policy) {
   if (eng::Text::IsBlank(sourceKey)) return;
-  for (auto& entry : policyOverrides) {
+  for (auto& entry : policyOverrides_) {
     if (entry.SourceKey == sourceKey) {
       entry.Policy = policy;
       return;
     }
   }
-  policyOverrides.push_back({sourceKey, policy});
+  policyOverrides_.push_back({sourceKey, policy});
 }
 
 void CharacterRuntime::ClearPrimarySkillTargetPolicyOverride(const std::string& sourceKey) {
   if (eng::Text::IsBlank(sourceKey)) return;
-  std::erase_if(policyOverrides, [&](const auto& e) { return e.SourceKey == sourceKey; });
+  std::erase_if(policyOverrides_, [&](const auto& e) { return e.SourceKey == sourceKey; });
 }
 
 BattleTargetPolicy CharacterRuntime::GetPrimarySkillTargetPolicy() const {
-  return policyOverrides.empty() ? currentTargetPolicy : policyOverrides.back().Policy;
+  return policyOverrides_.empty() ? currentTargetPolicy_ : policyOverrides_.back().Policy;
 }
 
 // ---------------------------------------------------------------- timed states
@@ -637,33 +637,33 @@ BattleTargetPolicy CharacterRuntime::GetPrimarySkillTargetPolicy() const {
 void CharacterRuntime::AddTimedState(const std::string& key, float durationSeconds) {
   if (eng::Text::IsBlank(key)) return;
   const float duration = std::isnan(durationSeconds) ? 0.01f : std::max(durationSeconds, 0.01f);
-  for (auto& entry : timedStates) {
+  for (auto& entry : timedStates_) {
     if (entry.Key == key) {
       entry.RemainingDuration = std::max(entry.RemainingDuration, duration);
       return;
     }
   }
-  timedStates.push_back({key, duration});
+  timedStates_.push_back({key, duration});
 }
 
 float CharacterRuntime::GetTimedStateRemaining(std::string_view key) const {
   if (eng::Text::IsBlank(key)) return 0.0f;
-  for (const auto& entry : timedStates) {
+  for (const auto& entry : timedStates_) {
     if (entry.Key == key) return std::max(entry.RemainingDuration, 0.0f);
   }
   return 0.0f;
 }
 
 void CharacterRuntime::RemoveTimedState(std::string_view key) {
-  std::erase_if(timedStates, [&](const auto& e) { return e.Key == key; });
+  std::erase_if(timedStates_, [&](const auto& e) { return e.Key == key; });
 }
 
 void CharacterRuntime::AgeTimedStates(float deltaTime) {
   const float dt = deltaTime > 0.0f ? deltaTime : 0.0f;
-  for (std::size_t i = timedStates.size(); i-- > 0;) {
-    timedStates[i].RemainingDuration -= dt;
-    if (timedStates[i].RemainingDuration <= 0.0f)
-      timedStates.erase(timedStates.begin() + static_cast<std::ptrdiff_t>(i));
+  for (std::size_t i = timedStates_.size(); i-- > 0;) {
+    timedStates_[i].RemainingDuration -= dt;
+    if (timedStates_[i].RemainingDuration <= 0.0f)
+      timedStates_.erase(timedStates_.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 

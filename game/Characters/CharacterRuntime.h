@@ -62,20 +62,20 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
 
   // ---- identity and progress
   const std::shared_ptr<const CharacterStatTemplateSO>& Template() const {
-    return characterTemplate;
+    return characterTemplate_;
   }
-  const std::string& CharacterId() const { return characterId; }
-  const std::string& CharacterName() const { return characterName; }
-  int32_t Level() const { return level; }
-  int32_t CurrentExperience() const { return currentExperience; }
-  int32_t ExperienceToNextLevel() const { return experienceToNextLevel; }
-  int32_t PrimarySkillLevel() const { return primarySkillLevel; }
-  CharacterStats* Stats() const { return stats.get(); }
-  const std::vector<TeamSkill>& TeamSkills() const { return teamSkills; }
-  CharacterRecoveryState RecoveryState() const { return recoveryState; }
-  bool IsAlive() const { return isAlive; }
-  bool IsActive() const { return isActive; }
-  const std::vector<std::shared_ptr<EquipItemRuntime>>& Equipments() const { return equipments; }
+  const std::string& CharacterId() const { return characterId_; }
+  const std::string& CharacterName() const { return characterName_; }
+  int32_t Level() const { return level_; }
+  int32_t CurrentExperience() const { return currentExperience_; }
+  int32_t ExperienceToNextLevel() const { return experienceToNextLevel_; }
+  int32_t PrimarySkillLevel() const { return primarySkillLevel_; }
+  CharacterStats* Stats() const { return stats_.get(); }
+  const std::vector<TeamSkill>& TeamSkills() const { return teamSkills_; }
+  CharacterRecoveryState RecoveryState() const { return recoveryState_; }
+  bool IsAlive() const { return isAlive_; }
+  bool IsActive() const { return isActive_; }
+  const std::vector<std::shared_ptr<EquipItemRuntime>>& Equipments() const { return equipments_; }
   bool IsAtLevelCap() const;
 
   void AddExperience(int32_t amount);
@@ -90,9 +90,9 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   void Heal(float amount);
   bool RecoverFromSeriousInjury(float health);
   void RefreshRecoveryState();
-  void SetRecoveryState(CharacterRecoveryState state) { recoveryState = state; }
-  void Activate() { isActive = true; }
-  void Deactivate() { isActive = false; }
+  void SetRecoveryState(CharacterRecoveryState state) { recoveryState_ = state; }
+  void Activate() { isActive_ = true; }
+  void Deactivate() { isActive_ = false; }
   void UpdateTemporaryModifiers(float deltaTime);
   void ApplyPassiveResourceRatioSync(const std::function<void()>& changeAction);
 
@@ -110,7 +110,7 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   static bool IsIndependentPlayerSkillCharacterId(std::string_view characterId);
 
   // ---- traits and battle sessions
-  const std::vector<CharacterTraitRuntimeEntry>& TraitEntries() const { return traitEntries; }
+  const std::vector<CharacterTraitRuntimeEntry>& TraitEntries() const { return traitEntries_; }
   void NotifyBeforePrimarySkillCast(SkillContext& context);
   // Kill credit goes to the cast's primary target unit alone (the context's target).
   void NotifyAfterPrimarySkillCast(SkillContext& context, const DamageResult& result);
@@ -121,17 +121,17 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   void EndBattleSession();
 
   // ---- battle behaviour
-  float CurrentSkillCastChance() const { return currentSkillCastChance; }
-  BattleTargetPolicy CurrentTargetPolicy() const { return currentTargetPolicy; }
-  DamageType CurrentBasicAttackDamageType() const { return currentBasicAttackDamageType; }
-  float SummonHitDodgeDebuffPercent() const { return summonHitDodgeDebuffPercent; }
-  float SummonHitDodgeDebuffDuration() const { return summonHitDodgeDebuffDuration; }
-  float SummonOwnerManaRestoreOnHit() const { return summonOwnerManaRestoreOnHit; }
-  int32_t BattleKillCount() const { return battleKillCount; }
+  float CurrentSkillCastChance() const { return currentSkillCastChance_; }
+  BattleTargetPolicy CurrentTargetPolicy() const { return currentTargetPolicy_; }
+  DamageType CurrentBasicAttackDamageType() const { return currentBasicAttackDamageType_; }
+  float SummonHitDodgeDebuffPercent() const { return summonHitDodgeDebuffPercent_; }
+  float SummonHitDodgeDebuffDuration() const { return summonHitDodgeDebuffDuration_; }
+  float SummonOwnerManaRestoreOnHit() const { return summonOwnerManaRestoreOnHit_; }
+  int32_t BattleKillCount() const { return battleKillCount_; }
   void ResetBattleBehaviorFromTemplate();
   void SetCurrentSkillCastChance(float value);
-  void SetCurrentTargetPolicy(BattleTargetPolicy policy) { currentTargetPolicy = policy; }
-  void SetBasicAttackDamageType(DamageType type) { currentBasicAttackDamageType = type; }
+  void SetCurrentTargetPolicy(BattleTargetPolicy policy) { currentTargetPolicy_ = policy; }
+  void SetBasicAttackDamageType(DamageType type) { currentBasicAttackDamageType_ = type; }
   int32_t CurrentAttackRange() const;
   int32_t CurrentMoveRange() const;
   void SetCurrentAttackRange(int32_t value);
@@ -141,9 +141,9 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   // The battle unit bound to this character; kept after the battle (a pooled unit may since be
   // bound to another character), so it says nothing about being in battle.
   void BindCharacter(CharacterBase* unit);
-  CharacterBase* OwnerCharacter() const { return ownerCharacter.Get(); }
-  void BindSummonOwner(std::shared_ptr<CharacterRuntime> owner) { summonOwner = std::move(owner); }
-  const std::shared_ptr<CharacterRuntime>& SummonOwnerRuntime() const { return summonOwner; }
+  CharacterBase* OwnerCharacter() const { return ownerCharacter_.Get(); }
+  void BindSummonOwner(std::shared_ptr<CharacterRuntime> owner) { summonOwner_ = std::move(owner); }
+  const std::shared_ptr<CharacterRuntime>& SummonOwnerRuntime() const { return summonOwner_; }
 
   // ---- target-policy overrides
   void SetPrimarySkillTargetPolicyOverride(const std::string& sourceKey, BattleTargetPolicy policy);
@@ -184,35 +184,35 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   template <class F>
   void ForEachActiveTrait(F&& f);
 
-  std::shared_ptr<const CharacterStatTemplateSO> characterTemplate;
-  std::string characterId;
-  std::string characterName = "Character";
-  int32_t level = 1;
-  int32_t currentExperience = 0;
-  int32_t experienceToNextLevel = 100;
-  int32_t primarySkillLevel = 1;
-  std::unique_ptr<CharacterStats> stats;
-  std::vector<TeamSkill> teamSkills;
-  float currentSkillCastChance = 0.65f;
-  BattleTargetPolicy currentTargetPolicy = BattleTargetPolicy::FrontlineFirst;
-  DamageType currentBasicAttackDamageType = DamageType::Physical;
-  float summonHitDodgeDebuffPercent = 0.0f;
-  float summonHitDodgeDebuffDuration = 0.0f;
-  float summonOwnerManaRestoreOnHit = 0.0f;
-  int32_t battleKillCount = 0;
-  CharacterRecoveryState recoveryState = CharacterRecoveryState::Normal;
-  bool isAlive = true;
-  bool isActive = false;
-  std::vector<std::shared_ptr<EquipItemRuntime>> equipments;
+  std::shared_ptr<const CharacterStatTemplateSO> characterTemplate_;
+  std::string characterId_;
+  std::string characterName_ = "Character";
+  int32_t level_ = 1;
+  int32_t currentExperience_ = 0;
+  int32_t experienceToNextLevel_ = 100;
+  int32_t primarySkillLevel_ = 1;
+  std::unique_ptr<CharacterStats> stats_;
+  std::vector<TeamSkill> teamSkills_;
+  float currentSkillCastChance_ = 0.65f;
+  BattleTargetPolicy currentTargetPolicy_ = BattleTargetPolicy::FrontlineFirst;
+  DamageType currentBasicAttackDamageType_ = DamageType::Physical;
+  float summonHitDodgeDebuffPercent_ = 0.0f;
+  float summonHitDodgeDebuffDuration_ = 0.0f;
+  float summonOwnerManaRestoreOnHit_ = 0.0f;
+  int32_t battleKillCount_ = 0;
+  CharacterRecoveryState recoveryState_ = CharacterRecoveryState::Normal;
+  bool isAlive_ = true;
+  bool isActive_ = false;
+  std::vector<std::shared_ptr<EquipItemRuntime>> equipments_;
 
-  std::vector<CharacterTraitRuntimeEntry> traitEntries;
-  std::vector<SkillTargetPolicyOverrideEntry> policyOverrides;
-  std::vector<TimedStateEntry> timedStates;
-  std::array<float, kStatTypeCount> growthRemainders{};
-  int32_t initialExperienceNeed = 100;
-  std::shared_ptr<CharacterRuntime> summonOwner;
-  eng::Ref<CharacterBase> ownerCharacter;
-  bool rebuildingTraits = false;
+  std::vector<CharacterTraitRuntimeEntry> traitEntries_;
+  std::vector<SkillTargetPolicyOverrideEntry> policyOverrides_;
+  std::vector<TimedStateEntry> timedStates_;
+  std::array<float, kStatTypeCount> growthRemainders_{};
+  int32_t initialExperienceNeed_ = 100;
+  std::shared_ptr<CharacterRuntime> summonOwner_;
+  eng::Ref<CharacterBase> ownerCharacter_;
+  bool rebuildingTraits_ = false;
 };
 
 }  // namespace game

@@ -17,7 +17,7 @@ float CharacterStat::CalculateValue(const ModifierList& list) const {
       percent += modifier->Value;
     }
   }
-  if (calculationMode == CharacterStatCalculationMode::PercentOnBaseOnly) {
+  if (calculationMode_ == CharacterStatCalculationMode::PercentOnBaseOnly) {
     const float x = (BaseValue + flat) + percent * BaseValue;
     return eng::Mathf::RoundHalfEven(x);
   }
@@ -25,11 +25,11 @@ float CharacterStat::CalculateValue(const ModifierList& list) const {
   return static_cast<float>(eng::Mathf::RoundHalfEvenTo(static_cast<double>(x), 4));
 }
 
-float CharacterStat::GetValue() const { return CalculateValue(modifiers); }
+float CharacterStat::GetValue() const { return CalculateValue(modifiers_); }
 
 float CharacterStat::GetValueWithSourceType(StatModSourceType sourceType) const {
   ModifierList filtered;
-  for (const auto& modifier : modifiers) {
+  for (const auto& modifier : modifiers_) {
     if (modifier && modifier->SourceType == sourceType) filtered.push_back(modifier);
   }
   return CalculateValue(filtered);
@@ -37,58 +37,58 @@ float CharacterStat::GetValueWithSourceType(StatModSourceType sourceType) const 
 
 void CharacterStat::AddModifier(std::shared_ptr<StatModifier> modifier) {
   if (!modifier) return;
-  modifiers.push_back(std::move(modifier));
+  modifiers_.push_back(std::move(modifier));
 }
 
 bool CharacterStat::RemoveModifier(const std::shared_ptr<StatModifier>& modifier) {
   if (!modifier) return false;
-  auto it = std::find(modifiers.begin(), modifiers.end(), modifier);
-  if (it == modifiers.end()) return false;
-  modifiers.erase(it);
+  auto it = std::find(modifiers_.begin(), modifiers_.end(), modifier);
+  if (it == modifiers_.end()) return false;
+  modifiers_.erase(it);
   return true;
 }
 
 bool CharacterStat::RemoveAllModifiersFromSource(std::string_view sourceId) {
-  const auto before = modifiers.size();
-  std::erase_if(modifiers, [&](const std::shared_ptr<StatModifier>& m) {
+  const auto before = modifiers_.size();
+  std::erase_if(modifiers_, [&](const std::shared_ptr<StatModifier>& m) {
     return m && m->SourceID == sourceId;
   });
-  return modifiers.size() != before;
+  return modifiers_.size() != before;
 }
 
 void CharacterStat::UpdateTemporaryModifiers(float deltaTime) {
-  for (std::size_t i = modifiers.size(); i-- > 0;) {
-    auto& modifier = modifiers[i];
+  for (std::size_t i = modifiers_.size(); i-- > 0;) {
+    auto& modifier = modifiers_[i];
     if (!modifier || modifier->Duration != StatModDuration::Temporary) continue;
     modifier->RemainingDuration -= deltaTime;
-    if (modifier->RemainingDuration <= 0.0f) modifiers.erase(modifiers.begin() + i);
+    if (modifier->RemainingDuration <= 0.0f) modifiers_.erase(modifiers_.begin() + i);
   }
 }
 
 CharacterStat::ModifierList CharacterStat::GetPermanentModifiers() const {
   ModifierList out;
-  for (const auto& m : modifiers)
+  for (const auto& m : modifiers_)
     if (m && m->Duration == StatModDuration::Permanent) out.push_back(m);
   return out;
 }
 
 CharacterStat::ModifierList CharacterStat::GetTemporaryModifiers() const {
   ModifierList out;
-  for (const auto& m : modifiers)
+  for (const auto& m : modifiers_)
     if (m && m->Duration == StatModDuration::Temporary) out.push_back(m);
   return out;
 }
 
 float CharacterStat::GetPermanentModifiersValue() const {
   float sum = 0.0f;
-  for (const auto& m : modifiers)
+  for (const auto& m : modifiers_)
     if (m && m->Duration == StatModDuration::Permanent) sum += m->Value;
   return sum;
 }
 
 float CharacterStat::GetModifiersValueWithSourceType(StatModSourceType sourceType) const {
   float sum = 0.0f;
-  for (const auto& m : modifiers)
+  for (const auto& m : modifiers_)
     if (m && m->SourceType == sourceType) sum += m->Value;
   return sum;
 }

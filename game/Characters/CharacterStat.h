@@ -15,12 +15,12 @@ class CharacterStat {
   using ModifierList = std::vector<std::shared_ptr<StatModifier>>;
 
   CharacterStat(float baseValue, CharacterStatCalculationMode mode)
-      : BaseValue(baseValue), calculationMode(mode) {}
+      : BaseValue(baseValue), calculationMode_(mode) {}
 
   float BaseValue;
 
-  CharacterStatCalculationMode CalculationMode() const { return calculationMode; }
-  const ModifierList& StatModifiers() const { return modifiers; }
+  CharacterStatCalculationMode CalculationMode() const { return calculationMode_; }
+  const ModifierList& StatModifiers() const { return modifiers_; }
 
   float GetValue() const;
   float GetValueWithSourceType(StatModSourceType sourceType) const;
@@ -39,8 +39,8 @@ class CharacterStat {
   float CalculateValue(const ModifierList& list) const;
 
  private:
-  CharacterStatCalculationMode calculationMode;
-  ModifierList modifiers;
+  CharacterStatCalculationMode calculationMode_;
+  ModifierList modifiers_;
 };
 
 }  // namespace game

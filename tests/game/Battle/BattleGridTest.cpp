@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "tests/game/Battle/BattleTestWorld.h"
@@ -11,6 +14,31 @@ using battle_test::GridWorld;
 using game::BattleGrid;
 using game::BattleSide;
 using game::GridCell;
+
+// The approach choice made the slow, obvious way: one search per candidate cell, keeping the
+// fewest steps, then the smallest row gap to the target, then the smallest column gap; full ties
+// keep the earliest candidate in scan order. The reference for the single search.
+std::vector<GridCell> PerCandidateReference(const BattleGrid& grid,
+                                            const game::BattleUnitRuntime* mover,
+                                            const game::BattleUnitRuntime* target, int range) {
+  const auto gap = [](int32_t a, int32_t b) { return std::llabs(static_cast<int64_t>(a) - b); };
+  const GridCell goal = target->GridPosition();
+  std::vector<GridCell> best;
+  for (const GridCell candidate : grid.FindAttackPositionCandidates(mover, target, range)) {
+    std::vector<GridCell> path = grid.FindShortestPath(mover, mover->GridPosition(), {candidate});
+    if (path.size() < 2) continue;
+    bool better = best.empty() || path.size() < best.size();
+    if (!best.empty() && path.size() == best.size()) {
+      const GridCell b = best.back();
+      const int64_t rowGap = gap(candidate.y, goal.y);
+      const int64_t bestRowGap = gap(b.y, goal.y);
+      better =
+          rowGap != bestRowGap ? rowGap < bestRowGap : gap(candidate.x, goal.x) < gap(b.x, goal.x);
+    }
+    if (better) best = std::move(path);
+  }
+  return best;
+}
 
 // Board rows are written top (highest row) first; '.' free, '#' a standing unit, 'M' the mover,
 // 'T' the target. Column 0 is the left of each line.
@@ -76,8 +104,7 @@ TEST_F(BattleGridTest, ApproachPathTieBreaks) {
     Load(c.board);
     BattleGrid grid(settings, units);
     EXPECT_EQ(grid.FindBestAttackApproachPath(mover.get(), target.get(), c.range), c.expectedPath);
-    EXPECT_EQ(grid.FindBestAttackApproachPathPerCandidate(mover.get(), target.get(), c.range),
-              c.expectedPath);
+    EXPECT_EQ(PerCandidateReference(grid, mover.get(), target.get(), c.range), c.expectedPath);
   }
 }
 
@@ -100,7 +127,7 @@ TEST_F(BattleGridTest, SingleSearchMatchesOneSearchPerCandidateOnRandomBoards) {
     BattleGrid grid(settings, units);
     const int range = static_cast<int>(rng() % 4);
     ASSERT_EQ(grid.FindBestAttackApproachPath(mover.get(), target.get(), range),
-              grid.FindBestAttackApproachPathPerCandidate(mover.get(), target.get(), range))
+              PerCandidateReference(grid, mover.get(), target.get(), range))
         << "round " << round;
   }
 }
