@@ -4,8 +4,11 @@
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Text.h"
 #include "game/Audio/UIAudio.h"
 #include "game/Battle/BattleManager.h"
+#include "game/BlackMarket/BlackMarketManager.h"
+#include "game/Maps/MapController.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
@@ -89,8 +92,33 @@ void BattleModeController::SetMode(SceneMode mode) {
       panel->Close();
     }
   }
+  if (MapController* map = mapController.Get()) {
+    map->SetNodeInputBlocked(mode != SceneMode::Map);
+    if (mode == SceneMode::Map) map->FocusOnCurrentNode();
+  }
   if (UIPanel* result = battleResultPanel.Get(); result && UIManager::Instance())
     UIManager::Instance()->Close(typeid(*result));
+}
+
+void BattleModeController::EnterMap(const std::string& mapId) {
+  const std::string id = eng::Text::IsBlank(mapId) ? defaultMapId : mapId;
+  if (!HasMapMode()) {
+    EnterBattle();
+    return;
+  }
+  MapController* map = mapController.Get();
+  if (currentMode_ != SceneMode::Map) {
+    if (BattleManager* battle = battleManager.Get(); battle && battle->IsBattleRunning()) battle->StopBattle();
+    if (map) map->SkipNextOnEnableAutoOpen();
+    SetMode(SceneMode::Map);
+  }
+  if (map && map->OpenMap(id)) BlackMarketManager::EnsureInstance(GetScene()).NotifyBattleMapEntered();
+}
+
+void BattleModeController::EnterBattle() {
+  if (currentMode_ == SceneMode::Battle) return;
+  SetMode(SceneMode::Battle);
+  if (BattleManager* battle = battleManager.Get()) battle->StartBattle();
 }
 
 void BattleModeController::HandleBattleResultPanelClosed() {

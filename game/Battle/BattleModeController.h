@@ -15,6 +15,7 @@ class GameObject;
 namespace game {
 
 class BattleManager;
+class MapController;
 class UIPanel;
 
 // The game's three modes (main menu, map, battle) and the way back to the base after a battle.
@@ -29,6 +30,8 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   eng::Ref<eng::GameObject> mapRoot;
   eng::Ref<eng::GameObject> battleRoot;
   eng::Ref<BattleManager> battleManager;
+  eng::Ref<MapController> mapController;
+  std::string defaultMapId = "park";
   eng::Ref<UIPanel> mainMenuPanel;
   eng::Ref<UIPanel> resourcePanel;
   eng::Ref<UIPanel> mapPanel;
@@ -45,6 +48,11 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   bool HasMapMode() const { return static_cast<bool>(mapRoot); }
 
   void SetMode(SceneMode mode);
+  // Enters a map by id (blank: the default map); without a map root, a battle instead. A map
+  // that opened counts as an entry for the black market's automatic refresh.
+  void EnterMap(const std::string& mapId);
+  // Switches to Battle and starts a battle with the enemies the battle service holds.
+  void EnterBattle();
   // After a won battle: back to the map when the battle came from one (armed by the encounter
   // flow), else nothing.
   void HandleBattleResultPanelClosed();
