@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     if (options.testScene)
       game::GameScene::BuildTestScene(engine.GetScene());
     else
-      game::GameScene::BuildMain(engine.GetScene(), assets, engine.GetBackend().IconGlyphs());
+      game::GameScene::BuildGame(engine.GetScene(), assets, engine.GetBackend().IconGlyphs());
 
     long frame = 0;
     bool captured = false;

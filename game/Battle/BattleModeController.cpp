@@ -8,10 +8,10 @@
 #include "game/Audio/UIAudio.h"
 #include "game/Battle/BattleManager.h"
 #include "game/BlackMarket/BlackMarketManager.h"
-#include "game/Maps/MapController.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Maps/MapController.h"
 #include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
 
@@ -108,11 +108,13 @@ void BattleModeController::EnterMap(const std::string& mapId) {
   }
   MapController* map = mapController.Get();
   if (currentMode_ != SceneMode::Map) {
-    if (BattleManager* battle = battleManager.Get(); battle && battle->IsBattleRunning()) battle->StopBattle();
+    if (BattleManager* battle = battleManager.Get(); battle && battle->IsBattleRunning())
+      battle->StopBattle();
     if (map) map->SkipNextOnEnableAutoOpen();
     SetMode(SceneMode::Map);
   }
-  if (map && map->OpenMap(id)) BlackMarketManager::EnsureInstance(GetScene()).NotifyBattleMapEntered();
+  if (map && map->OpenMap(id))
+    BlackMarketManager::EnsureInstance(GetScene()).NotifyBattleMapEntered();
 }
 
 void BattleModeController::EnterBattle() {

@@ -1,5 +1,6 @@
 #include "game/Scene/GameRoot.h"
 
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -12,9 +13,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/Ads/AdService.h"
+#include "game/Ads/DesktopAdNetworkSdk.h"
 #include "game/Audio/AudioBootstrap.h"
 #include "game/Battle/BattleConfigSO.h"
 #include "game/Battle/BattleManager.h"
+#include "game/Battle/BattleModeController.h"
 #include "game/Battle/Views/BattleUnitDeathView.h"
 #include "game/Battle/Views/BattleUnitViews.h"
 #include "game/Battle/Views/BattleViewTemplates.h"
@@ -35,13 +39,21 @@
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/ItemDatabaseSO.h"
+#include "game/Platform/Implementations/DesktopStoreLoginSdk.h"
+#include "game/Platform/Login/LoginService.h"
+#include "game/Platform/PlatformService.h"
+#include "game/Platform/PlatformServiceFactory.h"
+#include "game/SaveSystem/SaveManager.h"
 #include "game/Scene/GameScene.h"
+#include "game/ScreenshotCapture/ScreenshotCapture.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
+#include "game/UI/RedDot/RedDotService.h"
 #include "game/UI/UIKit.h"
 #include "game/UI/UIKitHost.h"
 #include "game/UI/UIManager.h"
 #include "game/UI/UITheme.h"
+#include "squad/Settings.h"
 
 namespace game {
 
@@ -220,6 +232,46 @@ void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& ro
   if (options.battleViews) BattleUnitViews::Register(*root.battle);
 }
 
+void BuildApp(eng::Scene& scene, GameRoot& root) {
+  root.save = &scene.CreateObject("SaveManager").AddComponent<SaveManager>();
+  if (root.resources) root.save->resourceService = root.resources;
+  if (root.roster) root.save->playerManager = root.roster;
+  if (root.inventory) root.save->inventoryManager = root.inventory;
+  if (root.buildings) root.save->buildingManager = root.buildings;
+  if (root.collection) root.save->collectionBuffService = root.collection;
+
+  // No ad network ships with the desktop game: its stand-in plays a placeholder video. Configured
+  // keys are passed on as they are; without them the stand-in's own unlock it.
+  root.adSdk = std::make_shared<DesktopAdNetworkSdk>();
+  eng::GameObject& adObject = scene.CreateObject("AdService");
+  adObject.SetActive(false);
+  root.ads = &adObject.AddComponent<AdService>(root.adSdk);
+  const bool keyed = !std::string_view(squad::settings::kAdAppId).empty();
+  root.ads->appId = keyed ? squad::settings::kAdAppId : DesktopAdNetworkSdk::kStandInAppId;
+  root.ads->appKey = keyed ? squad::settings::kAdAppKey : DesktopAdNetworkSdk::kStandInAppKey;
+  const std::string placement = squad::settings::kAdRewardedPlacement;
+  root.ads->defaultRewardedPlacementId =
+      placement.empty() ? DesktopAdNetworkSdk::kStandInPlacementId : placement;
+  root.ads->autoLoadRewardedPlacementIds = {root.ads->defaultRewardedPlacementId};
+  adObject.SetActive(true);
+
+  root.platformFactory = std::make_shared<PlatformServiceFactory>(
+      std::make_shared<DesktopStoreLoginSdk>(), squad::settings::kLoginAppKey);
+  root.platform = std::make_shared<PlatformService>(root.platformFactory);
+  root.login = &scene.CreateObject("LoginService").AddComponent<LoginService>();
+  root.login->setCurrentAccount = [](const std::string& channelId, const std::string& userId) {
+    if (SaveManager* save = SaveManager::Instance()) save->SetCurrentAccount(channelId, userId);
+  };
+  root.login->clearCurrentAccount = [] {
+    if (SaveManager* save = SaveManager::Instance()) save->ClearCurrentAccount();
+  };
+
+  root.redDots = &scene.CreateObject(RedDotService::kAutoObjectName).AddComponent<RedDotService>();
+  root.screenshots = &scene.CreateObject("ScreenshotCapture").AddComponent<ScreenshotCapture>();
+  root.modes = &scene.CreateObject("BattleModeController").AddComponent<BattleModeController>();
+  if (root.battle) root.modes->battleManager = root.battle;
+}
+
 }  // namespace
 
 GameRoot GameRoot::Build(eng::Scene& scene, const GameRootOptions& options) {
@@ -233,6 +285,7 @@ GameRoot GameRoot::Build(eng::Scene& scene, const GameRootOptions& options) {
   if (options.inventory) BuildInventory(scene, options, root);
   if (options.base) BuildBase(scene, options, root);
   if (options.battle) BuildBattle(scene, options, root);
+  if (options.app) BuildApp(scene, root);
   return root;
 }
 

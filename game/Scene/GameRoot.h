@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "game/Scene/GameRootOptions.h"
 
 namespace eng {
@@ -10,7 +12,16 @@ class Transform;
 
 namespace game {
 
+class AdService;
 class BattleManager;
+class BattleModeController;
+class DesktopAdNetworkSdk;
+class LoginService;
+class PlatformService;
+class PlatformServiceFactory;
+class RedDotService;
+class SaveManager;
+class ScreenshotCapture;
 class BlackMarketManager;
 class BuildingManager;
 class BuildingUnlockService;
@@ -25,7 +36,8 @@ class UIManager;
 // The one composition root: builds the game's services and scene roots and hands each its
 // settings and collaborators. The game, the tests and the benchmarks all build through it.
 //
-// Order: UI, audio, wallet, pools, roster, enemy catalog, inventory, base, battle. A service may
+// Order: UI, audio, wallet, pools, roster, enemy catalog, inventory, base, battle, then the
+// session services (save, ads, login, red dots, screenshots, modes). A service may
 // find the ones built before it in its Awake. Called inside eng::Scene::Build (the game) every
 // Awake runs after all objects exist; called on a live scene (tests) each wakes as it is added.
 //
@@ -47,6 +59,16 @@ struct GameRoot {
   BlackMarketManager* blackMarket = nullptr;
   eng::Transform* battleGridOrigin = nullptr;
   BattleManager* battle = nullptr;
+  // The game's session services (options.app).
+  SaveManager* save = nullptr;
+  AdService* ads = nullptr;
+  std::shared_ptr<DesktopAdNetworkSdk> adSdk;
+  LoginService* login = nullptr;
+  std::shared_ptr<PlatformServiceFactory> platformFactory;
+  std::shared_ptr<PlatformService> platform;
+  RedDotService* redDots = nullptr;
+  ScreenshotCapture* screenshots = nullptr;
+  BattleModeController* modes = nullptr;
 
   static GameRoot Build(eng::Scene& scene, const GameRootOptions& options = {});
 };

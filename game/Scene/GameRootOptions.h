@@ -35,6 +35,10 @@ struct GameRootOptions {
   bool battle = true;     // unit pools and the battle service
   bool battleGridOrigin = true;  // the object the battle lays its grid out from
   bool battleViews = true;       // the units' views, the view pools and the skill views
+  // The session services of the running game: save manager, ad service on the desktop stand-in,
+  // login service with its channel factory, red dots, screenshots and the mode controller. Off by
+  // default: tests that want one of them make it themselves.
+  bool app = false;
 
   // The pooled battle units. Null factories: the game's unit (a sprite body with its death and
   // feedback views under a PlayerCharacter or EnemyCharacter) built on the template given, else

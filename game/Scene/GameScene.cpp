@@ -77,6 +77,21 @@ void GameScene::BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets,
   scene.Build([&options](eng::Scene& s) { GameRoot::Build(s, options); });
 }
 
+GameScreens::Built GameScene::BuildGame(eng::Scene& scene, const eng::AssetDatabase& assets,
+                                        eng::GlyphRasterizer* iconGlyphs) {
+  AudioBootstrap::Install(scene);
+  GameRootOptions options;
+  options.assets = &assets;
+  options.iconGlyphs = iconGlyphs;
+  options.app = true;
+  GameScreens::Built screens;
+  scene.Build([&](eng::Scene& s) {
+    GameRoot root = GameRoot::Build(s, options);
+    if (root.kit) screens = GameScreens::Build(s, root, *root.kit, &assets);
+  });
+  return screens;
+}
+
 void GameScene::BuildTestScene(eng::Scene& scene) {
   AudioBootstrap::Install(scene);
   scene.Build([](eng::Scene& s) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/Scene/GameScreens.h"
+
 namespace eng {
 class GlyphRasterizer;
 class AssetDatabase;
@@ -23,6 +25,11 @@ class GameScene {
   // iconGlyphs: the backend's colour emoji font (null: placeholder icons).
   static void BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets,
                         eng::GlyphRasterizer* iconGlyphs = nullptr);
+  // The whole game: the main scene with the session services (save, ads, login, red dots,
+  // screenshots, modes) and every screen built with the root's kit; it starts at the sign-in
+  // page.
+  static GameScreens::Built BuildGame(eng::Scene& scene, const eng::AssetDatabase& assets,
+                                      eng::GlyphRasterizer* iconGlyphs = nullptr);
   // A fixed picture for checking the drawing path: the main scene plus an image and a Chinese
   // label at known places on the "Base" layer.
   static void BuildTestScene(eng::Scene& scene);

@@ -8,9 +8,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Battle/BattleModeController.h"
 #include "game/BlackMarket/BlackMarketManager.h"
 #include "game/BlackMarket/Views/BlackMarketPanel.h"
-#include "game/Battle/BattleModeController.h"
 #include "game/Buildings/Views/BuildingCollectionPanel.h"
 #include "game/UI/UIManager.h"
 
@@ -34,9 +34,10 @@ void MainMenuPanel::OnDestroy() {
 
 std::vector<eng::Button*> MainMenuPanel::BoundButtons() const {
   std::vector<eng::Button*> out;
-  for (const auto* ref : {&inventoryButton, &teamButton, &warehouseButton, &characterButton, &recruitButton,
-                          &mapsButton, &blackMarketButton, &buildingButton, &settingsButton, &closeInventoryButton,
-                          &closeWarehouseButton, &closeCharacterButton})
+  for (const auto* ref :
+       {&inventoryButton, &teamButton, &warehouseButton, &characterButton, &recruitButton,
+        &mapsButton, &blackMarketButton, &buildingButton, &settingsButton, &closeInventoryButton,
+        &closeWarehouseButton, &closeCharacterButton})
     if (eng::Button* b = ref->Get()) out.push_back(b);
   return out;
 }
@@ -86,15 +87,18 @@ void MainMenuPanel::OpenMaps() {
 
 UIPanel* MainMenuPanel::FindOrBuild(eng::Ref<UIPanel>& field, bool blackMarket) {
   if (UIPanel* live = field.Get()) return live;
-  UIPanel* found = blackMarket ? static_cast<UIPanel*>(GetScene().FindFirst<BlackMarketPanel>(true))
-                               : static_cast<UIPanel*>(GetScene().FindFirst<BuildingCollectionPanel>(true));
+  UIPanel* found = blackMarket
+                       ? static_cast<UIPanel*>(GetScene().FindFirst<BlackMarketPanel>(true))
+                       : static_cast<UIPanel*>(GetScene().FindFirst<BuildingCollectionPanel>(true));
   if (!found) {
     if (blackMarket) BlackMarketManager::EnsureInstance(GetScene());
-    const PanelFactory& factory = blackMarket ? blackMarketPanelFactory : buildingCollectionPanelFactory;
+    const PanelFactory& factory =
+        blackMarket ? blackMarketPanelFactory : buildingCollectionPanelFactory;
     UIManager* ui = UIManager::Instance();
     eng::Transform* parent = ui ? ui->GetLayerRoot(UILayer::Base) : GetTransform().Parent();
     if (factory && parent)
-      found = factory(parent->GetGameObject(), blackMarket ? "BlackMarketPanel_Auto" : "BuildingCollectionPanel_Auto");
+      found = factory(parent->GetGameObject(),
+                      blackMarket ? "BlackMarketPanel_Auto" : "BuildingCollectionPanel_Auto");
   }
   field = eng::Ref<UIPanel>(found);
   return found;

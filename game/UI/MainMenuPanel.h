@@ -26,11 +26,11 @@ class MainMenuPanel : public SlideAnimatedPanel {
   // the factories, since the screens' looks come from the kit).
   using PanelFactory = std::function<UIPanel*(eng::GameObject& parent, const std::string& name)>;
 
-  eng::Ref<eng::Button> inventoryButton, teamButton, warehouseButton, characterButton, recruitButton, mapsButton,
-      battleButton, blackMarketButton, buildingButton, settingsButton, closeInventoryButton, closeWarehouseButton,
-      closeCharacterButton;
-  eng::Ref<UIPanel> inventoryPanel, warehousePanel, characterPanel, recruitPanel, teamPanel, mapsPanel,
-      blackMarketPanel, settingsPanel;
+  eng::Ref<eng::Button> inventoryButton, teamButton, warehouseButton, characterButton,
+      recruitButton, mapsButton, battleButton, blackMarketButton, buildingButton, settingsButton,
+      closeInventoryButton, closeWarehouseButton, closeCharacterButton;
+  eng::Ref<UIPanel> inventoryPanel, warehousePanel, characterPanel, recruitPanel, teamPanel,
+      mapsPanel, blackMarketPanel, settingsPanel;
   eng::Ref<UIPanel> buildingCollectionPanel;
   PanelFactory blackMarketPanelFactory;
   PanelFactory buildingCollectionPanelFactory;

@@ -19,7 +19,8 @@ namespace game {
 namespace {
 
 void SetLabel(eng::TextLabel* label, eng::Button* button, const std::string& text) {
-  if (!label && button) label = button->GetGameObject().GetComponentInChildren<eng::TextLabel>(true);
+  if (!label && button)
+    label = button->GetGameObject().GetComponentInChildren<eng::TextLabel>(true);
   if (label) label->SetText(text);
 }
 
@@ -36,11 +37,13 @@ std::string LocalTimeText(std::chrono::system_clock::time_point when) {
 
 void SettingsPanel::Awake() {
   SetPanelLayer(UILayer::Popup);
-  for (auto* label : {&titleText, &statusText, &saveButtonText, &loadButtonText, &bgmToggleButtonText,
-                      &sfxToggleButtonText, &closeButtonText})
+  for (auto* label : {&titleText, &statusText, &saveButtonText, &loadButtonText,
+                      &bgmToggleButtonText, &sfxToggleButtonText, &closeButtonText})
     if (eng::TextLabel* l = label->Get()) l->SetRaycastTarget(false);
   if (!saveButton || !loadButton || !bgmToggleButton || !sfxToggleButton || !closeButton)
-    eng::Log::Error("[SettingsPanel] Missing serialized UI references. Wire the five buttons of the settings panel.");
+    eng::Log::Error(
+        "[SettingsPanel] Missing serialized UI references. Wire the five buttons of the settings "
+        "panel.");
   RegisterSelf();
   Bind();
 }
@@ -103,8 +106,9 @@ void SettingsPanel::OnClose() {
 std::string SettingsPanel::StatusText() const {
   const std::string& provider = SaveIdentityHelper::CurrentProvider();
   const std::string& user = SaveIdentityHelper::CurrentUserId();
-  const std::string account =
-      SaveIdentityHelper::IsGuestAccount(provider, user) ? std::string("guest") : provider + ":" + user;
+  const std::string account = SaveIdentityHelper::IsGuestAccount(provider, user)
+                                  ? std::string("guest")
+                                  : provider + ":" + user;
   const SaveManager* save = SaveManager::Instance();
   if (!save) return "账号: " + account + "\n存档系统: 不可用";
   const bool hasSave = save->HasCurrentSave();
@@ -112,7 +116,8 @@ std::string SettingsPanel::StatusText() const {
   std::string last = "最近保存: -";
   std::chrono::system_clock::time_point when;
   if (hasSave && eng::File::LastWriteTime(path, when)) last = "最近保存: " + LocalTimeText(when);
-  return "账号: " + account + "\n状态: " + (hasSave ? "有存档" : "无存档") + "\n" + last + "\n路径: " + path;
+  return "账号: " + account + "\n状态: " + (hasSave ? "有存档" : "无存档") + "\n" + last +
+         "\n路径: " + path;
 }
 
 void SettingsPanel::RefreshState() {
@@ -125,7 +130,8 @@ void SettingsPanel::RefreshState() {
   if (eng::Button* b = bgmToggleButton.Get()) b->SetInteractable(audio != nullptr);
   if (eng::Button* b = sfxToggleButton.Get()) b->SetInteractable(audio != nullptr);
   SetLabel(saveButtonText.Get(), saveButton.Get(), saveLabel);
-  SetLabel(loadButtonText.Get(), loadButton.Get(), loadConfirmPending_ ? confirmLoadLabel : loadLabel);
+  SetLabel(loadButtonText.Get(), loadButton.Get(),
+           loadConfirmPending_ ? confirmLoadLabel : loadLabel);
   SetLabel(bgmToggleButtonText.Get(), bgmToggleButton.Get(),
            bgmToggleLabel + ": " + (audio && audio->IsBgmEnabled() ? enabledLabel : disabledLabel));
   SetLabel(sfxToggleButtonText.Get(), sfxToggleButton.Get(),

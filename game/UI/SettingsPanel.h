@@ -19,7 +19,8 @@ class SettingsPanel : public SlideAnimatedPanel {
  public:
   eng::Ref<eng::TextLabel> titleText, statusText;
   eng::Ref<eng::Button> saveButton, loadButton, bgmToggleButton, sfxToggleButton, closeButton;
-  eng::Ref<eng::TextLabel> saveButtonText, loadButtonText, bgmToggleButtonText, sfxToggleButtonText, closeButtonText;
+  eng::Ref<eng::TextLabel> saveButtonText, loadButtonText, bgmToggleButtonText, sfxToggleButtonText,
+      closeButtonText;
   std::string titleLabel = "设置";
   std::string saveLabel = "保存";
   std::string loadLabel = "读取存档";

@@ -6,7 +6,9 @@
 
 namespace game {
 
-std::string LoginButtonBinding::ChannelId() const { return PlatformServiceFactory::NormalizeChannelId(channelId); }
+std::string LoginButtonBinding::ChannelId() const {
+  return PlatformServiceFactory::NormalizeChannelId(channelId);
+}
 
 eng::GameObject* LoginButtonBinding::Root() const {
   if (eng::GameObject* root = buttonRoot.Get()) return root;

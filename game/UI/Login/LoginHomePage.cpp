@@ -65,7 +65,8 @@ void LoginHomePage::RefreshButtonVisibility() {
 #ifdef SQUAD_DEV_BUILD
   editorBuild = true;
 #endif
-  if (eng::Button* editor = editorStartButton.Get()) ShowIf(&editor->GetGameObject(), showEditorBypassButton && editorBuild);
+  if (eng::Button* editor = editorStartButton.Get())
+    ShowIf(&editor->GetGameObject(), showEditorBypassButton && editorBuild);
   for (const LoginButtonBinding& row : platformButtons)
     ShowIf(row.Root(), PlatformServiceFactory::IsChannelEnabled(row.ChannelId()));
   SetButtonsInteractable(!isLoggingIn_);
@@ -101,7 +102,9 @@ void LoginHomePage::LoginWithCurrentChannel() {
 }
 void LoginHomePage::LoginWithQuorva() { LoginWithChannel("quorva"); }
 void LoginHomePage::LoginWithZelv() { LoginWithChannel("zelv"); }
-void LoginHomePage::LoginWithEditorBypass() { StartLogin(std::make_shared<EditorBypassLoginProvider>()); }
+void LoginHomePage::LoginWithEditorBypass() {
+  StartLogin(std::make_shared<EditorBypassLoginProvider>());
+}
 
 void LoginHomePage::LoginWithChannel(const std::string& channelId) {
   // An unknown channel throws to the caller and changes nothing here.
@@ -123,12 +126,14 @@ void LoginHomePage::StartLogin(std::shared_ptr<ILoginProvider> provider) {
     LoginHomePage* page = self.Get();
     if (!page) return;  // the page went away while waiting
     page->isLoggingIn_ = false;
-    const LoginResult result = done.Succeeded() ? done.Value() : LoginResult::Failed("", done.Error());
+    const LoginResult result =
+        done.Succeeded() ? done.Value() : LoginResult::Failed("", done.Error());
     if (result.success) {
       if (page->platform)
-        page->platform->SetCurrent(
-            std::make_shared<BasicPlatformService>(result.channelId, provider->DisplayName(), provider));
-      if (SaveManager* save = SaveManager::Instance(); page->loadLocalSaveAfterLogin && save && save->HasCurrentSave())
+        page->platform->SetCurrent(std::make_shared<BasicPlatformService>(
+            result.channelId, provider->DisplayName(), provider));
+      if (SaveManager* save = SaveManager::Instance();
+          page->loadLocalSaveAfterLogin && save && save->HasCurrentSave())
         save->LoadCurrent();
       page->SetStatus("登录成功。");
       page->EnterMainPage();

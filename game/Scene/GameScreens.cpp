@@ -1,0 +1,293 @@
+#include "game/Scene/GameScreens.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "game/Ads/DesktopAdNetworkSdk.h"
+#include "game/Battle/BattleModeController.h"
+#include "game/BlackMarket/Views/BlackMarketPanel.h"
+#include "game/Buildings/BuildingCatalogSO.h"
+#include "game/Buildings/Views/BuildingCollectionPanel.h"
+#include "game/Buildings/Views/BuildingViewTemplates.h"
+#include "game/Maps/MapConfigSO.h"
+#include "game/Maps/MapController.h"
+#include "game/Platform/Login/LoginService.h"
+#include "game/Scene/BattleScreens.h"
+#include "game/Scene/GameRoot.h"
+#include "game/Scene/ItemScreens.h"
+#include "game/Scene/MapScreens.h"
+#include "game/UI/BattleHUDPanel.h"
+#include "game/UI/BattleResultPanel.h"
+#include "game/UI/Items/InventoryPanel.h"
+#include "game/UI/Login/LoginHomePage.h"
+#include "game/UI/MainMenuPanel.h"
+#include "game/UI/NotificationPanel.h"
+#include "game/UI/NotificationToastItem.h"
+#include "game/UI/ResourcePanel.h"
+#include "game/UI/SettingsPanel.h"
+#include "game/UI/SimulatedAdOverlay.h"
+#include "game/UI/UIKit.h"
+
+namespace game {
+namespace {
+
+using Role = UITheme::TextRole;
+
+eng::GameObject& LayerOf(GameRoot& root, const char* name) { return *root.canvas->FindChild(name); }
+
+}  // namespace
+
+NotificationPanel& GameScreens::BuildToasts(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+  const UITheme& t = kit.Theme();
+  eng::GameObject& root = scene.CreateUIObject("NotificationPanel", layer);
+  UIKit::Stretch(root);
+  auto& panel = root.AddComponent<NotificationPanel>();
+  eng::GameObject& list = scene.CreateUIObject("Messages", root);
+  UIKit::PlaceTopLeft(list, {90, 220}, {900, 900});
+  auto& column = list.AddComponent<eng::VerticalLayoutGroup>();
+  column.SetSpacing(t.spacing);
+  column.SetChildControlWidth(true);
+  column.SetChildControlHeight(false);
+  column.SetChildForceExpandHeight(false);
+  panel.root = &root;
+  panel.messageRoot = &list.GetTransform();
+  UIKit* k = &kit;
+  panel.messageTemplate = [k](eng::Scene& s, eng::Transform& parent) -> NotificationToastItem* {
+    const UITheme& theme = k->Theme();
+    eng::Image& card = k->Panel(parent.GetGameObject(), "Toast", UIKit::PanelStyle::Accent);
+    card.SetRaycastTarget(false);
+    card.GetGameObject().GetTransformAs<eng::RectTransform>()->SetSizeDelta(
+        {900, theme.minTouchTarget});
+    auto& group = card.GetGameObject().AddComponent<eng::CanvasGroup>();
+    group.SetBlocksRaycasts(false);
+    eng::TextLabel& text = k->Label(card.GetGameObject(), "Label", "", Role::Body);
+    UIKit::Stretch(text.GetGameObject(), theme.padding / 2);
+    text.SetAlignment(eng::TextAnchor::MiddleCenter);
+    text.SetColor(theme.palette.accentText);
+    text.SetRaycastTarget(false);
+    auto& toast = card.GetGameObject().AddComponent<NotificationToastItem>();
+    toast.canvasGroup = &group;
+    toast.messageText = &text;
+    (void)s;
+    return &toast;
+  };
+  return panel;
+}
+
+ResourcePanel& GameScreens::BuildGold(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+  const UITheme& t = kit.Theme();
+  eng::GameObject& root = scene.CreateUIObject("ResourcePanel", layer);
+  UIKit::PlaceTopLeft(root, {1080 - t.padding - 380, t.padding}, {380, t.minTouchTarget});
+  auto& chip = kit.Panel(root, "Chip");
+  UIKit::Stretch(chip.GetGameObject());
+  eng::Image& coin = kit.Icon(chip.GetGameObject(), "Coin", "🪙", 72, "金", t.palette.warning);
+  UIKit::PlaceTopLeft(coin.GetGameObject(), {t.padding / 2, (t.minTouchTarget - 72) / 2}, {72, 72});
+  eng::TextLabel& gold = kit.Label(chip.GetGameObject(), "Gold", "0", Role::Title);
+  UIKit::PlaceTopLeft(gold.GetGameObject(), {96, 0}, {380 - 96 - t.padding / 2, t.minTouchTarget});
+  gold.SetAlignment(eng::TextAnchor::MiddleRight);
+  auto& panel = root.AddComponent<ResourcePanel>();
+  panel.goldText = &gold;
+  return panel;
+}
+
+MainMenuPanel& GameScreens::BuildMenu(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+  const UITheme& t = kit.Theme();
+  const float touch = t.minTouchTarget * 1.15f;
+  const float pad = t.padding;
+  const int columns = 3;
+  const float width = (1080 - 2 * pad - (columns - 1) * t.spacing) / columns;
+  const float height = 3 * touch + 2 * t.spacing + 2 * pad;
+  eng::GameObject& root = scene.CreateUIObject("MainMenuPanel", layer);
+  auto& rect = *root.GetTransformAs<eng::RectTransform>();
+  rect.SetAnchors({0, 0}, {1, 0});
+  rect.SetPivot({0.5f, 0});
+  rect.SetAnchoredPosition({0, 0});
+  rect.SetSizeDelta({0, height});
+  auto& bar = kit.Panel(root, "Bar");
+  UIKit::Stretch(bar.GetGameObject());
+  auto& menu = root.AddComponent<MainMenuPanel>();
+  struct Entry {
+    const char* name;
+    const char* label;
+    eng::Ref<eng::Button> MainMenuPanel::*field;
+    UIKit::ButtonStyle style;
+  };
+  const Entry entries[] = {
+      {"Maps", "出发远征", &MainMenuPanel::mapsButton, UIKit::ButtonStyle::Primary},
+      {"Inventory", "背包仓库", &MainMenuPanel::inventoryButton, UIKit::ButtonStyle::Secondary},
+      {"BlackMarket", "黑市", &MainMenuPanel::blackMarketButton, UIKit::ButtonStyle::Secondary},
+      {"Building", "建筑收藏", &MainMenuPanel::buildingButton, UIKit::ButtonStyle::Secondary},
+      {"Team", "队伍", &MainMenuPanel::teamButton, UIKit::ButtonStyle::Secondary},
+      {"Recruit", "招募", &MainMenuPanel::recruitButton, UIKit::ButtonStyle::Secondary},
+      {"Character", "角色", &MainMenuPanel::characterButton, UIKit::ButtonStyle::Secondary},
+      {"Warehouse", "仓库", &MainMenuPanel::warehouseButton, UIKit::ButtonStyle::Secondary},
+      {"Settings", "设置", &MainMenuPanel::settingsButton, UIKit::ButtonStyle::Secondary},
+  };
+  int i = 0;
+  for (const Entry& e : entries) {
+    eng::Button& button =
+        kit.Button(bar.GetGameObject(), std::string(e.name) + "Button", e.label, e.style);
+    const int row = i / columns;
+    const int column = i % columns;
+    UIKit::PlaceTopLeft(button.GetGameObject(),
+                        {pad + column * (width + t.spacing), pad + row * (touch + t.spacing)},
+                        {width, touch});
+    menu.*(e.field) = &button;
+    ++i;
+  }
+  return menu;
+}
+
+SettingsPanel& GameScreens::BuildSettings(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+  const UITheme& t = kit.Theme();
+  const float pad = t.padding;
+  const float touch = t.minTouchTarget;
+  const eng::Vector2 size{900, 1180};
+  eng::GameObject& root = scene.CreateUIObject("SettingsPanel", layer);
+  UIKit::PlaceCentered(root, {0, 0}, size);
+  auto& card = kit.Panel(root, "Card");
+  UIKit::Stretch(card.GetGameObject());
+  eng::GameObject& c = card.GetGameObject();
+  eng::TextLabel& title = kit.Label(c, "Title", "设置", Role::Title);
+  UIKit::PlaceTopLeft(title.GetGameObject(), {pad, pad}, {size.x - 2 * pad, touch});
+  eng::TextLabel& status = kit.Label(c, "Status", "", Role::Small);
+  status.SetColor(t.palette.mutedText);
+  status.SetAlignment(eng::TextAnchor::UpperLeft);
+  UIKit::PlaceTopLeft(status.GetGameObject(), {pad, pad + touch + t.spacing},
+                      {size.x - 2 * pad, 3.2f * touch});
+  auto& panel = root.AddComponent<SettingsPanel>();
+  panel.titleText = &title;
+  panel.statusText = &status;
+  float y = pad + 4.4f * touch + 2 * t.spacing;
+  const auto row = [&](const char* name, const char* label,
+                       UIKit::ButtonStyle style) -> eng::Button& {
+    eng::Button& b = kit.Button(c, name, label, style);
+    UIKit::PlaceTopLeft(b.GetGameObject(), {pad, y}, {size.x - 2 * pad, touch});
+    y += touch + t.spacing;
+    return b;
+  };
+  panel.saveButton = &row("Save", "保存", UIKit::ButtonStyle::Primary);
+  panel.loadButton = &row("Load", "读取存档", UIKit::ButtonStyle::Secondary);
+  panel.bgmToggleButton = &row("Bgm", "背景音乐", UIKit::ButtonStyle::Secondary);
+  panel.sfxToggleButton = &row("Sfx", "音效", UIKit::ButtonStyle::Secondary);
+  panel.closeButton = &row("Close", "关闭", UIKit::ButtonStyle::Secondary);
+  return panel;
+}
+
+LoginHomePage& GameScreens::BuildLogin(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+  const UITheme& t = kit.Theme();
+  const float touch = t.minTouchTarget * 1.2f;
+  eng::GameObject& root = scene.CreateUIObject("LoginHomePage", layer);
+  UIKit::Stretch(root);
+  kit.Background(root, "Background");
+  eng::Image& emblem = kit.Icon(root, "Emblem", "🎖", 260, "远");
+  UIKit::PlaceTopLeft(emblem.GetGameObject(), {(1080 - 260) / 2.f, 380}, {260, 260});
+  eng::TextLabel& title = kit.Label(root, "Title", "小队远征", Role::Title);
+  title.SetFontSize(t.fontSizes.title * 1.9f);
+  title.SetAlignment(eng::TextAnchor::MiddleCenter);
+  UIKit::PlaceTopLeft(title.GetGameObject(), {0, 680}, {1080, 2 * t.minTouchTarget});
+  eng::TextLabel& subtitle =
+      kit.Label(root, "Subtitle", "组建小队，搜刮物资，在倒计时结束前撤离", Role::Body);
+  subtitle.SetColor(t.palette.mutedText);
+  subtitle.SetAlignment(eng::TextAnchor::MiddleCenter);
+  UIKit::PlaceTopLeft(subtitle.GetGameObject(), {0, 680 + 2 * t.minTouchTarget},
+                      {1080, t.minTouchTarget});
+  eng::TextLabel& status = kit.Label(root, "Status", "", Role::Body);
+  status.SetAlignment(eng::TextAnchor::MiddleCenter);
+  UIKit::PlaceTopLeft(status.GetGameObject(), {t.padding, 1160},
+                      {1080 - 2 * t.padding, t.minTouchTarget});
+  eng::Button& store = kit.Button(root, "ZelvButton", "泽维游盒 登录");
+  UIKit::PlaceTopLeft(store.GetGameObject(), {140, 1320}, {800, touch});
+  eng::Button& guest =
+      kit.Button(root, "EditorButton", "开发版免登录进入", UIKit::ButtonStyle::Secondary);
+  UIKit::PlaceTopLeft(guest.GetGameObject(), {140, 1320 + touch + t.spacing}, {800, touch});
+  auto& page = root.AddComponent<LoginHomePage>();
+  page.statusText = &status;
+  page.editorStartButton = &guest;
+  LoginButtonBinding row;
+  row.channelId = "channel_zelv";
+  row.button = &store;
+  page.platformButtons.push_back(row);
+  return page;
+}
+
+GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& kit,
+                                      const eng::AssetDatabase* assets) {
+  Built built;
+  eng::GameObject& base = LayerOf(root, "Base");
+  eng::GameObject& popup = LayerOf(root, "Popup");
+  eng::GameObject& overlay = LayerOf(root, "Overlay");
+
+  // World: the base with its buildings (the main menu's root) and the expedition map.
+  if (assets) {
+    if (auto catalog = assets->Get<BuildingCatalogSO>("BuildingCatalog"))
+      built.mainMenuRoot = &BuildingViewTemplates::MakeBase(scene, kit, *catalog);
+  }
+  const auto mapConfig = assets ? assets->Get<MapConfigSO>("map_config") : nullptr;
+  const MapScreens::Built maps = MapScreens::Build(scene, kit, mapConfig.get(), base, popup);
+  built.mapRoot = maps.mapRoot;
+  built.map = maps.controller;
+
+  // Screens, back to front within each layer.
+  const ItemScreens::Built items = ItemScreens::Build(scene, kit, *root.canvas, base, popup);
+  built.inventory = items.inventoryPanel;
+  const BattleScreens::Built battle = BattleScreens::Build(scene, kit, base, popup, overlay);
+  built.battleHud = battle.hud;
+  built.battleResult = battle.result;
+  BuildingCollectionPanel& collection = BuildingCollectionPanel::Build(kit, popup);
+  BlackMarketPanel& market = BlackMarketPanel::Build(kit, popup);
+  built.menu = &BuildMenu(scene, kit, base);
+  built.gold = &BuildGold(scene, kit, base);
+  built.settings = &BuildSettings(scene, kit, popup);
+  built.login = &BuildLogin(scene, kit, overlay);
+  built.toasts = &BuildToasts(scene, kit, overlay);
+  if (root.adSdk) SimulatedAdOverlay::Build(kit, overlay, root.adSdk);
+
+  MainMenuPanel& menu = *built.menu;
+  menu.inventoryPanel = items.inventoryPanel;
+  menu.warehousePanel = items.inventoryPanel;
+  menu.settingsPanel = built.settings;
+  menu.blackMarketPanel = &market;
+  menu.buildingCollectionPanel = &collection;
+  UIKit* k = &kit;
+  menu.blackMarketPanelFactory = [k](eng::GameObject& parent, const std::string&) -> UIPanel* {
+    return &BlackMarketPanel::Build(*k, parent);
+  };
+  menu.buildingCollectionPanelFactory = [k](eng::GameObject& parent,
+                                            const std::string&) -> UIPanel* {
+    return &BuildingCollectionPanel::Build(*k, parent);
+  };
+  // Screens that are not built yet keep their buttons hidden rather than dead.
+  for (eng::Ref<eng::Button>* unbuilt :
+       {&menu.teamButton, &menu.recruitButton, &menu.characterButton, &menu.warehouseButton,
+        &menu.mapsButton})
+    if (eng::Button* b = unbuilt->Get()) b->GetGameObject().SetActive(false);
+
+  if (root.login) {
+    built.login->loginService = root.login;
+    built.login->factory = root.platformFactory;
+    built.login->platform = root.platform;
+  }
+  if (BattleModeController* modes = root.modes) {
+    modes->mainMenuRoot = built.mainMenuRoot;
+    modes->mapRoot = built.mapRoot;
+    modes->mapController = built.map;
+    modes->battleManager = root.battle;
+    modes->mainMenuPanel = built.menu;
+    modes->resourcePanel = built.gold;
+    modes->battleHudPanel = built.battleHud;
+    modes->battleResultPanel = built.battleResult;
+  }
+  return built;
+}
+
+}  // namespace game

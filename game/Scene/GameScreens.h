@@ -1,0 +1,54 @@
+#pragma once
+
+namespace eng {
+class AssetDatabase;
+class GameObject;
+class Scene;
+}  // namespace eng
+
+namespace game {
+
+class BattleHUDPanel;
+class BattleResultPanel;
+class InventoryPanel;
+class LoginHomePage;
+class MainMenuPanel;
+class MapController;
+class NotificationPanel;
+class ResourcePanel;
+class SettingsPanel;
+class UIKit;
+struct GameRoot;
+
+// Every screen of the running game, built with the theme's widgets over the root's canvas and
+// wired to the root's services: the sign-in page (the first screen), the main menu over the base
+// with its buttons, the gold display and toasts, the item, base, map and battle screens, the
+// settings popup and the rewarded-video overlay; then the mode controller learns its roots and
+// panels. Build inside eng::Scene::Build, after GameRoot::Build, so every panel wakes wired.
+class GameScreens {
+ public:
+  struct Built {
+    LoginHomePage* login = nullptr;
+    MainMenuPanel* menu = nullptr;
+    SettingsPanel* settings = nullptr;
+    NotificationPanel* toasts = nullptr;
+    ResourcePanel* gold = nullptr;
+    InventoryPanel* inventory = nullptr;
+    MapController* map = nullptr;
+    BattleHUDPanel* battleHud = nullptr;
+    BattleResultPanel* battleResult = nullptr;
+    eng::GameObject* mainMenuRoot = nullptr;
+    eng::GameObject* mapRoot = nullptr;
+  };
+
+  static Built Build(eng::Scene& scene, GameRoot& root, UIKit& kit,
+                     const eng::AssetDatabase* assets);
+
+  static NotificationPanel& BuildToasts(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static ResourcePanel& BuildGold(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static MainMenuPanel& BuildMenu(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static SettingsPanel& BuildSettings(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static LoginHomePage& BuildLogin(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+};
+
+}  // namespace game
