@@ -517,11 +517,17 @@ std::string Text::Join(std::span<const std::string> parts, std::string_view sepa
 }
 
 std::string Text::NewGuid() {
-  thread_local std::random_device device;
+  // Seeded once from the random device: reading the device for every id costs a kernel call
+  // per word, which made a batch of twenty ids take milliseconds.
+  thread_local std::mt19937_64 generator = [] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+  }();
   uint8_t bytes[16];
-  for (int i = 0; i < 16; i += 4) {
-    const uint32_t word = device();
-    for (int k = 0; k < 4; ++k) bytes[i + k] = static_cast<uint8_t>(word >> (8 * k));
+  for (int i = 0; i < 16; i += 8) {
+    const uint64_t word = generator();
+    for (int k = 0; k < 8; ++k) bytes[i + k] = static_cast<uint8_t>(word >> (8 * k));
   }
   bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // variant 1

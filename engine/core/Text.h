@@ -98,8 +98,8 @@ class Text {
                                         bool removeEmpty = false);
   static std::string Join(std::span<const std::string> parts, std::string_view separator);
 
-  // 32 lowercase hex digits of a random (version 4) id, from the random device so it never
-  // consumes game random draws.
+  // 32 lowercase hex digits of a random (version 4) id, from a generator of its own seeded by
+  // the random device, so it never consumes game random draws.
   static std::string NewGuid();
 
   // Appends the UTF-8 form of a code point (invalid ones as U+FFFD).

@@ -53,25 +53,7 @@ BuildingManager* BlackMarketManager::Buildings() const {
 }
 
 std::string BlackMarketManager::NewOfferId() const {
-  if (offerIdSource) return offerIdSource();
-  // A random (version 4) GUID in 32 hex digits. Drawn from the game's generator: the system
-  // source costs a kernel call per word, which made a full draw of offers take milliseconds.
-  uint8_t bytes[16];
-  for (int i = 0; i < 16; i += 2) {
-    const int word = eng::Random::Range(0, 1 << 16);
-    bytes[i] = static_cast<uint8_t>(word & 0xFF);
-    bytes[i + 1] = static_cast<uint8_t>(word >> 8);
-  }
-  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id;
-  id.reserve(32);
-  for (uint8_t b : bytes) {
-    id.push_back(kHex[b >> 4]);
-    id.push_back(kHex[b & 0x0F]);
-  }
-  return id;
+  return offerIdSource ? offerIdSource() : eng::Text::NewGuid();
 }
 
 void BlackMarketManager::EnsureOffers() {

@@ -48,7 +48,7 @@ class BlackMarketManager : public eng::Component, public eng::Singleton<BlackMar
   eng::Ref<PlayerManager> playerManager;
   eng::Ref<BuildingManager> buildingManager;
   BlackMarketConfigSO settings;
-  // Makes offer ids; empty: a new random GUID (32 hex digits) from the game's generator.
+  // Makes offer ids; empty: a new random GUID (32 hex digits).
   std::function<std::string()> offerIdSource;
 
   // The offer list or an offer's stock changed.

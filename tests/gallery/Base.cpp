@@ -6,6 +6,7 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
 #include "gallery/GalleryFixture.h"
+#include "game/BlackMarket/Views/BlackMarketOpenButton.h"
 #include "game/BlackMarket/Views/BlackMarketPanel.h"
 #include "game/Buildings/Views/BuildingCollectionPanel.h"
 #include "game/Buildings/Views/BuildingViewTemplates.h"
@@ -40,6 +41,8 @@ class BaseGallery : public GalleryFixture {
 
 TEST_F(BaseGallery, BaseScene) {
   game::BuildingViewTemplates::MakeBase(GetScene(), Kit(), *world->catalog);
+  auto& opener = game::BlackMarketOpenButton::Make(Kit(), Layer("Base"));
+  game::UIKit::PlaceTopLeft(opener.GetGameObject(), {748, 45}, {300, 110});
   Capture("base_scene");
 }
 

@@ -82,6 +82,7 @@ BlackMarketPanel& BlackMarketPanel::Build(UIKit& kit, eng::GameObject& parent) {
   panel.offerRoot = &offers;
 
   panel.MakeTabs();
+  panel.BindButtons();
   root.SetActive(false);
   return panel;
 }
@@ -112,6 +113,10 @@ void BlackMarketPanel::MakeTabs() {
 void BlackMarketPanel::Awake() {
   RegisterSelf();
   ResolveReferences();
+  BindButtons();
+}
+
+void BlackMarketPanel::BindButtons() {
   if (refreshButton) {
     refreshButton->RemoveAllClickListeners();
     refreshButton->AddClickListener([this] { HandleRefreshClicked(); });

@@ -73,6 +73,8 @@ class BlackMarketPanel : public SlideAnimatedPanel, public ItemPreviewHost {
 
  private:
   void ResolveReferences();
+  // Refresh and close; run at wake and again by Build once the widgets are wired.
+  void BindButtons();
   void HandleRefreshClicked();
   void HandleOffersChanged() { RefreshAll(); }
   void PushNotification(const std::string& message);

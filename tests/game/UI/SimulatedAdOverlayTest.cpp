@@ -11,6 +11,7 @@
 #include "game/Ads/DesktopAdNetworkSdk.h"
 #include "game/UI/SimulatedAdOverlay.h"
 #include "game/UI/UIKit.h"
+#include "support/ButtonCentre.h"
 #include "support/EngineFixture.h"
 #include "support/UiTestCanvas.h"
 
@@ -38,16 +39,7 @@ class SimulatedAdOverlayTest : public EngineFixture {
     ads->ShowRewardedAd({}, [this](AdRewardResult r) { results.push_back(r); });
   }
   // The centre of a named object in screen pixels (origin bottom-left).
-  eng::Vector2 CentreOf(const char* name) {
-    for (eng::Button* button : canvas.GetComponentsInChildren<eng::Button>(true)) {
-      if (button->GetGameObject().Name() != name) continue;
-      const auto corners =
-          button->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
-      return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-    }
-    ADD_FAILURE() << "no " << name;
-    return {};
-  }
+  eng::Vector2 CentreOf(const char* name) { return ButtonCentre(canvas, name); }
 
   std::shared_ptr<DesktopAdNetworkSdk> sdk = std::make_shared<DesktopAdNetworkSdk>();
   eng::GameObject& canvas;
