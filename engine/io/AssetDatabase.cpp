@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engine/io/File.h"
-#include "engine/io/JsonReadTracker.h"
 #include "engine/io/Paths.h"
 
 namespace eng {
@@ -69,13 +68,8 @@ std::shared_ptr<Asset> ReadAsset(const Json& object, const std::string& file,
   asset->type = type;
   asset->sourceFile = file;
   AssetReader reader(object, file, location);
-  // Every key of the asset's records must be read by someone: an unread one is usually a typo.
-  JsonReadTracker tracker;
-  JsonMarkRead(object, "type");
-  JsonMarkRead(object, "id");
   try {
-    asset->Read(object, reader);
-    for (const std::string& key : tracker.UnreadKeys(object)) reader.Warn(key, "unread key");
+    reader.ReadInto(*asset);
   } catch (const JsonError& e) {
     errors.push_back(Where(file, location, e.Key()) + ": " + e.Reason());
     return nullptr;

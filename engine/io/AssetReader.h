@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class Asset;
+
 // Handed to Asset::Read: reads fields of the asset's JSON object. A value of the wrong type throws
 // JsonError naming the key; the database adds the file and the asset's position.
 class AssetReader {
@@ -16,6 +18,10 @@ class AssetReader {
   AssetReader(const Json& json, std::string file, std::string location);
 
   const Json& Data() const { return json_; }
+
+  // Runs asset.Read on this reader's object, then warns about every key of its records that
+  // nothing read (JsonReadTracker). Every load of an asset goes through here. Errors propagate.
+  void ReadInto(Asset& asset);
   const std::string& File() const { return file_; }
   // "" for a file holding one asset, "[3]" for the fourth asset of an array.
   const std::string& Location() const { return location_; }

@@ -167,7 +167,7 @@ std::shared_ptr<UITheme> UITheme::Load(const std::string& path, std::string* err
   theme->sourceFile = file;
   try {
     eng::AssetReader reader(json, file, "");
-    theme->Read(json, reader);
+    reader.ReadInto(*theme);
   } catch (const eng::JsonError& e) {
     return fail(file + ": " + e.Key() + ": " + e.Reason());
   }

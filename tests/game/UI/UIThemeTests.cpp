@@ -65,6 +65,15 @@ TEST(UITheme, ReadsAPartialFileOverTheDefaults) {
   EXPECT_EQ(theme->fontSizes.title, UITheme().fontSizes.title);
 }
 
+TEST(UITheme, AKeyNothingReadsIsWarnedAbout) {
+  const std::string folder = TempFolder("typo");
+  eng::LogCapture log;
+  auto theme = UITheme::Load(Write(folder, R"({"spacng": 30, "padding": 20})"), nullptr);
+  ASSERT_TRUE(theme);
+  EXPECT_EQ(theme->padding, 20.0f);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Theme.json: spacng: unread key"));
+}
+
 // Each bad file names the file and the offending key; LoadOrDefaults logs it and hands back the
 // built-in theme.
 TEST(UITheme, BadFilesNameFileAndKeyAndFallBackToDefaults) {
