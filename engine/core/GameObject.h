@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,6 +124,9 @@ class GameObject final : public Object {
   GameObject* ParentObject() const;
 
   int ComponentCount() const { return static_cast<int>(components_.size()); }
+  // Bumped whenever a component is added or removed, so caches of an object's components can
+  // tell they are current without visiting each one.
+  std::uint32_t ComponentsVersion() const { return componentsVersion_; }
   Component& ComponentAt(int index) const { return *components_[static_cast<size_t>(index)]; }
 
  private:
@@ -145,6 +149,7 @@ class GameObject final : public Object {
   std::string name_;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint32_t componentsVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool marked_ = false;

@@ -91,6 +91,7 @@ GameObject& Scene::CreateObjectImpl(std::string name, Transform* parent,
   t.gameObject_ = &object;
   object.transform_ = &t;
   object.components_.push_back(std::move(transform));
+  ++object.componentsVersion_;
   t.LinkUnder(parent, -1);
   object.activeInHierarchy_ = parent == nullptr || parent->GetGameObject().activeInHierarchy_;
   RegisterComponent(t, false, false);
@@ -326,6 +327,7 @@ void Scene::Release(Component& c) {
     if (it->get() == &c) {
       graveyardComponents_.push_back(std::move(*it));
       list.erase(it);
+      ++c.gameObject_->componentsVersion_;
       return;
     }
   }

@@ -57,6 +57,9 @@ class Transform : public Component {
   Vector3 TransformPoint(Vector3 localPoint) const;
   Vector3 InverseTransformPoint(Vector3 worldPoint) const;
 
+  // True for the UI's rect transforms: a cheaper test than a cast on walks over many nodes.
+  virtual bool IsRectTransform() const { return false; }
+
  protected:
   // Hooks for derived transforms.
   virtual void OnTransformChanged() {}

@@ -29,7 +29,7 @@ void WalkNode(const RectTransform& node, const Affine2D& toScreen, float alpha, 
     if (graphic->IsActiveAndEnabled()) visit(CanvasWalkItem{graphic, toScreen, alpha, blocks});
   }
   for (Transform* child : node.Children()) {
-    const auto* rect = dynamic_cast<const RectTransform*>(child);
+    const auto* rect = RectTransform::Of(child);
     if (!rect) continue;
     WalkNode(*rect, toScreen * rect->LocalMatrix(), alpha, blocks, visit);
   }

@@ -23,7 +23,7 @@ RectTransform& LayoutGroup::Rect() const {
 void LayoutGroup::CalculateLayoutInputHorizontal() {
   children_.clear();
   for (Transform* child : GetTransform().Children()) {
-    auto* rect = dynamic_cast<RectTransform*>(child);
+    auto* rect = RectTransform::Of(child);
     if (rect && LayoutUtility::TakesPartInLayout(*rect)) children_.push_back(rect);
   }
 }

@@ -11,7 +11,7 @@ namespace {
 void CalculateInputs(const RectTransform& node, int axis) {
   if (!node.GetGameObject().ActiveInHierarchy()) return;
   for (Transform* child : node.Children()) {
-    if (auto* rect = dynamic_cast<RectTransform*>(child)) CalculateInputs(*rect, axis);
+    if (auto* rect = RectTransform::Of(child)) CalculateInputs(*rect, axis);
   }
   const UIComponentParts& parts = node.Parts();
   for (std::size_t i = 0; i < parts.elements.size(); ++i) {
@@ -43,7 +43,7 @@ void SetLayouts(const RectTransform& node, int axis) {
   RunControllers(parts.selfControllers, parts.selfOwners, axis);
   RunControllers(parts.groupControllers, parts.groupOwners, axis);
   for (Transform* child : node.Children()) {
-    if (auto* rect = dynamic_cast<RectTransform*>(child)) SetLayouts(*rect, axis);
+    if (auto* rect = RectTransform::Of(child)) SetLayouts(*rect, axis);
   }
 }
 

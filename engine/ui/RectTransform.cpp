@@ -10,7 +10,7 @@ namespace eng {
 
 namespace {
 
-const RectTransform* AsRect(const Transform* t) { return dynamic_cast<const RectTransform*>(t); }
+const RectTransform* AsRect(const Transform* t) { return RectTransform::Of(t); }
 
 float AxisOf(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 void SetAxis(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
@@ -223,21 +223,16 @@ void RectTransform::MarkLayoutDirty() {
 }
 
 const UIComponentParts& RectTransform::Parts() const {
-  const GameObject& object = GetGameObject();
-  const int n = object.ComponentCount();
-  bool same = partsValid_ && static_cast<int>(partIds_.size()) == n;
-  for (int i = 0; same && i < n; ++i) same = object.ComponentAt(i).InstanceId() == partIds_[i];
-  if (!same) RefreshParts();
+  if (!partsValid_ || partsVersion_ != GetGameObject().ComponentsVersion()) RefreshParts();
   return parts_;
 }
 
 void RectTransform::RefreshParts() const {
   const GameObject& object = GetGameObject();
   parts_ = UIComponentParts{};
-  partIds_.clear();
+  partsVersion_ = object.ComponentsVersion();
   for (int i = 0, n = object.ComponentCount(); i < n; ++i) {
     Component& c = object.ComponentAt(i);
-    partIds_.push_back(c.InstanceId());
     if (auto* e = dynamic_cast<ILayoutElement*>(&c)) {
       parts_.elements.push_back(e);
       parts_.elementOwners.push_back(&c);

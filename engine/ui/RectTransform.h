@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Rect.h"
@@ -43,6 +44,15 @@ class RectTransform : public Transform {
 
   RectTransform();
   ~RectTransform() override;
+
+  bool IsRectTransform() const override { return true; }
+  // The transform as a rect transform, or null.
+  static RectTransform* Of(Transform* t) {
+    return t && t->IsRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
+  }
+  static const RectTransform* Of(const Transform* t) {
+    return t && t->IsRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
+  }
 
   Vector2 AnchorMin() const { return anchorMin_; }
   Vector2 AnchorMax() const { return anchorMax_; }
@@ -123,7 +133,7 @@ class RectTransform : public Transform {
   mutable const Transform* cachedParent_ = nullptr;
   mutable const RectTransform* cachedRectParent_ = nullptr;
   mutable bool parentCached_ = false;
-  mutable std::vector<int> partIds_;
+  mutable std::uint32_t partsVersion_ = 0;  // the object's components version they were read at
   mutable UIComponentParts parts_;
   mutable bool partsValid_ = false;
 };

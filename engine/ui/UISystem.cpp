@@ -54,17 +54,21 @@ void UISystem::UpdateLayout() {
 }
 
 void UISystem::BuildDrawList(DrawList& out) {
-  out.Clear();
   UpdateLayout();
-  for (Canvas* canvas : RootCanvases()) {
-    DrawBatch batch;
-    batch.worldSpace = !canvas->IsScreenSpace();
-    batch.sortingOrder = canvas->SortingOrder();
-    if (batch.worldSpace) batch.sortingLayer = canvas->SortingLayerName();
-    CanvasWalker::Walk(*canvas, [&](const CanvasWalkItem& item) {
+  const std::vector<Canvas*> canvases = RootCanvases();
+  // Batches are refilled in place: a big canvas's command list keeps its memory from frame to
+  // frame instead of being allocated (and its pages faulted in) again.
+  out.batches.resize(canvases.size());
+  for (std::size_t i = 0; i < canvases.size(); ++i) {
+    Canvas& canvas = *canvases[i];
+    DrawBatch& batch = out.batches[i];
+    batch.commands.clear();
+    batch.worldSpace = !canvas.IsScreenSpace();
+    batch.sortingOrder = canvas.SortingOrder();
+    batch.sortingLayer = batch.worldSpace ? canvas.SortingLayerName() : std::string();
+    CanvasWalker::Walk(canvas, [&](const CanvasWalkItem& item) {
       item.graphic->Draw(item.toScreen, item.groupAlpha, batch.commands);
     });
-    out.batches.push_back(std::move(batch));
   }
 }
 

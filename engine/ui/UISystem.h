@@ -26,7 +26,8 @@ class UISystem : public EngineModule {
 
   // Fits canvases to the screen and rebuilds dirty layouts (the layout step).
   void UpdateLayout();
-  // Draw commands of all visible root canvases, layout brought up to date first.
+  // Draw commands of all visible root canvases, layout brought up to date first. Replaces what
+  // `out` held, reusing its memory.
   void BuildDrawList(DrawList& out);
 
  private:

@@ -304,11 +304,13 @@ void SdlBackend::Present() {
 bool SdlBackend::RenderFrame() {
   std::swap(drawList_, shownDrawList_);
   std::swap(world_, shownWorld_);
-  drawList_.Clear();
   world_.clear();
   Engine* engine = Engine::Current();
-  if (engine) {
-    if (auto* ui = engine->FindModule<UISystem>()) ui->BuildDrawList(drawList_);
+  // The UI refills the list in place, keeping its memory; without one it stays empty.
+  if (UISystem* ui = engine ? engine->FindModule<UISystem>() : nullptr) {
+    ui->BuildDrawList(drawList_);
+  } else {
+    drawList_.Clear();
   }
   Camera* camera = engine ? Camera::Main() : nullptr;
   clearColor_ = camera ? camera->BackgroundColor() : Color(0.1f, 0.1f, 0.12f, 1);

@@ -184,6 +184,32 @@ TEST_F(UiLayoutTest, DrawListCarriesGroupAlphaFillAndHierarchyOrder) {
   EXPECT_EQ(Draw().CommandCount(), 0u);
 }
 
+// A list refilled every frame keeps no stale batches or commands, and components added to or
+// removed from an element that was already drawn show at once.
+TEST_F(UiLayoutTest, RefilledDrawListFollowsAddedAndRemovedComponents) {
+  GameObject& panel = uitest::MakeBox(GetScene(), canvas, "Panel", {0, 0}, {200, 100});
+  panel.AddComponent<eng::Image>();
+  eng::DrawList list;
+  list.batches.resize(3);
+  list.batches[2].commands.emplace_back(eng::DrawPopClip{});
+  auto& ui = GetEngine().GetModule<eng::UISystem>();
+  ui.BuildDrawList(list);
+  ASSERT_EQ(list.batches.size(), 1u);
+  EXPECT_EQ(list.CommandCount(), 1u);
+
+  auto& label = panel.AddComponent<eng::TextLabel>();
+  label.SetText("物品");
+  ui.BuildDrawList(list);
+  ASSERT_EQ(list.CommandCount(), 2u);
+  EXPECT_TRUE(std::holds_alternative<eng::DrawText>(list.batches[0].commands[1]));
+
+  GetScene().Destroy(*panel.GetComponent<eng::Image>());
+  Step();  // the destroyed component is freed at the end of the frame
+  ui.BuildDrawList(list);
+  ASSERT_EQ(list.CommandCount(), 1u);
+  EXPECT_TRUE(std::holds_alternative<eng::DrawText>(list.batches[0].commands[0]));
+}
+
 TEST_F(UiLayoutTest, WorldSpaceCanvasDrawsInWorldUnitsInItsOwnBatch) {
   GameObject& unit = GetScene().CreateObject("Unit");
   unit.GetTransform().SetPosition({3, 2, 0});
