@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/core/Color.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/Texture.h"
@@ -41,6 +43,11 @@ class Sprite {
   Vector2 PivotPixels() const { return {pivot_.x * rect_.width, pivot_.y * rect_.height}; }
   float PixelsPerUnit() const { return pixelsPerUnit_; }
   const SpriteBorder& Border() const { return border_; }
+  // True (with the colour) when the middle of a sliced sprite made at run time is one colour.
+  // `solidFrom` receives, per side, the depth in texels from the outer edge at which the edge
+  // strip turns into that same colour for its whole length. Images draw those parts as plain
+  // fills, which need no texture sampling. Checked once per revision of the texture's pixels.
+  bool SolidCenter(Color& out, SpriteBorder* solidFrom = nullptr) const;
   // Size in world units.
   Vector2 BoundsSize() const;
   // Normalised texture coordinates of the rect: min corner and max corner.
@@ -54,6 +61,11 @@ class Sprite {
   Vector2 pivot_{0.5f, 0.5f};
   float pixelsPerUnit_ = 100.0f;
   SpriteBorder border_;
+  mutable std::uint32_t centerRevision_ = 0;
+  mutable bool centerChecked_ = false;
+  mutable bool centerSolid_ = false;
+  mutable Color centerColor_;
+  mutable SpriteBorder solidFrom_;
 };
 
 }  // namespace eng

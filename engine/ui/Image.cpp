@@ -102,6 +102,14 @@ void Image::DrawSliced(const Affine2D& m, Rect r, Color c, std::vector<DrawComma
   const float ys[4] = {r.yMin(), r.yMin() + b.bottom * sy, r.yMax() - b.top * sy, r.yMax()};
   const float us[4] = {uv.min.x, uv.min.x + b.left * du, uv.max.x - b.right * du, uv.max.x};
   const float vs[4] = {uv.min.y, uv.min.y + b.bottom * dv, uv.max.y - b.top * dv, uv.max.y};
+  Color center;
+  SpriteBorder solid;
+  if (sprite_->SolidCenter(center, &solid)) {
+    DrawSlicedSolid(
+        m, xs, ys, us, vs, {solid.left * sx, solid.bottom * sy, solid.right * sx, solid.top * sy},
+        {solid.left * du, solid.bottom * dv, solid.right * du, solid.top * dv}, c, c * center, out);
+    return;
+  }
   for (int yi = 0; yi < 3; ++yi) {
     for (int xi = 0; xi < 3; ++xi) {
       if (xs[xi + 1] - xs[xi] <= 0 || ys[yi + 1] - ys[yi] <= 0) continue;
@@ -109,6 +117,35 @@ void Image::DrawSliced(const Affine2D& m, Rect r, Color c, std::vector<DrawComma
               {us[xi + 1], vs[yi + 1]}, c, sprite_->TextureId(), out);
     }
   }
+}
+
+void Image::DrawSlicedSolid(const Affine2D& m, const float* xs, const float* ys, const float* us,
+                            const float* vs, SpriteBorder depth, SpriteBorder uvDepth, Color c,
+                            Color fill, std::vector<DrawCommand>& out) const {
+  const DrawTextureId texture = sprite_->TextureId();
+  auto piece = [&](Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax) {
+    if (max.x - min.x <= 0 || max.y - min.y <= 0) return;
+    AddQuad(m, min, max, uvMin, uvMax, c, texture, out);
+  };
+  auto plain = [&](Vector2 min, Vector2 max) {
+    if (max.x - min.x <= 0 || max.y - min.y <= 0) return;
+    AddQuad(m, min, max, {0, 0}, {1, 1}, fill, 0, out);
+  };
+  // Corners whole, edge strips only as deep as they differ from the fill, the rest one cross of
+  // plain fills: the same picture with far less texture sampling.
+  const float l = xs[0] + depth.left, r = xs[3] - depth.right;
+  const float b = ys[0] + depth.bottom, t = ys[3] - depth.top;
+  piece({xs[0], ys[0]}, {xs[1], ys[1]}, {us[0], vs[0]}, {us[1], vs[1]});
+  piece({xs[1], ys[0]}, {xs[2], b}, {us[1], vs[0]}, {us[2], vs[0] + uvDepth.bottom});
+  plain({xs[1], b}, {xs[2], ys[1]});
+  piece({xs[2], ys[0]}, {xs[3], ys[1]}, {us[2], vs[0]}, {us[3], vs[1]});
+  piece({xs[0], ys[1]}, {l, ys[2]}, {us[0], vs[1]}, {us[0] + uvDepth.left, vs[2]});
+  plain({l, ys[1]}, {r, ys[2]});
+  piece({r, ys[1]}, {xs[3], ys[2]}, {us[3] - uvDepth.right, vs[1]}, {us[3], vs[2]});
+  piece({xs[0], ys[2]}, {xs[1], ys[3]}, {us[0], vs[2]}, {us[1], vs[3]});
+  plain({xs[1], ys[2]}, {xs[2], t});
+  piece({xs[1], t}, {xs[2], ys[3]}, {us[1], vs[3] - uvDepth.top}, {us[2], vs[3]});
+  piece({xs[2], ys[2]}, {xs[3], ys[3]}, {us[2], vs[2]}, {us[3], vs[3]});
 }
 
 void Image::DrawFilled(const Affine2D& m, Rect r, Color c, std::vector<DrawCommand>& out) const {

@@ -43,6 +43,11 @@ class Image : public Graphic, public ILayoutElement {
 
  private:
   void DrawSliced(const Affine2D& m, Rect r, Color c, std::vector<DrawCommand>& out) const;
+  // Sliced drawing of a sprite whose middle is one colour (see Sprite::SolidCenter); xs..vs
+  // are the four slice lines, depth the drawn depth of each edge strip before the fill.
+  void DrawSlicedSolid(const Affine2D& m, const float* xs, const float* ys, const float* us,
+                       const float* vs, SpriteBorder depth, SpriteBorder uvDepth, Color c,
+                       Color fill, std::vector<DrawCommand>& out) const;
   void DrawFilled(const Affine2D& m, Rect r, Color c, std::vector<DrawCommand>& out) const;
   void DrawRadial(const Affine2D& m, Rect r, Color c, std::vector<DrawCommand>& out) const;
 

@@ -27,13 +27,31 @@ Vector2 Size(const eng::DrawQuad& q) { return q.corners[2] - q.corners[0]; }
 class SlicedImageTest : public EngineFixture {
  protected:
   SlicedImageTest() : canvas(uitest::MakeCanvas(GetScene())) {}
+  void Check(const std::shared_ptr<eng::Sprite>& sprite, bool plainMiddle);
   eng::GameObject& canvas;
 };
 
 // The four corners keep their pixel size and their part of the texture whatever the drawn size;
 // only the edges and the middle stretch. Below twice the border the corners shrink together.
+// A texture whose every texel differs: no part of it may be drawn as a plain fill.
+std::shared_ptr<eng::Sprite> NoisySprite(int side, float border) {
+  std::vector<std::uint8_t> px(std::size_t(side) * side * 4);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = std::uint8_t(i * 7 + i / 4);
+  auto texture = eng::Texture::CreateFromPixels(side, side, std::move(px), "Noisy");
+  return eng::Sprite::Create(texture, eng::Rect(0, 0, float(side), float(side)), {0.5f, 0.5f}, 100,
+                             "Noisy", {border, border, border, border});
+}
+
 TEST_F(SlicedImageTest, CornersKeepTheirSizeAndTexelsAtAnySize) {
-  auto sprite = eng::RoundedRectSprite::Create(20, 4, eng::Color::White(), eng::Color::Black());
+  for (const bool rounded : {true, false}) {
+    SCOPED_TRACE(rounded ? "rounded rectangle (plain middle)" : "patterned texture");
+    Check(rounded ? eng::RoundedRectSprite::Create(20, 4, eng::Color::White(), eng::Color::Black())
+                  : NoisySprite(44, 21),
+          rounded);
+  }
+}
+
+void SlicedImageTest::Check(const std::shared_ptr<eng::Sprite>& sprite, bool plainMiddle) {
   const float b = sprite->Border().left;
   const float side = sprite->GetRect().width;
   ASSERT_EQ(b, 21);
@@ -67,10 +85,22 @@ TEST_F(SlicedImageTest, CornersKeepTheirSizeAndTexelsAtAnySize) {
     EXPECT_NEAR(bottomLeft.uv[2].x, b / side, 1e-5f);
     EXPECT_NEAR(bottomLeft.uv[2].y, b / side, 1e-5f);
     EXPECT_NEAR(topRight.uv[0].x, 1 - b / side, 1e-5f);
-    // Nothing is drawn outside the rectangle.
-    float area = 0;
-    for (const auto& q : quads) area += Size(q).x * Size(q).y;
+    // The pieces tile the rectangle: nothing outside, nothing twice. A plain middle (and the
+    // plain inner part of the edge strips) is drawn untextured in the fill colour.
+    float area = 0, plainArea = 0;
+    for (const auto& q : quads) {
+      area += Size(q).x * Size(q).y;
+      if (q.texture == 0) {
+        plainArea += Size(q).x * Size(q).y;
+        EXPECT_EQ(q.color, eng::Color::White());
+      }
+    }
     EXPECT_NEAR(area, c.size.x * c.size.y, 0.5f);
+    if (!plainMiddle) {
+      EXPECT_EQ(plainArea, 0);
+    } else if (c.size.x >= 2 * b && c.size.y >= 2 * b) {
+      EXPECT_GE(plainArea, (c.size.x - 2 * b) * (c.size.y - 2 * b));
+    }
     GetScene().DestroyImmediate(box);
   }
 }
