@@ -135,10 +135,12 @@ void BuildPools(eng::Scene& scene, const GameRootOptions& options, GameRoot& roo
       {"PlayerCharacter", wrap("PlayerCharacter", std::move(player)), options.playerUnitCount},
       {"EnemyCharacter", wrap("EnemyCharacter", std::move(enemy)), options.enemyUnitCount}};
   if (options.battleViews) {
-    pools.push_back(
-        {"BulletTracer", wrap("BulletTracer", &BattleViewTemplates::MakeBulletTracer), 4});
-    pools.push_back({"HitImpact", wrap("HitImpact", &BattleViewTemplates::MakeHitImpact), 4});
-    pools.push_back({"DamageText", wrap("DamageText", &BattleViewTemplates::MakeDamageText), 8});
+    pools.push_back({"BulletTracer", wrap("BulletTracer", &BattleViewTemplates::MakeBulletTracer),
+                     options.bulletTracerCount});
+    pools.push_back({"HitImpact", wrap("HitImpact", &BattleViewTemplates::MakeHitImpact),
+                     options.hitImpactCount});
+    pools.push_back({"DamageText", wrap("DamageText", &BattleViewTemplates::MakeDamageText),
+                     options.damageTextCount});
   }
   root.pools = &scene.CreateObject("Pools").AddComponent<ObjPools>(std::move(pools));
 }

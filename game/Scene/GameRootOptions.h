@@ -49,6 +49,10 @@ struct GameRootOptions {
   std::shared_ptr<const CharacterStatTemplateSO> enemyUnitTemplate{};
   int playerUnitCount = 4;
   int enemyUnitCount = 6;
+  // Copies each view pool makes when the scene loads (they grow on demand).
+  int bulletTracerCount = 4;
+  int hitImpactCount = 4;
+  int damageTextCount = 8;
   // Wraps every pool's factory (tests count the copies made).
   std::function<ObjPools::Template(const std::string& tag, ObjPools::Template factory)>
       wrapPoolTemplate{};

@@ -91,8 +91,12 @@ class BattleFlowWorld {
     }
 
     caster = std::make_shared<CountingSkillCaster>();
-    game::GameRootOptions options{
-        .assets = &db, .ui = false, .audio = false, .resources = false, .inventory = false};
+    game::GameRootOptions options{.assets = &db,
+                                  .ui = false,
+                                  .audio = false,
+                                  .resources = false,
+                                  .inventory = false,
+                                  .base = false};
     options.playerUnitTemplate = playerUnitTemplate;
     options.enemyUnitTemplate = enemyUnitTemplate;
     options.skillCaster = caster;

@@ -42,6 +42,7 @@ class BattleBenchScene {
                                   .resources = false,
                                   .enemies = false,
                                   .inventory = false,
+                                  .base = false,
                                   .battleViews = false};
     options.playerUnit = options.enemyUnit = factory;
     options.enemyUnitCount = enemyUnits;

@@ -91,6 +91,7 @@ class BattleWorld : public EngineFixture {
                                   .resources = false,
                                   .enemies = false,
                                   .inventory = false,
+                                  .base = false,
                                   .battleGridOrigin = false,
                                   .battleViews = false};
     options.playerUnit = options.enemyUnit = UnitFactory();

@@ -5,11 +5,10 @@
 #include "game/Battle/Views/BattleShootView.h"
 #include "game/Battle/Views/BattleUnitMotion.h"
 #include "game/Battle/Views/BattleUnitViews.h"
-#include "game/Battle/Views/BattleViewTemplates.h"
 #include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Inventory/EquipmentData.h"
-#include "game/Skills/PrimarySkillCaster.h"
+#include "game/Scene/GameRoot.h"
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"
@@ -26,15 +25,20 @@ class BattleViewsTest : public ViewWorld {
     auto factory = [this](eng::Scene& s, eng::Transform* p) {
       return &views_test::BuildUnit(s, p, unitTemplate);
     };
-    AddPools({{"PlayerCharacter", factory, 2},
-              {"EnemyCharacter", factory, 2},
-              {"BulletTracer", &game::BattleViewTemplates::MakeBulletTracer, 2},
-              {"HitImpact", &game::BattleViewTemplates::MakeHitImpact, 2},
-              {"DamageText", &game::BattleViewTemplates::MakeDamageText, 4}});
-    roster = &GetScene().CreateObject("Roster").AddComponent<game::PlayerManager>();
-    auto& grid = GetScene().CreateObject("Grid");
-    manager = &GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
-    manager->battleGridOrigin = eng::Ref<eng::Transform>(&grid.GetTransform());
+    game::GameRootOptions options{.ui = false,
+                                  .audio = false,
+                                  .resources = false,
+                                  .enemies = false,
+                                  .inventory = false,
+                                  .base = false};
+    options.playerUnit = options.enemyUnit = factory;
+    options.playerUnitCount = options.enemyUnitCount = 2;
+    options.bulletTracerCount = options.hitImpactCount = 2;
+    options.damageTextCount = 4;
+    const game::GameRoot root = game::GameRoot::Build(GetScene(), options);
+    pools = root.pools;
+    roster = root.roster;
+    manager = root.battle;
     manager->settings.playerStartColumn = 0;
     manager->settings.enemyStartColumn = 3;
     manager->settings.verboseLog = false;
@@ -42,7 +46,6 @@ class BattleViewsTest : public ViewWorld {
       outcome = o;
       endedAt = eng::Time::Now();
     });
-    game::BattleUnitViews::Register(*manager);
   }
 
   void Prepare(float playerAttack, float enemyHealth) {
