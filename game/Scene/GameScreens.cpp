@@ -44,6 +44,30 @@ using Role = UITheme::TextRole;
 
 eng::GameObject& LayerOf(GameRoot& root, const char* name) { return *root.canvas->FindChild(name); }
 
+// The menu's live buttons in their order, three to a row from the top of its bar.
+void LayOutMenu(MainMenuPanel& menu, const UITheme& t) {
+  const float touch = t.minTouchTarget * 1.15f;
+  const float pad = t.padding;
+  const int columns = 3;
+  const float width = (1080 - 2 * pad - (columns - 1) * t.spacing) / columns;
+  int i = 0;
+  for (eng::Ref<eng::Button>* ref :
+       {&menu.mapsButton, &menu.inventoryButton, &menu.warehouseButton, &menu.teamButton,
+        &menu.characterButton, &menu.recruitButton, &menu.blackMarketButton, &menu.buildingButton,
+        &menu.settingsButton}) {
+    eng::Button* button = ref->Get();
+    if (!button || !button->GetGameObject().ActiveSelf()) continue;
+    UIKit::PlaceTopLeft(
+        button->GetGameObject(),
+        {pad + (i % columns) * (width + t.spacing), pad + (i / columns) * (touch + t.spacing)},
+        {width, touch});
+    ++i;
+  }
+  const int rows = (i + columns - 1) / columns;
+  menu.GetGameObject().GetTransformAs<eng::RectTransform>()->SetSizeDelta(
+      {0, rows * touch + (rows - 1) * t.spacing + 2 * pad});
+}
+
 }  // namespace
 
 NotificationPanel& GameScreens::BuildToasts(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
@@ -151,7 +175,7 @@ SettingsPanel& GameScreens::BuildSettings(eng::Scene& scene, UIKit& kit, eng::Ga
   const UITheme& t = kit.Theme();
   const float pad = t.padding;
   const float touch = t.minTouchTarget;
-  const eng::Vector2 size{900, 1180};
+  const eng::Vector2 size{900, 1440};
   eng::GameObject& root = scene.CreateUIObject("SettingsPanel", layer);
   UIKit::PlaceCentered(root, {0, 0}, size);
   auto& card = kit.Panel(root, "Card");
@@ -167,7 +191,7 @@ SettingsPanel& GameScreens::BuildSettings(eng::Scene& scene, UIKit& kit, eng::Ga
   auto& panel = root.AddComponent<SettingsPanel>();
   panel.titleText = &title;
   panel.statusText = &status;
-  float y = pad + 4.4f * touch + 2 * t.spacing;
+  float y = pad + 5.4f * touch + 2 * t.spacing;
   const auto row = [&](const char* name, const char* label,
                        UIKit::ButtonStyle style) -> eng::Button& {
     eng::Button& b = kit.Button(c, name, label, style);
@@ -271,6 +295,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
        {&menu.teamButton, &menu.recruitButton, &menu.characterButton, &menu.warehouseButton,
         &menu.mapsButton})
     if (eng::Button* b = unbuilt->Get()) b->GetGameObject().SetActive(false);
+  LayOutMenu(menu, kit.Theme());
 
   if (root.login) {
     built.login->loginService = root.login;

@@ -39,7 +39,7 @@ int GalleryPicture::CountNear(int left, int top, int w, int h, eng::Color color,
   return count;
 }
 
-GalleryFixture::GalleryFixture() {
+GalleryFixture::GalleryFixture(SceneKind kind) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   eng::SdlBackendOptions options;
@@ -55,7 +55,11 @@ GalleryFixture::GalleryFixture() {
   game::RegisterGameAssetTypes(assets_);
   std::string error;
   if (!assets_.LoadFolder(eng::Paths::DataPath(), &error)) ADD_FAILURE() << error;
-  game::GameScene::BuildMain(engine_->GetScene(), assets_, backend_->IconGlyphs());
+  if (kind == SceneKind::WholeGame) {
+    screens_ = game::GameScene::BuildGame(engine_->GetScene(), assets_, backend_->IconGlyphs());
+  } else {
+    game::GameScene::BuildMain(engine_->GetScene(), assets_, backend_->IconGlyphs());
+  }
   host_ = engine_->GetScene().FindFirst<game::UIKitHost>(true);
   if (!host_) ADD_FAILURE() << "the composition root built no UI kit";
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/render/IconCache.h"
+#include "game/Scene/GameScreens.h"
 #include "game/UI/UIKit.h"
 #include "game/UI/UIKitHost.h"
 #include "game/UI/UITheme.h"
@@ -46,7 +47,10 @@ class GalleryPicture {
 
 class GalleryFixture : public ::testing::Test {
  protected:
-  GalleryFixture();
+  // What the scene holds: the game's services only (each test builds its screen), or the whole
+  // game as squad starts it (every screen, at the sign-in page).
+  enum class SceneKind { Services, WholeGame };
+  explicit GalleryFixture(SceneKind kind = SceneKind::Services);
   ~GalleryFixture() override;
   void SetUp() override;
 
@@ -74,6 +78,7 @@ class GalleryFixture : public ::testing::Test {
   static std::string GalleryFolder();
 
   eng::LogCapture log_;
+  game::GameScreens::Built screens_;  // the whole game's screens (SceneKind::WholeGame)
 
  private:
   eng::AssetDatabase assets_;  // the authored data/ the scene's services read; outlives the scene

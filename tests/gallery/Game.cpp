@@ -1,0 +1,67 @@
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/io/Paths.h"
+#include "engine/io/TempFolder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "gallery/GalleryFixture.h"
+#include "game/SaveSystem/SaveIdentityHelper.h"
+#include "game/UI/Login/LoginHomePage.h"
+#include "game/UI/MainMenuPanel.h"
+#include "game/UI/SettingsPanel.h"
+
+namespace {
+
+// The game as squad starts it: the sign-in page, the base after signing in, and settings.
+class GamePictures : public GalleryFixture {
+ protected:
+  GamePictures() : GalleryFixture(SceneKind::WholeGame) {}
+  void SetUp() override {
+    GalleryFixture::SetUp();
+    eng::Paths::SetPersistentDataPath(folder.Path());
+    game::SaveIdentityHelper::ClearCurrentAccount();
+  }
+  void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
+
+  // Taps a visible button by name, as a finger would (y from the top).
+  void TapButton(const std::string& name) {
+    for (auto* button : GetScene().FindAll<eng::Button>()) {
+      if (button->GetGameObject().Name() != name || !button->GetGameObject().ActiveInHierarchy())
+        continue;
+      const auto c =
+          button->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+      const float x = (c[0].x + c[2].x) / 2;
+      const float y = 1920.f - (c[0].y + c[2].y) / 2;
+      Press(x, y);
+      GetEngine().StepFrames(2);
+      Release(x, y);
+      GetEngine().StepFrames(10);
+      return;
+    }
+    ADD_FAILURE() << "no visible button " << name;
+  }
+
+  io_test::TempFolder folder;
+};
+
+TEST_F(GamePictures, SignInThenTheBaseThenSettings) {
+  const GalleryPicture signIn = Capture("game_sign_in");
+  EXPECT_GT(signIn.CountNear(140, 1320, 800, 130, Theme().palette.accent, 0.08f), 20000)
+      << "the store button";
+
+  TapButton("ZelvButton");
+  ASSERT_FALSE(screens_.login->GetGameObject().ActiveInHierarchy());
+  screens_.menu->enterDuration = 0.f;
+  const GalleryPicture base = Capture("game_main_menu");
+  EXPECT_GT(base.CountNear(0, 1400, 1080, 520, Theme().palette.panel, 0.05f), 50000)
+      << "the menu bar";
+
+  screens_.settings->enterDuration = 0.f;
+  TapButton("SettingsButton");
+  const GalleryPicture settings = Capture("game_settings");
+  EXPECT_GT(settings.CountNear(90, 370, 900, 1180, Theme().palette.panel, 0.05f), 100000)
+      << "the settings card";
+}
+
+}  // namespace
