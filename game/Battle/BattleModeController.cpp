@@ -11,7 +11,10 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapController.h"
+#include "game/UI/BattleResultPanel.h"
+#include "game/UI/BattleResultPanelContext.h"
 #include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
 
@@ -48,8 +51,8 @@ void BattleModeController::Start() {
 
 void BattleModeController::BuildManagedPanels() {
   std::vector<UIPanel*> panels;
-  for (const auto* ref :
-       {&mainMenuPanel, &resourcePanel, &mapPanel, &battleHudPanel, &battleResultPanel})
+  for (const auto* ref : {&mainMenuPanel, &resourcePanel, &mapPanel, &mapDescPanel, &battleHudPanel,
+                          &battleResultPanel})
     AddPanel(panels, ref->Get());
   for (const auto* list : {&mainMenuModePanels, &mapModePanels, &battleModePanels})
     for (const auto& ref : *list) AddPanel(panels, ref.Get());
@@ -139,6 +142,45 @@ void BattleModeController::ExitToMainMenu() {
   }
   mapTimeoutResultPending_ = false;
   SetMode(SceneMode::MainMenu);
+}
+
+void BattleModeController::EnterMapFromDesc(const std::string& mapId) {
+  EnterMap(mapId);
+  if (UIPanel* panel = mapPanel.Get()) panel->Close();
+  if (UIPanel* panel = mapDescPanel.Get()) panel->Close();
+}
+
+void BattleModeController::HandleMapTimeExpired() {
+  if (mapTimeoutResultPending_) return;
+  mapTimeoutResultPending_ = true;
+  shouldReturnToMapAfterResultClose_ = false;
+  returnMapNodeId_.clear();
+  if (MapController* map = mapController.Get()) map->EnterResultResolutionState();
+  if (BattleManager* battle = battleManager.Get();
+      battle && (battle->IsBattleRunning() || battle->IsBattlePrepared()))
+    battle->StopBattle();
+  UIManager* ui = UIManager::Instance();
+  if (!battleResultPanel || !ui) {
+    ConfirmMapTimeoutFailure();
+    return;
+  }
+  BattleResultPanelContext context;
+  context.outcome = BattleOutcome::EnemyWin;
+  context.overrideText = "超时失败\n背包中的物品已全部丢失";
+  context.confirmButtonText = "确认";
+  context.showBackToMainMenuButton = false;
+  eng::Ref<BattleModeController> self(this);
+  context.confirmAction = [self] {
+    if (auto* controller = self.Get()) controller->ConfirmMapTimeoutFailure();
+  };
+  ui->Open(typeid(*battleResultPanel.Get()), PanelContext(context), true);
+}
+
+void BattleModeController::ConfirmMapTimeoutFailure() {
+  if (InventoryManager* inventory = InventoryManager::Instance()) inventory->ClearBagInventory();
+  RecoverSeriouslyInjuredPartyForBaseReturn();
+  mapTimeoutResultPending_ = false;
+  ExitToMainMenu();
 }
 
 void BattleModeController::ExitToMainMenuAfterBattleFailure() {

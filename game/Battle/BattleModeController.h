@@ -35,6 +35,7 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   eng::Ref<UIPanel> mainMenuPanel;
   eng::Ref<UIPanel> resourcePanel;
   eng::Ref<UIPanel> mapPanel;
+  eng::Ref<UIPanel> mapDescPanel;
   eng::Ref<UIPanel> battleHudPanel;
   eng::Ref<UIPanel> battleResultPanel;
   std::vector<eng::Ref<UIPanel>> mainMenuModePanels;
@@ -46,6 +47,8 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   bool IsInBattleMode() const { return currentMode_ == SceneMode::Battle; }
   bool IsInMapMode() const { return currentMode_ == SceneMode::Map; }
   bool HasMapMode() const { return static_cast<bool>(mapRoot); }
+  MapController* GetMapController() const { return mapController.Get(); }
+  bool IsMapTimeoutResultPending() const { return mapTimeoutResultPending_; }
 
   void SetMode(SceneMode mode);
   // Enters a map by id (blank: the default map); without a map root, a battle instead. A map
@@ -57,6 +60,13 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   // flow), else nothing.
   void HandleBattleResultPanelClosed();
   void ExitToMainMenu();
+  // From the map description: enters the map, then closes the maps and description panels.
+  void EnterMapFromDesc(const std::string& mapId);
+  // The countdown ran out: once until confirmed, the run resolves, a battle stops and the
+  // time-out result asks for confirmation (confirmed at once without a result panel).
+  void HandleMapTimeExpired();
+  // The bag is lost, the injured recover, back to the base.
+  void ConfirmMapTimeoutFailure();
   void ExitToMainMenuAfterBattleFailure();
   // Party members seriously injured, dead or at 0 health get a share of their maximum health.
   void RecoverSeriouslyInjuredPartyForBaseReturn();

@@ -1,5 +1,7 @@
 #include "game/Maps/MapActionRuleSO.h"
 
+#include <string>
+
 #include "engine/io/AssetReader.h"
 #include "engine/io/AssetResolver.h"
 
@@ -27,10 +29,17 @@ void MapActionRuleSO::Read(const eng::Json& /*json*/, eng::AssetReader& reader) 
   reader.Read("normalLevelOffsetRange", normalLevelOffsetRange);
   reader.Read("eliteLevelOffsetRange", eliteLevelOffsetRange);
   reader.Read("bossLevelOffsetRange", bossLevelOffsetRange);
+  reader.Read("searchDropTable", searchDropTable);
+  reader.Read("searchDropCountRange", searchDropCountRange);
+  for (int32_t end : {searchDropCountRange.x, searchDropCountRange.y})
+    if (end < 0 || end > kMaxSearchDropCount)
+      reader.Warn("searchDropCountRange",
+                  "outside 0.." + std::to_string(kMaxSearchDropCount) + ", clamped");
 }
 
 void MapActionRuleSO::Resolve(eng::AssetResolver& resolver) {
   resolver.Resolve(enemyPool, "enemyPool");
+  resolver.Resolve(searchDropTable, "searchDropTable");
 }
 
 }  // namespace game

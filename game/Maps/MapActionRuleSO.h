@@ -8,6 +8,7 @@
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Maps/MapDropTableSO.h"
 #include "game/Maps/MapEnemySquadQuota.h"
 #include "game/Maps/MapIntRange.h"
 
@@ -32,6 +33,11 @@ class MapActionRuleSO : public eng::Asset {
   MapIntRange normalLevelOffsetRange{0, 0};
   MapIntRange eliteLevelOffsetRange{1, 2};
   MapIntRange bossLevelOffsetRange{2, 4};
+  // What a search finds: the table rolled and how many items a search aims for (inclusive).
+  eng::AssetRef<MapDropTableSO> searchDropTable;
+  MapIntRange searchDropCountRange{1, 3};
+  // Far above any authored count; keeps a typo from making a search roll without end.
+  static constexpr int32_t kMaxSearchDropCount = 64;
 
   int32_t MinEnemySquadPerNode() const { return std::max(0, minEnemySquadPerNode); }
   int32_t MaxEnemySquadPerNode() const {
@@ -44,6 +50,11 @@ class MapActionRuleSO : public eng::Asset {
   MapIntRange NormalLevelOffsetRange() const { return NormalizeRange(normalLevelOffsetRange); }
   MapIntRange EliteLevelOffsetRange() const { return NormalizeRange(eliteLevelOffsetRange); }
   MapIntRange BossLevelOffsetRange() const { return NormalizeRange(bossLevelOffsetRange); }
+  // Ordered, each end within [0, kMaxSearchDropCount].
+  MapIntRange SearchDropCountRange() const {
+    const MapIntRange r = NormalizeRange(searchDropCountRange);
+    return {std::clamp(r.x, 0, kMaxSearchDropCount), std::clamp(r.y, 0, kMaxSearchDropCount)};
+  }
 
   // The pair ordered so that x is the smaller value.
   static MapIntRange NormalizeRange(MapIntRange range) {

@@ -4,6 +4,8 @@
 #include "game/Maps/MapActionRuleSO.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapDefinitionSO.h"
+#include "game/Maps/MapDropTableSO.h"
+#include "game/Maps/RarityTierTableSO.h"
 
 namespace game {
 
@@ -11,6 +13,8 @@ void RegisterMapAssetTypes() {
   eng::AssetDatabase::RegisterType<MapDefinitionSO>("MapDefinitionSO");
   eng::AssetDatabase::RegisterType<MapActionRuleSO>("MapActionRuleSO");
   eng::AssetDatabase::RegisterType<MapConfigSO>("MapConfigSO");
+  eng::AssetDatabase::RegisterType<MapDropTableSO>("MapDropTableSO");
+  eng::AssetDatabase::RegisterType<RarityTierTableSO>("RarityTierTableSO");
 }
 
 }  // namespace game

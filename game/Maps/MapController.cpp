@@ -18,12 +18,23 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/Battle/BattleModeController.h"
 #include "game/Characters/EnemyDatabase.h"
+#include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/CollectionBuffService.h"
+#include "game/Inventory/EquipmentData.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
+#include "game/Maps/MapDropTableSO.h"
+#include "game/Maps/MapSearchLootPanelContext.h"
+#include "game/Maps/Views/MapCountdownPanel.h"
+#include "game/Maps/Views/MapNodeSearchLootPanel.h"
 #include "game/UI/UIManager.h"
-#include "game/UI/UIPanel.h"
 
 namespace game {
 
@@ -142,6 +153,7 @@ void MapController::OnDisable() {
   // later tap would only be stored as a redirect.
   StopMoveRoutine();
   ResetMapCountdownState();
+  ClearSearchLootSession();
   isResolvingMapResult_ = false;
   isDraggingMap_ = false;
   pointerStartedOverUi_ = false;
@@ -149,6 +161,7 @@ void MapController::OnDisable() {
 }
 
 void MapController::Update() {
+  HandleMapCountdownUpdate();
   HandleEnemyAmbushStayCheck();
   HandleMapDragInput();
 }
@@ -278,6 +291,7 @@ void MapController::ClearRuntimeViews() {
 }
 
 void MapController::ClearRuntimeState() {
+  searchLootByActionKey_.clear();
   nodeOrder_.clear();
   nodeById_.clear();
   adjacency_.clear();
@@ -569,31 +583,351 @@ void MapController::EnterResultResolutionState() {
   if (auto* loot = searchLootPanel.Get()) loot->Close();
 }
 
-// Search loot records come with the search panels; until then a search opens nothing and no
-// search counts as opened.
+// ---------------------------------------------------------------- search loot
+
+namespace {
+
+constexpr const char* kEncounterLootPayloadPrefix = "encounterLoot:";
+constexpr const char* kEncounterLootKeyMarker = "|encounterLoot|";
+constexpr int kDefaultLootGridWidth = 8;
+constexpr int kDefaultLootGridHeight = 6;
+constexpr int kTypedExtraDropRetries = 32;
+
+const CollectionBuffSnapshot* CurrentCollectionSnapshot() {
+  const auto* service = CollectionBuffService::Instance();
+  return service ? service->CurrentSnapshot() : nullptr;
+}
+
+}  // namespace
+
+std::string MapController::BuildSearchActionKey(const std::string& nodeId,
+                                                const MapNodeActionConfig* action) const {
+  const std::string map = eng::Text::IsBlank(currentMapId_) ? "map" : currentMapId_;
+  const std::string node = eng::Text::IsBlank(nodeId) ? "node" : nodeId;
+  const std::string payload = action ? action->payload : std::string();
+  const std::string base = map + "|" + node;
+  if (eng::Text::IsBlank(payload)) return base + "|search";
+  const std::string prefix = kEncounterLootPayloadPrefix;
+  if (payload.compare(0, prefix.size(), prefix) == 0)
+    return base + kEncounterLootKeyMarker + payload.substr(prefix.size());
+  return base + "|search|" + payload;
+}
+
+bool MapController::HasSearchActionOpened(const std::string& nodeId,
+                                          const MapNodeActionConfig& action) const {
+  return searchLootByActionKey_.count(BuildSearchActionKey(nodeId, &action)) > 0;
+}
+
 void MapController::HandleSearchAction(const std::string& nodeId,
                                        const MapNodeActionConfig& action) {
-  Trace("[MapController] Search requested @ " + nodeId + " payload=" + action.payload);
+  if (isResolvingMapResult_) return;
+  MapNodeSearchLootPanel* panel = searchLootPanel.Get();
+  if (!panel) {
+    if (verboseLog)
+      eng::Log::Warning("[MapController] Search clicked but searchLootPanel is not assigned.");
+    return;
+  }
+  const std::string key = BuildSearchActionKey(nodeId, &action);
+  SearchRecord record = GetOrCreateSearchRecord(key, nodeId);
+  if (!record) return;
+  SyncSearchEntryPickedFlags(record.get());
+  MapSearchLootPanelContext context;
+  for (const auto& entry : record->entries)
+    if (entry.itemData)
+      context.entries.push_back({entry.entryId, entry.itemData, entry.itemRuntime, entry.picked});
+  context.gridData = record->gridData;
+  context.skipRevealAnimation = record->revealedOnce;
+  eng::Ref<MapController> self(this);
+  context.onRevealFinished = [self, key] {
+    if (auto* controller = self.Get()) controller->MarkSearchRecordRevealed(key);
+  };
+  // Held by ownership: the record may already be dropped by a new map when the panel closes.
+  context.onPanelClosed = [record] { SyncSearchEntryPickedFlags(record.get()); };
+  panel->ShowDrops(context);
 }
 
-bool MapController::HasSearchActionOpened(const std::string& /*nodeId*/,
-                                          const MapNodeActionConfig& /*action*/) const {
-  return false;
+MapController::SearchRecord MapController::GetOrCreateSearchRecord(const std::string& actionKey,
+                                                                   const std::string& nodeId) {
+  if (eng::Text::IsBlank(actionKey)) return nullptr;
+  if (auto it = searchLootByActionKey_.find(actionKey); it != searchLootByActionKey_.end())
+    return it->second;
+  std::vector<std::shared_ptr<ItemData>> drops = RollSearchDrops(nodeId);
+  AppendEncounterCollectionBonusDrops(actionKey, drops);
+  int width = kDefaultLootGridWidth;
+  int height = kDefaultLootGridHeight;
+  if (auto* panel = searchLootPanel.Get()) {
+    int w = 0, h = 0;
+    if (panel->TryGetLootGridSize(w, h)) {
+      width = w;
+      height = h;
+    }
+  }
+  auto record = std::make_shared<MapSearchLootRecordRuntime>();
+  record->actionKey = actionKey;
+  record->gridData = std::make_shared<InventoryGridData>(width, height);
+  for (size_t i = 0; i < drops.size(); ++i) {
+    if (!drops[i]) continue;
+    std::shared_ptr<ItemRuntime> runtime = CreateSearchRuntime(drops[i]);
+    if (!runtime) continue;
+    const std::optional<GridCell> spot = record->gridData->FindSpaceForObject(runtime);
+    // An item that does not fit is left out; the numbering keeps its gap.
+    if (!spot) continue;
+    auto placed = std::make_shared<InventoryItemData>();
+    placed->itemRuntime = runtime;
+    placed->rotated = runtime->Rotated();
+    if (!record->gridData->AddItemData(placed, spot->x, spot->y)) continue;
+    record->entries.push_back(
+        {actionKey + "|item|" + std::to_string(i), drops[i], std::move(runtime), false});
+  }
+  searchLootByActionKey_[actionKey] = record;
+  return record;
 }
 
-// The countdown display and its per-frame step come with the countdown; the run keeps the
-// state the ambush rules read.
+std::vector<std::shared_ptr<ItemData>> MapController::RollSearchDrops(
+    const std::string& nodeId) const {
+  std::vector<std::shared_ptr<ItemData>> drops;
+  const MapDropTableSO* table =
+      activeActionRule_ ? activeActionRule_->searchDropTable.get().get() : nullptr;
+  if (!table) {
+    if (verboseLog)
+      eng::Log::Warning(
+          "[MapController] Search drop skipped: action rule or search drop table is missing. "
+          "nodeId=" +
+          nodeId);
+    return drops;
+  }
+  const MapIntRange range = activeActionRule_->SearchDropCountRange();
+  const int target = eng::Random::Range(range.x, range.y + 1);
+  if (target <= 0) return drops;
+  const int attemptLimit = std::max(8, 8 * target);
+  const int luck = GetEffectiveSearchLuckTierOffset();
+  const auto* snapshot = CurrentCollectionSnapshot();
+  const float extraChance = std::max(0.f, snapshot ? snapshot->searchExtraDropChance : 0.f);
+  // Nothing unlocks during a search: one scan serves every roll.
+  const MapDropTableSO::Candidates candidates = table->CollectUnlocked();
+  int attempts = 0;
+  std::shared_ptr<ItemData> item;
+  Rarity rarity = Rarity::Common;
+  drops.reserve(static_cast<size_t>(target) + 1);
+  while (static_cast<int>(drops.size()) < target && attempts < attemptLimit) {
+    ++attempts;
+    if (table->TryRollDrop(candidates, luck, item, rarity)) drops.push_back(item);
+  }
+  if (extraChance > 0.f && eng::Random::Value() < extraChance) {
+    for (int i = 0; i < attemptLimit; ++i) {
+      ++attempts;
+      if (table->TryRollDrop(candidates, luck, item, rarity)) {
+        drops.push_back(item);
+        break;
+      }
+    }
+  }
+  Trace("[MapController] Search drop result @ " + nodeId + ": target=" + std::to_string(target) +
+        ", rolled=" + std::to_string(drops.size()) + ", attempts=" + std::to_string(attempts));
+  return drops;
+}
+
+bool MapController::TryExtractEncounterLootEncounterId(const std::string& actionKey,
+                                                       std::string& encounterId) {
+  encounterId.clear();
+  const auto at = actionKey.find(kEncounterLootKeyMarker);
+  if (at == std::string::npos) return false;
+  encounterId = actionKey.substr(at + std::char_traits<char>::length(kEncounterLootKeyMarker));
+  if (eng::Text::IsBlank(encounterId)) {
+    encounterId.clear();
+    return false;
+  }
+  return true;
+}
+
+void MapController::AppendEncounterCollectionBonusDrops(
+    const std::string& actionKey, std::vector<std::shared_ptr<ItemData>>& drops) const {
+  const auto* snapshot = CurrentCollectionSnapshot();
+  if (!snapshot) return;
+  if (snapshot->extraEquipmentDropPerKill <= 0 && snapshot->extraConsumableDropPerKill <= 0) return;
+  std::string encounterId;
+  if (!TryExtractEncounterLootEncounterId(actionKey, encounterId)) return;
+  std::shared_ptr<MapNodeEncounterRuntime> encounter;
+  if (!TryGetEncounter(encounterId, encounter)) return;
+  const int luck = GetEffectiveSearchLuckTierOffset();
+  AppendExtraEncounterDropsByType(drops, ItemType::Equipment, snapshot->extraEquipmentDropPerKill,
+                                  luck);
+  AppendExtraEncounterDropsByType(drops, ItemType::Consumable, snapshot->extraConsumableDropPerKill,
+                                  luck);
+}
+
+void MapController::AppendExtraEncounterDropsByType(std::vector<std::shared_ptr<ItemData>>& drops,
+                                                    ItemType itemType, int extraDropCount,
+                                                    int effectiveLuckTierOffset) const {
+  for (int i = 0; i < extraDropCount; ++i) {
+    std::shared_ptr<ItemData> item;
+    if (TryRollExtraDropByType(itemType, effectiveLuckTierOffset, item)) drops.push_back(item);
+  }
+}
+
+bool MapController::TryRollExtraDropByType(ItemType targetItemType, int effectiveLuckTierOffset,
+                                           std::shared_ptr<ItemData>& droppedItem) const {
+  droppedItem = nullptr;
+  const MapDropTableSO* table =
+      activeActionRule_ ? activeActionRule_->searchDropTable.get().get() : nullptr;
+  if (table) {
+    const MapDropTableSO::Candidates candidates = table->CollectUnlocked();
+    std::shared_ptr<ItemData> item;
+    Rarity rarity = Rarity::Common;
+    for (int i = 0; i < kTypedExtraDropRetries; ++i)
+      if (table->TryRollDrop(candidates, effectiveLuckTierOffset, item, rarity) && item &&
+          item->itemType == targetItemType && table->IsUnlocked(*item)) {
+        droppedItem = item;
+        return true;
+      }
+  }
+  const InventoryManager* inventory = InventoryManager::Instance();
+  if (!inventory) return false;
+  std::vector<const std::shared_ptr<ItemData>*> candidates;
+  for (const auto& item : inventory->GetAllItemDefinitions())
+    if (item && item->itemType == targetItemType &&
+        MapDropTableSO::IsItemUnlocked(*item, table ? table->unlockGate : nullptr))
+      candidates.push_back(&item);
+  if (candidates.empty()) return false;
+  droppedItem =
+      *candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
+  return true;
+}
+
+int MapController::GetEffectiveSearchLuckTierOffset() const {
+  const auto* snapshot = CurrentCollectionSnapshot();
+  return searchLuckTierOffset + (snapshot ? snapshot->dropRarityTierOffset : 0);
+}
+
+std::shared_ptr<ItemRuntime> MapController::CreateSearchRuntime(
+    const std::shared_ptr<ItemData>& data) {
+  if (!data) return nullptr;
+  if (const InventoryManager* inventory = InventoryManager::Instance())
+    return inventory->CreateRuntimeForDrop(data);
+  if (auto equipment = std::dynamic_pointer_cast<EquipmentData>(data))
+    return std::make_shared<EquipItemRuntime>(std::move(equipment), 1);
+  return std::make_shared<ItemRuntime>(data, 1);
+}
+
+void MapController::SyncSearchEntryPickedFlags(MapSearchLootRecordRuntime* record) {
+  if (!record) return;
+  std::unordered_set<const ItemRuntime*> inGrid;
+  if (record->gridData)
+    for (const auto& placed : record->gridData->Items())
+      if (placed && placed->itemRuntime) inGrid.insert(placed->itemRuntime.get());
+  for (auto& entry : record->entries)
+    entry.picked = !entry.itemRuntime || inGrid.count(entry.itemRuntime.get()) == 0;
+}
+
+void MapController::MarkSearchRecordRevealed(const std::string& actionKey) {
+  if (auto it = searchLootByActionKey_.find(actionKey); it != searchLootByActionKey_.end())
+    it->second->revealedOnce = true;
+}
+
+void MapController::ClearSearchLootSession() { searchLootByActionKey_.clear(); }
+
+// ---------------------------------------------------------------- countdown
+
+namespace {
+constexpr const char* kCountdownCanvasName = "MapCountdownCanvas_Auto";
+constexpr const char* kCountdownPanelName = "MapCountdownPanel_Auto";
+constexpr int kCountdownCanvasSortOrder = 200;
+}  // namespace
+
+float MapController::GetEffectiveMapTimeLimitSeconds() const {
+  if (!activeMapDefinition_ || activeMapDefinition_->timeLimitSeconds <= 0) return 0.f;
+  float limit = static_cast<float>(activeMapDefinition_->timeLimitSeconds);
+  if (const auto* snapshot = CurrentCollectionSnapshot())
+    limit *= 1.f + snapshot->mapExplorationTimePercent;
+  // A bonus of -100 % or worse (or a broken sum) must not turn a timed map into an untimed one.
+  return limit >= 1.f ? limit : 1.f;
+}
+
 void MapController::InitializeMapCountdown() {
-  const int32_t limit = activeMapDefinition_ ? activeMapDefinition_->timeLimitSeconds : 0;
-  hasActiveTimeLimit_ = limit > 0;
-  remainingTimeSeconds_ = hasActiveTimeLimit_ ? static_cast<float>(limit) : 0.f;
   mapTimeExpired_ = false;
+  remainingTimeSeconds_ = GetEffectiveMapTimeLimitSeconds();
+  hasActiveTimeLimit_ = remainingTimeSeconds_ > 0.f;
+  if (hasActiveTimeLimit_ || countdownPanel) EnsureCountdownUI();
+  SetMapCountdownVisible(hasActiveTimeLimit_);
+  RefreshMapCountdownText();
+}
+
+void MapController::HandleMapCountdownUpdate() {
+  if (isResolvingMapResult_ || !hasActiveTimeLimit_ || mapTimeExpired_) return;
+  remainingTimeSeconds_ = std::max(0.f, remainingTimeSeconds_ - eng::Time::DeltaTime());
+  RefreshMapCountdownText();
+  if (remainingTimeSeconds_ <= 0.f) HandleMapTimeExpired();
+}
+
+void MapController::RefreshMapCountdownText() {
+  auto* panel = countdownPanel.Get();
+  if (!panel) return;
+  const int seconds = static_cast<int>(std::ceil(std::max(0.f, remainingTimeSeconds_)));
+  panel->SetCountdown(countdownPrefix, seconds, countdownNormalColor, countdownDangerColor,
+                      seconds <= 60);
+}
+
+void MapController::HandleMapTimeExpired() {
+  if (mapTimeExpired_) return;
+  hasActiveTimeLimit_ = false;
+  mapTimeExpired_ = true;
+  isResolvingMapResult_ = true;
+  remainingTimeSeconds_ = 0.f;
+  RefreshMapCountdownText();
+  StopMoveRoutine();
+  nodeInputBlocked_ = true;
+  if (auto* panel = actionPanel.Get()) panel->Hide();
+  if (auto* loot = searchLootPanel.Get()) loot->Close();
+  if (BattleModeController::HasInstance()) BattleModeController::Instance()->HandleMapTimeExpired();
+}
+
+void MapController::EnsureCountdownUI() {
+  if (countdownPanel) return;
+  eng::Scene& scene = GetScene();
+  eng::GameObject* canvasObject = nullptr;
+  for (eng::Transform* child : GetTransform().Children())
+    if (child->GetGameObject().Name() == kCountdownCanvasName &&
+        child->GetGameObject().GetTransformAs<eng::RectTransform>()) {
+      canvasObject = &child->GetGameObject();
+      break;
+    }
+  if (!canvasObject) {
+    canvasObject = &scene.CreateUIObject(kCountdownCanvasName, GetGameObject());
+    auto& canvas = canvasObject->AddComponent<eng::Canvas>();
+    canvas.SetRenderMode(eng::RenderMode::ScreenSpaceOverlay);
+    canvas.SetSortingOrder(kCountdownCanvasSortOrder);
+    canvasObject->AddComponent<eng::CanvasScaler>().SetReferenceResolution({1080.f, 1920.f});
+  }
+  eng::GameObject* panelObject = nullptr;
+  for (eng::Transform* child : canvasObject->GetTransform().Children())
+    if (child->GetGameObject().Name() == kCountdownPanelName) {
+      panelObject = &child->GetGameObject();
+      break;
+    }
+  bool applyLayout = false;
+  if (!panelObject) {
+    panelObject = &scene.CreateUIObject(kCountdownPanelName, *canvasObject);
+    panelObject->AddComponent<eng::Image>();
+    applyLayout = true;
+  }
+  MapCountdownPanel* panel = panelObject->GetComponent<MapCountdownPanel>();
+  if (!panel) {
+    panel = &panelObject->AddComponent<MapCountdownPanel>();
+    applyLayout = true;
+  }
+  countdownPanel = panel;
+  if (applyLayout) panel->ApplyDefaultLayoutIfNeeded();
+}
+
+void MapController::SetMapCountdownVisible(bool visible) {
+  if (auto* panel = countdownPanel.Get()) panel->SetVisible(visible);
 }
 
 void MapController::ResetMapCountdownState() {
   remainingTimeSeconds_ = 0.f;
   hasActiveTimeLimit_ = false;
   mapTimeExpired_ = false;
+  SetMapCountdownVisible(false);
 }
 
 // ---------------------------------------------------------------- fog and node states

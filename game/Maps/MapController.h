@@ -25,6 +25,7 @@
 #include "game/Maps/MapNodeViewBase.h"
 #include "game/Maps/MapNodeVisualState.h"
 #include "game/Maps/MapProfile.h"
+#include "game/Maps/MapSearchLootRecordRuntime.h"
 
 namespace eng {
 class Camera;
@@ -38,7 +39,8 @@ namespace game {
 
 class EnemyDatabase;
 class MapConfigSO;
-class UIPanel;
+class MapCountdownPanel;
+class MapNodeSearchLootPanel;
 
 // Runs one expedition on a node map. OpenMap throws the previous run away and builds a new one
 // from a profile: the graph (directed adjacency, first node of an id wins), the start and
@@ -48,8 +50,13 @@ class UIPanel;
 //   arrival marks the node visited, discovers hidden nodes it leads to, updates the fog, fades
 //   the colours, may spring an ambush and rests nodeStopDuration; a tap during a walk redirects
 //   it at the next node;
-// - every frame, in this order: the stay-ambush check, then map dragging (a press that moves
+// - every frame, in this order: the countdown, the stay-ambush check, then map dragging (a press
+// that moves
 //   mapDragThresholdPixels drags the content within the bounds and never counts as a tap);
+// - a Search action rolls its loot once per run into a record (kept by action key until the next
+//   build or a disable) and shows it in the loot panel;
+// - a timed map counts down on scaled time (first step of every frame, also during battles) and
+//   ends the run once when it runs out;
 // - SetNodeInputBlocked stops taps, moves, drags and ambushes; once the run resolves a result
 //   (EnterResultResolutionState) unblocking is refused until the next build.
 // Every random draw (start, evacuation, capacities, squads, levels, ambush rolls) goes through
@@ -98,7 +105,14 @@ class MapController : public eng::Component {
   // Builds one node view under the parent; required for a build.
   NodeViewFactory nodeViewPrefab;
   eng::Ref<MapNodeActionPanelBase> actionPanel;
-  eng::Ref<UIPanel> searchLootPanel;
+  eng::Ref<MapNodeSearchLootPanel> searchLootPanel;
+  // Base luck added to every search roll.
+  int32_t searchLuckTierOffset = 0;
+  // The countdown display; built under the controller on the first timed map when unset.
+  eng::Ref<MapCountdownPanel> countdownPanel;
+  std::string countdownPrefix = "剩余时间: ";
+  eng::Color countdownNormalColor{1, 1, 1, 1};
+  eng::Color countdownDangerColor{1, 0, 0, 1};
   eng::Ref<eng::SpriteRenderer> backgroundRenderer;
   eng::Ref<eng::Transform> teamToken;
   std::shared_ptr<eng::Material> lineMaterial;
@@ -239,7 +253,44 @@ class MapController : public eng::Component {
   void HandleEnemyAmbushStayCheck();
   float EnemyAmbushStayTimer() const { return enemyAmbushStayTimer_; }
 
-  // ---- countdown state read by the ambush rules ----
+  // ---- search loot ----
+  using SearchRecord = std::shared_ptr<MapSearchLootRecordRuntime>;
+  // Opens the loot panel on the action's record, rolling it on the first opening in the run.
+  void HandleSearchAction(const std::string& nodeId, const MapNodeActionConfig& action);
+  std::string BuildSearchActionKey(const std::string& nodeId,
+                                   const MapNodeActionConfig* action) const;
+  bool HasSearchActionOpened(const std::string& nodeId, const MapNodeActionConfig& action) const;
+  // The record of the key, made (rolled and placed) when there is none; null for a blank key.
+  SearchRecord GetOrCreateSearchRecord(const std::string& actionKey, const std::string& nodeId);
+  std::vector<std::shared_ptr<ItemData>> RollSearchDrops(const std::string& nodeId) const;
+  void AppendEncounterCollectionBonusDrops(const std::string& actionKey,
+                                           std::vector<std::shared_ptr<ItemData>>& drops) const;
+  void AppendExtraEncounterDropsByType(std::vector<std::shared_ptr<ItemData>>& drops,
+                                       ItemType itemType, int extraDropCount,
+                                       int effectiveLuckTierOffset) const;
+  bool TryRollExtraDropByType(ItemType targetItemType, int effectiveLuckTierOffset,
+                              std::shared_ptr<ItemData>& droppedItem) const;
+  static bool TryExtractEncounterLootEncounterId(const std::string& actionKey,
+                                                 std::string& encounterId);
+  int GetEffectiveSearchLuckTierOffset() const;
+  static std::shared_ptr<ItemRuntime> CreateSearchRuntime(const std::shared_ptr<ItemData>& data);
+  // Marks every entry whose runtime is no longer in the record's grid as picked (and back).
+  static void SyncSearchEntryPickedFlags(MapSearchLootRecordRuntime* record);
+  void MarkSearchRecordRevealed(const std::string& actionKey);
+  void ClearSearchLootSession();
+  const std::unordered_map<std::string, SearchRecord>& SearchLootByActionKey() const {
+    return searchLootByActionKey_;
+  }
+
+  // ---- countdown ----
+  void InitializeMapCountdown();
+  float GetEffectiveMapTimeLimitSeconds() const;
+  void HandleMapCountdownUpdate();
+  void RefreshMapCountdownText();
+  void HandleMapTimeExpired();
+  void EnsureCountdownUI();
+  void SetMapCountdownVisible(bool visible);
+  void ResetMapCountdownState();
   bool IsMapTimeExpired() const { return mapTimeExpired_; }
   bool HasActiveTimeLimit() const { return hasActiveTimeLimit_; }
   float RemainingTimeSeconds() const { return remainingTimeSeconds_; }
@@ -264,11 +315,6 @@ class MapController : public eng::Component {
   void SelectStartNode();
   void AppendKnownEnemyActions(const std::string& nodeId, MapNodeActionList& actions) const;
   void HandleActionClicked(std::string nodeId, const MapNodeActionConfig& action);
-
-  void InitializeMapCountdown();
-  void ResetMapCountdownState();
-  void HandleSearchAction(const std::string& nodeId, const MapNodeActionConfig& action);
-  bool HasSearchActionOpened(const std::string& nodeId, const MapNodeActionConfig& action) const;
 
   void SubscribeCollectionBuffChanges();
   void UnsubscribeCollectionBuffChanges();
@@ -330,6 +376,8 @@ class MapController : public eng::Component {
   eng::Vector3 mapDragLastWorldPoint_{};
   eng::Bounds mapLocalBounds_{};
   bool hasMapLocalBounds_ = false;
+
+  std::unordered_map<std::string, SearchRecord> searchLootByActionKey_;
 
   // countdown and ambush timers
   float remainingTimeSeconds_ = 0.f;

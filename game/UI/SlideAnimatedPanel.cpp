@@ -56,6 +56,13 @@ void SlideAnimatedPanel::OnOpen(const PanelContext& /*context*/) {
   }
 }
 
+void SlideAnimatedPanel::ShowInPlace() {
+  isClosing_ = false;
+  KillTween(exitTween_);
+  KillTween(enterTween_);
+  if (eng::RectTransform* rect = PanelRect()) rect->SetAnchoredPosition(OpenedPosition(*rect));
+}
+
 void SlideAnimatedPanel::PlayEnter() {
   eng::RectTransform* rect = PanelRect();
   if (!rect) return;

@@ -32,6 +32,9 @@ class SlideAnimatedPanel : public UIPanel {
 
  protected:
   void OnOpen(const PanelContext& context) override;
+  // For panels that open without the entrance: a running slide-out stops without completing the
+  // close, and the panel stands at its opened position (recorded now on the first opening).
+  void ShowInPlace();
   virtual bool UseSlideAnimation() const { return true; }
   virtual eng::Vector2 GetEnterStartPos(eng::Vector2 openedPos, const eng::RectTransform& rect);
   virtual eng::Vector2 GetExitEndPos(eng::Vector2 openedPos, const eng::RectTransform& rect);

@@ -5,12 +5,14 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Sprite.h"
 #include "game/Characters/EnemyDatabaseConfigSO.h"
 #include "game/Maps/MapConfigSO.h"
+#include "game/Maps/MapDropTableSO.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "tests/game/Maps/MapTestWorld.h"
 
@@ -150,6 +152,110 @@ TEST(MapContentLoad, BrokenMapsAreLoadErrors) {
     EXPECT_FALSE(database.LoadFolder(dir.string(), &error));
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     EXPECT_EQ(database.Count(), 0u) << "nothing of a refused load stays";
+  }
+}
+
+// Every map and difficulty searches an authored table: its items exist, every tier's rates are
+// positive, every item type of the warehouse can drop at the base tier, the preview sums to
+// 100, and every node of every map offers a search.
+TEST_F(MapContentTest, EveryMapSearchesATableThatReachesEveryItemType) {
+  for (const auto& profile : config->mapProfiles) {
+    SCOPED_TRACE(profile.mapId);
+    const auto rule = profile.actionRule.get();
+    ASSERT_NE(rule, nullptr);
+    const auto table = rule->searchDropTable.get();
+    ASSERT_NE(table, nullptr) << "no search drop table";
+    EXPECT_GE(rule->SearchDropCountRange().x, 1);
+    ASSERT_FALSE(table->GetItemSource().empty());
+    for (const auto& item : table->GetItemSource()) ASSERT_NE(item, nullptr);
+    ASSERT_NE(table->RarityTierTable(), nullptr);
+    for (const auto& tier : table->RarityTierTable()->Tiers())
+      for (const auto& rate : tier.rarityRates)
+        EXPECT_GT(rate.Weight(), 0)
+            << "tier " << tier.TierLevel() << " rarity " << static_cast<int>(rate.rarity);
+    const auto candidates = table->CollectUnlocked();
+    for (int type = 0; type <= static_cast<int>(game::ItemType::BuildingMaterial); ++type) {
+      bool reached = false;
+      for (const auto& bucket : table->TypeBuckets())
+        reached = reached || (static_cast<int>(bucket.itemType) == type &&
+                              table->IsValidTypeBucket(candidates, bucket));
+      EXPECT_TRUE(reached) << "item type " << type << " never drops";
+    }
+    std::map<game::Rarity, float> preview;
+    ASSERT_TRUE(table->TryGetRarityPreviewPercents(0, preview));
+    float sum = 0;
+    for (const auto& [rarity, percent] : preview) sum += percent;
+    EXPECT_NEAR(sum, 100.f, 0.01f);
+
+    map->mapProfiles = {
+        game::MapProfile{"content", profile.mapDefinition.get(), rule, eng::Color::White()}};
+    ASSERT_TRUE(map->OpenMap("content"));
+    for (const auto& nodeId : map->NodeIds()) {
+      bool search = false;
+      for (const auto& action : map->BuildRuntimeActionList(nodeId))
+        search = search || action->actionType == game::MapNodeActionType::Search;
+      EXPECT_TRUE(search) << nodeId << " offers no search";
+    }
+  }
+}
+
+// Broken drop tables are refused when loading (a missing item, no bucket, no tier table, no
+// tiers); rates and weights of zero or below load with a warning naming the key.
+TEST(MapContentLoad, BrokenDropTablesAreLoadErrorsOrWarnings) {
+  const std::string items =
+      R"({"type": "ItemData", "id": "rock", "itemType": 2}, {"type": "RarityTierTableSO",
+          "id": "tiers", "tiers": [{"tierLevel": 1, "rarityRates": [{"rarity": 0, "dropPercent": 1}]}]})";
+  auto table = [](const std::string& body) {
+    return R"({"type": "MapDropTableSO", "id": "t", )" + body + "}";
+  };
+  const std::string bucket = R"("typeBuckets": [{"itemType": 2, "typeWeight": 1}])";
+  struct Case {
+    const char* name;
+    std::string asset;
+    const char* error;
+    const char* warning;
+  };
+  const std::vector<Case> cases = {
+      {"a pool naming a missing item",
+       table(R"("itemPool": ["rock", "ghost"], "rarityTierTable": "tiers", )" + bucket),
+       "unknown asset id 'ghost'", nullptr},
+      {"no bucket", table(R"("itemPool": ["rock"], "rarityTierTable": "tiers", "typeBuckets": [])"),
+       "a drop table needs at least one bucket", nullptr},
+      {"no item source", table(R"("rarityTierTable": "tiers", )" + bucket),
+       "needs an item database or an item pool", nullptr},
+      {"no tier table", table(R"("itemPool": ["rock"], )" + bucket), "needs a tier table", nullptr},
+      {"a tier table without tiers", R"({"type": "RarityTierTableSO", "id": "empty", "tiers": []})",
+       "needs at least one tier", nullptr},
+      {"a bucket of weight 0",
+       table(
+           R"("itemPool": ["rock"], "rarityTierTable": "tiers", "typeBuckets": [{"itemType": 2, "typeWeight": 0}])"),
+       nullptr, "typeBuckets[0].typeWeight: 0 or below"},
+      {"a rate rounding to 0",
+       R"({"type": "RarityTierTableSO", "id": "thin", "tiers": [{"rarityRates": [{"rarity": 1, "dropPercent": 0.004}]}]})",
+       nullptr, "tiers[0].rarityRates[0].dropPercent: weight 0 or below"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "drop_table_load";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(eng::File::WriteAllText((dir / "tables.json").string(),
+                                        "[" + items + ", " + c.asset + "]"));
+    eng::AssetDatabase database;
+    game::RegisterGameAssetTypes(database);
+    eng::LogCapture log;
+    std::string error;
+    const bool loaded = database.LoadFolder(dir.string(), &error);
+    if (c.error) {
+      EXPECT_FALSE(loaded);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_TRUE(loaded) << error;
+    bool warned = false;
+    for (const auto& text : log.Texts(eng::LogLevel::Warning))
+      warned = warned || text.find(c.warning) != std::string::npos;
+    EXPECT_TRUE(warned);
   }
 }
 
