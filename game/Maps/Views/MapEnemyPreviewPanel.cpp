@@ -15,6 +15,11 @@ namespace game {
 
 void MapEnemyPreviewPanel::Awake() {
   RegisterSelf();
+  BindButtons();
+}
+
+// Also run at every opening: buttons wired after the panel woke get their handlers then.
+void MapEnemyPreviewPanel::BindButtons() {
   if (auto* b = challengeButton.Get()) {
     b->RemoveAllClickListeners();
     b->AddClickListener([this] { OnClickChallenge(); });
@@ -59,6 +64,7 @@ std::string MapEnemyPreviewPanel::GetClassDisplayName(CharacterClass classId) {
 
 void MapEnemyPreviewPanel::OnOpen(const PanelContext& context) {
   SlideAnimatedPanel::OnOpen(context);
+  BindButtons();
   challengeHandler_ = nullptr;
   escapeHandler_ = nullptr;
   currentEncounterId_.clear();

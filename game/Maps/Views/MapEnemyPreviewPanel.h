@@ -63,6 +63,7 @@ class MapEnemyPreviewPanel : public SlideAnimatedPanel {
   void OnClose() override;
 
  private:
+  void BindButtons();
   void RebuildCards();
   void DestroyCards();
   void RefreshButtons();

@@ -13,6 +13,13 @@ namespace game {
 
 void MapNodeActionPanel::Awake() {
   if (!root) root = &GetGameObject();
+  BindButtons();
+  if (auto* team = teamButton.Get()) team->GetGameObject().SetActive(false);
+}
+
+// Also run when shown: buttons wired after the panel woke get their handlers then. Removing
+// every listener first keeps a handler from doubling.
+void MapNodeActionPanel::BindButtons() {
   if (auto* close = closeButton.Get()) {
     close->RemoveAllClickListeners();
     close->AddClickListener([this] { HandleCloseButtonClicked(); });
@@ -20,7 +27,6 @@ void MapNodeActionPanel::Awake() {
   if (auto* team = teamButton.Get()) {
     team->RemoveAllClickListeners();
     team->AddClickListener([this] { HandleTeamButtonClicked(); });
-    team->GetGameObject().SetActive(false);
   }
 }
 
@@ -36,6 +42,7 @@ bool MapNodeActionPanel::IsShown() const {
 
 void MapNodeActionPanel::Show(const MapNodeActionList& actions, ActionHandler onActionClicked) {
   actionClickHandler_ = std::move(onActionClicked);
+  BindButtons();
   buttonsVisible_ = true;
   if (auto* row = buttonRoot.Get()) row->GetGameObject().SetActive(true);
   RebuildButtons(actions);
@@ -58,6 +65,7 @@ void MapNodeActionPanel::SetButtonsVisible(bool visible) {
 
 void MapNodeActionPanel::SetTeamButtonHandler(std::function<void()> handler) {
   teamClickHandler_ = std::move(handler);
+  BindButtons();
   RefreshTeamButton(buttonsVisible_);
 }
 

@@ -65,6 +65,7 @@ class MapNodeActionPanel : public MapNodeActionPanelBase {
   bool IsShown() const;
 
  private:
+  void BindButtons();
   void RebuildButtons(const MapNodeActionList& actions);
   void RefreshTeamButton(bool buttonsVisible);
   void HandleTeamButtonClicked();
