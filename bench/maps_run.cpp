@@ -25,7 +25,9 @@ namespace {
 constexpr int kColumns = 10;
 constexpr int kRows = 20;
 
-std::string Id(int column, int row) { return "n" + std::to_string(row) + "_" + std::to_string(column); }
+std::string Id(int column, int row) {
+  return "n" + std::to_string(row) + "_" + std::to_string(column);
+}
 
 std::shared_ptr<game::MapDefinitionSO> GridMap() {
   auto def = std::make_shared<game::MapDefinitionSO>();

@@ -74,11 +74,14 @@ void FixedHeight(eng::GameObject& object, float height) {
 
 }  // namespace
 
-MapScreens::Built MapScreens::Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
-                                    eng::GameObject& baseLayer, eng::GameObject& popupLayer) {
+MapScreens::Built MapScreens::BuildWorld(eng::Scene& scene, const MapConfigSO* config,
+                                         eng::IconCache* icons, eng::Color haloColor,
+                                         EnemyDatabase* enemies) {
   Built built;
-  MapNodeIconSet icons = config ? config->nodeIcons : MapNodeIconSet{};
-  eng::IconCache& cache = kit.Icons();
+  const MapNodeIconSet glyphs = config ? config->nodeIcons : MapNodeIconSet{};
+  auto glyph = [icons](const std::string& text) {
+    return icons ? icons->Get(text) : std::shared_ptr<eng::Sprite>();
+  };
 
   eng::GameObject& mapRoot = scene.CreateObject("MapRoot");
   mapRoot.SetActive(false);
@@ -91,40 +94,48 @@ MapScreens::Built MapScreens::Build(eng::Scene& scene, UIKit& kit, const MapConf
 
   auto& controller = content.AddComponent<MapController>();
   if (config) controller.ApplyConfig(*config);
+  if (enemies) controller.enemyDatabase = enemies;
   controller.backgroundRenderer = backgroundRenderer;
   controller.verboseLog = false;
-  const auto normal = cache.Get(icons.normal);
-  const auto hidden = cache.Get(icons.hidden);
-  const auto evac = cache.Get(icons.evac);
+  const auto normal = glyph(glyphs.normal);
+  const auto hidden = glyph(glyphs.hidden);
+  const auto evac = glyph(glyphs.evac);
   controller.nodeViewPrefab = [normal, hidden, evac](eng::Transform& parent) -> MapNodeViewBase* {
     MapNodeView& view = MapNodeView::Create(parent, kNodeRadius, kNodeOrder);
     view.normalGlyph = normal;
     view.hiddenGlyph = hidden;
     view.evacGlyph = evac;
-    if (auto* glyph = view.glyphRenderer.Get()) ShowGlyph(*glyph, normal, kNodeRadius * 1.2f);
+    if (auto* renderer = view.glyphRenderer.Get()) ShowGlyph(*renderer, normal, kNodeRadius * 1.2f);
     return &view;
   };
 
-  // The party: a soft accent halo under the node it stands on and its glyph above the node.
+  // The party: a soft halo under the node it stands on and its glyph above the node.
   eng::GameObject& token = scene.CreateObject("TeamToken", content);
   eng::GameObject& halo = scene.CreateObject("Halo", token);
   halo.GetTransform().SetLocalScale({kNodeRadius * 2.8f, kNodeRadius * 2.8f, 1});
   auto& haloRenderer = halo.AddComponent<eng::SpriteRenderer>();
   haloRenderer.SetSprite(MapNodeView::DiscSprite());
-  haloRenderer.SetColor(kit.Theme().palette.accent.WithAlpha(0.5f));
+  haloRenderer.SetColor(haloColor.WithAlpha(0.5f));
   haloRenderer.SetSortingOrder(kNodeOrder - 1);
   eng::GameObject& tokenGlyph = scene.CreateObject("Glyph", token);
   tokenGlyph.GetTransform().SetLocalPosition({0, kNodeRadius * 1.5f, 0});
   auto& tokenGlyphRenderer = tokenGlyph.AddComponent<eng::SpriteRenderer>();
   tokenGlyphRenderer.SetSortingOrder(kTokenOrder);
-  ShowGlyph(tokenGlyphRenderer, cache.Get(icons.team), kNodeRadius * 1.8f);
+  ShowGlyph(tokenGlyphRenderer, glyph(glyphs.team), kNodeRadius * 1.8f);
   controller.teamToken = &token.GetTransform();
-
   built.controller = &controller;
+  return built;
+}
+
+MapScreens::Built MapScreens::Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
+                                    eng::GameObject& baseLayer, eng::GameObject& popupLayer,
+                                    EnemyDatabase* enemies) {
+  Built built = BuildWorld(scene, config, &kit.Icons(), kit.Theme().palette.accent, enemies);
   built.actionPanel = &BuildActionPanel(scene, kit, baseLayer);
-  controller.actionPanel = built.actionPanel;
+  built.controller->actionPanel = built.actionPanel;
   built.preview = &BuildPreview(scene, kit, popupLayer, config);
-  built.preview->mapController = controller;
+  built.preview->mapController = *built.controller;
+  if (enemies) built.preview->enemyDatabase = enemies;
   return built;
 }
 

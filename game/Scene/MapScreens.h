@@ -1,12 +1,16 @@
 #pragma once
 
+#include "engine/core/Color.h"
+
 namespace eng {
 class GameObject;
+class IconCache;
 class Scene;
 }  // namespace eng
 
 namespace game {
 
+class EnemyDatabase;
 class MapConfigSO;
 class MapController;
 class MapEnemyPreviewPanel;
@@ -31,8 +35,14 @@ class MapScreens {
   // theme's minimum at the game's 192 pixels per unit).
   static constexpr float kNodeRadius = 0.34f;
 
+  // The world part alone (the composition root's, before any screen exists): without an icon
+  // cache the nodes show their discs only.
+  static Built BuildWorld(eng::Scene& scene, const MapConfigSO* config, eng::IconCache* icons,
+                          eng::Color haloColor, EnemyDatabase* enemies);
+  // The world part and both screens, wired together.
   static Built Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
-                     eng::GameObject& baseLayer, eng::GameObject& popupLayer);
+                     eng::GameObject& baseLayer, eng::GameObject& popupLayer,
+                     EnemyDatabase* enemies = nullptr);
   static MapNodeActionPanel& BuildActionPanel(eng::Scene& scene, UIKit& kit,
                                               eng::GameObject& layer);
   static MapEnemyPreviewPanel& BuildPreview(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,

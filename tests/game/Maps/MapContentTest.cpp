@@ -260,3 +260,4 @@ TEST(MapContentLoad, BrokenDropTablesAreLoadErrorsOrWarnings) {
 }
 
 }  // namespace
+

@@ -35,7 +35,8 @@ class MapPanelsTest : public map_test::MapWorld {
     theme_ = std::make_shared<game::UITheme>();
     kit_ = std::make_unique<game::UIKit>(GetScene(), theme_, icons_);
     actions = &game::MapScreens::BuildActionPanel(GetScene(), *kit_, *canvas.FindChild("Base"));
-    preview = &game::MapScreens::BuildPreview(GetScene(), *kit_, *canvas.FindChild("Popup"), nullptr);
+    preview =
+        &game::MapScreens::BuildPreview(GetScene(), *kit_, *canvas.FindChild("Popup"), nullptr);
     map->actionPanel = actions;
 
     auto def = Graph("a b c", "a-b b-c");
@@ -215,8 +216,8 @@ TEST_F(MapPanelsTest, AmbushPreviewSendsOneChoiceAndBlocksTheMap) {
   StepFor(0.5f);
   EXPECT_FALSE(preview->IsOpen());
   EXPECT_FALSE(map->IsNodeInputBlocked());
-  EXPECT_TRUE(preview->RuntimeCards().empty() ||
-              preview->RuntimeCards()[0].IsMarkedForDestroy() || !preview->RuntimeCards()[0]);
+  EXPECT_TRUE(preview->RuntimeCards().empty() || preview->RuntimeCards()[0].IsMarkedForDestroy() ||
+              !preview->RuntimeCards()[0]);
 
   // Reopened, it takes a choice again.
   OpenPreview(Ambush([&](const std::string&) { ++fights; }, nullptr));
@@ -228,8 +229,9 @@ TEST_F(MapPanelsTest, AmbushPreviewSendsOneChoiceAndBlocksTheMap) {
 // A preview with nothing to fight (an id the run does not know, or a bare text context) offers
 // no fight, yet can always be closed, and closing hands the map back.
 TEST_F(MapPanelsTest, PreviewWithoutAFightCanStillBeClosed) {
-  OpenPreview(game::MapEnemyPreviewContext(*map, "unknown_enc", [](const std::string&) {},
-                                           [](const std::string&) {}, true, "", "", false));
+  OpenPreview(game::MapEnemyPreviewContext(
+      *map, "unknown_enc", [](const std::string&) {}, [](const std::string&) {}, true, "", "",
+      false));
   EXPECT_TRUE(map->IsNodeInputBlocked());
   EXPECT_TRUE(preview->RuntimeCards().empty());
   EXPECT_FALSE(preview->challengeButton->IsInteractable());
