@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace game {
 
@@ -14,6 +16,9 @@ enum class CharacterClass : int32_t {
   Assault = 5,
   Heavy = 6,
 };
+
+// The class's Chinese name shown to the player; `fallback` for None and unknown values.
+std::string CharacterClassDisplayName(CharacterClass classId, std::string_view fallback);
 
 enum class EnemyRank : int32_t { Normal = 0, Elite = 1, Boss = 2 };
 

@@ -96,22 +96,7 @@ std::string EquipmentTextFormatter::FormatBonusValue(const ItemStatBonus* bonus,
 }
 
 std::string EquipmentTextFormatter::GetClassDisplayName(CharacterClass classId) {
-  switch (classId) {
-    case CharacterClass::Doctor:
-      return "医生";
-    case CharacterClass::Engineer:
-      return "工程师";
-    case CharacterClass::Sniper:
-      return "狙击手";
-    case CharacterClass::Scavenger:
-      return "拾荒者";
-    case CharacterClass::Assault:
-      return "突击者";
-    case CharacterClass::Heavy:
-      return "重装";
-    default:
-      return "职业";
-  }
+  return CharacterClassDisplayName(classId, "职业");
 }
 
 }  // namespace game

@@ -58,13 +58,14 @@ TEST_F(MapScreensGallery, WalkInProgress) {
   const auto& current = built.controller->CurrentNodeId();
   const auto* next = built.controller->GetNeighbors(current);
   ASSERT_TRUE(next && !next->empty());
-  // Slow enough that the software-drawn frames of the capture land mid-edge.
-  built.controller->teamMoveSpeed = 0.25f;
+  // Slow enough that the capture lands mid-edge however long its real-time frames take (each
+  // frame counts at most a third of a second).
+  built.controller->teamMoveSpeed = 0.1f;
   const eng::Vector2 target = ScreenOf(next->front());
   Press(target.x, target.y);
   Release(target.x, target.y);
   ASSERT_TRUE(built.controller->IsMoving());
-  GetEngine().StepFor(1.f);
+  GetEngine().StepFor(4.f, 0.2f);
   Capture("map_walk_in_progress");
   EXPECT_TRUE(built.controller->IsMoving());
   EXPECT_EQ(built.controller->CurrentNodeId(), current);

@@ -44,22 +44,7 @@ void MapEnemyPreviewPanel::OnDestroy() {
 }
 
 std::string MapEnemyPreviewPanel::GetClassDisplayName(CharacterClass classId) {
-  switch (classId) {
-    case CharacterClass::Doctor:
-      return "医生";
-    case CharacterClass::Engineer:
-      return "工程师";
-    case CharacterClass::Sniper:
-      return "狙击手";
-    case CharacterClass::Scavenger:
-      return "拾荒者";
-    case CharacterClass::Assault:
-      return "突击者";
-    case CharacterClass::Heavy:
-      return "重装";
-    default:
-      return "未知";
-  }
+  return CharacterClassDisplayName(classId, "未知");
 }
 
 void MapEnemyPreviewPanel::OnOpen(const PanelContext& context) {

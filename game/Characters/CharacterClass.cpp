@@ -1,0 +1,24 @@
+#include "game/Characters/CharacterClass.h"
+
+namespace game {
+
+std::string CharacterClassDisplayName(CharacterClass classId, std::string_view fallback) {
+  switch (classId) {
+    case CharacterClass::Doctor:
+      return "医生";
+    case CharacterClass::Engineer:
+      return "工程师";
+    case CharacterClass::Sniper:
+      return "狙击手";
+    case CharacterClass::Scavenger:
+      return "拾荒者";
+    case CharacterClass::Assault:
+      return "突击者";
+    case CharacterClass::Heavy:
+      return "重装";
+    default:
+      return std::string(fallback);
+  }
+}
+
+}  // namespace game
