@@ -37,14 +37,7 @@ struct ThemedScreen {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Log::SetQuiet(true);
-    eng::SdlBackendOptions options;
-    options.width = 1080;
-    options.height = 1920;
-    options.software = true;
-    options.vsync = false;
-    options.audio = false;
-    options.maxFramesPerSecond = 0;
-    auto b = std::make_unique<eng::SdlBackend>(options);
+    auto b = std::make_unique<eng::SdlBackend>(eng::SdlBackendOptions::Offscreen(1080, 1920));
     backend = b.get();
     engine = std::make_unique<eng::Engine>(std::move(b));
     game::GameRootOptions rootOptions;

@@ -16,16 +16,24 @@ using game::UITheme;
 
 // Every icon the authored data names is a glyph of the colour emoji font: one page of the items'
 // icons in their rarity slots, one of the characters and enemies with their names.
-class AuthoredIcons : public GalleryFixture {};
+class AuthoredIcons : public GalleryFixture {
+ protected:
+  // The base layer with the background and a title; returns the layer.
+  eng::GameObject& Page(const std::string& heading) {
+    const UITheme& t = Theme();
+    eng::GameObject& root = Layer("Base");
+    Kit().Background(root, "Background");
+    eng::TextLabel& title = Kit().Label(root, "Title", heading, UITheme::TextRole::Title);
+    UIKit::PlaceTopLeft(title.GetGameObject(), {t.padding, t.padding},
+                        {1080 - 2 * t.padding, t.minTouchTarget});
+    return root;
+  }
+};
 
 TEST_F(AuthoredIcons, EveryItemIconIsAGlyphOfTheFont) {
   const UITheme& t = Theme();
   UIKit& kit = Kit();
-  eng::GameObject& root = Layer("Base");
-  kit.Background(root, "Background");
-  eng::TextLabel& title = kit.Label(root, "Title", "物品图标", UITheme::TextRole::Title);
-  UIKit::PlaceTopLeft(title.GetGameObject(), {t.padding, t.padding},
-                      {1080 - 2 * t.padding, t.minTouchTarget});
+  eng::GameObject& root = Page("物品图标");
   const auto items = Assets().All<game::ItemData>();
   ASSERT_GT(items.size(), 40u);
   const int columns = 8;
@@ -56,11 +64,7 @@ TEST_F(AuthoredIcons, EveryItemIconIsAGlyphOfTheFont) {
 TEST_F(AuthoredIcons, EveryCharacterAndEnemyIconIsAGlyphOfTheFont) {
   const UITheme& t = Theme();
   UIKit& kit = Kit();
-  eng::GameObject& root = Layer("Base");
-  kit.Background(root, "Background");
-  eng::TextLabel& title = kit.Label(root, "Title", "角色与敌人图标", UITheme::TextRole::Title);
-  UIKit::PlaceTopLeft(title.GetGameObject(), {t.padding, t.padding},
-                      {1080 - 2 * t.padding, t.minTouchTarget});
+  eng::GameObject& root = Page("角色与敌人图标");
   const auto characters = Assets().All<game::CharacterStatTemplateSO>();
   ASSERT_GT(characters.size(), 6u);
   const int columns = 4;

@@ -42,14 +42,7 @@ int GalleryPicture::CountNear(int left, int top, int w, int h, eng::Color color,
 GalleryFixture::GalleryFixture(SceneKind kind) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  eng::SdlBackendOptions options;
-  options.width = 1080;
-  options.height = 1920;
-  options.software = true;
-  options.vsync = false;
-  options.audio = false;
-  options.maxFramesPerSecond = 0;
-  auto backend = std::make_unique<eng::SdlBackend>(options);
+  auto backend = std::make_unique<eng::SdlBackend>(eng::SdlBackendOptions::Offscreen(1080, 1920));
   backend_ = backend.get();
   engine_ = std::make_unique<eng::Engine>(std::move(backend));
   game::RegisterGameAssetTypes(assets_);

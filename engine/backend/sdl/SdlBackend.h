@@ -32,6 +32,19 @@ struct SdlBackendOptions {
   int maxFramesPerSecond = 60;
   std::string fontDirectory;       // empty: SQUAD_FONT_DIR, then the system font folders
   std::string emojiFontDirectory;  // empty: SQUAD_EMOJI_FONT_DIR, then the system font folders
+
+  // For pictures and benchmarks: the software renderer at a fixed size, no vsync, no sound, no
+  // frame cap (pair it with SDL_VIDEODRIVER=offscreen).
+  static SdlBackendOptions Offscreen(int width, int height) {
+    SdlBackendOptions options;
+    options.width = width;
+    options.height = height;
+    options.software = true;
+    options.vsync = false;
+    options.audio = false;
+    options.maxFramesPerSecond = 0;
+    return options;
+  }
 };
 
 // The real window: SDL video, input, SDL2_ttf text, SDL2_image pictures and SDL2_mixer sound.
