@@ -103,11 +103,10 @@ void BM_BattleUntilTimeLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleUntilTimeLimit)
     ->ArgName("enemies")
-    ->Arg(6)
-    ->Arg(12)
-    ->Arg(24)
-    ->Arg(48)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int enemies : battlebench::kEnemyCounts) b->Arg(enemies);
+      b->Unit(benchmark::kMillisecond);
+    });
 
 void BM_HundredBattlesReusePooledUnits(benchmark::State& state) {
   eng::LogCapture quiet;

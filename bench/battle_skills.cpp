@@ -200,11 +200,10 @@ void BM_SkillBattleUntilTimeLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_SkillBattleUntilTimeLimit)
     ->ArgName("enemies")
-    ->Arg(6)
-    ->Arg(12)
-    ->Arg(24)
-    ->Arg(48)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int enemies : battlebench::kEnemyCounts) b->Arg(enemies);
+      b->Unit(benchmark::kMillisecond);
+    });
 
 void BM_HundredSkillBattlesReusePooledUnits(benchmark::State& state) {
   eng::LogCapture log;

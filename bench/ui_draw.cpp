@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "tests/support/SdlOffscreen.h"
 #include "tests/support/UiTestCanvas.h"
 
 namespace {
@@ -33,17 +33,8 @@ constexpr int kHeight = 1920;
 
 struct DrawWorld {
   explicit DrawWorld(int elements) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Log::SetQuiet(true);
-    eng::SdlBackendOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.software = true;
-    options.vsync = false;
-    options.audio = false;
-    options.maxFramesPerSecond = 0;
-    auto b = std::make_unique<eng::SdlBackend>(options);
+    auto b = sdltest::MakeOffscreenBackend(kWidth, kHeight);
     backend = b.get();
     engine = std::make_unique<eng::Engine>(std::move(b));
     canvasObject = &uitest::BuildElementCanvas(engine->GetScene(), elements);
@@ -155,24 +146,17 @@ void RunFrames(benchmark::State& state, bool relayout) {
   }
 }
 
+void ElementCounts(benchmark::internal::Benchmark* b) {
+  b->ArgName("elements")->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+  b->MinTime(1.0);
+}
+
 // Full relayout plus drawing every frame.
 void BM_CanvasLayoutAndDraw(benchmark::State& state) { RunFrames(state, true); }
-BENCHMARK(BM_CanvasLayoutAndDraw)
-    ->ArgName("elements")
-    ->Arg(1000)
-    ->Arg(5000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+BENCHMARK(BM_CanvasLayoutAndDraw)->Apply(ElementCounts);
 
 // Drawing only: nothing changed since the last frame.
 void BM_CanvasRedrawUnchanged(benchmark::State& state) { RunFrames(state, false); }
-BENCHMARK(BM_CanvasRedrawUnchanged)
-    ->ArgName("elements")
-    ->Arg(1000)
-    ->Arg(5000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+BENCHMARK(BM_CanvasRedrawUnchanged)->Apply(ElementCounts);
 
 }  // namespace

@@ -20,6 +20,9 @@
 
 namespace battlebench {
 
+// The enemy team sizes the battle benchmarks fight four against; cost per unit should stay flat.
+inline constexpr int kEnemyCounts[] = {6, 12, 24, 48};
+
 // A headless engine holding the scene a whole battle needs, built by the game's root: pools of 4
 // player units and `enemyUnits` enemy units (all built on one unit template), a roster, a grid
 // origin and the battle manager wired to it, without views. The manager's settings are left to

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "support/SdlOffscreen.h"
 #include "support/UiTestCanvas.h"
 
 namespace {
@@ -31,15 +31,7 @@ constexpr int kHeight = 640;
 class SdlFrameTest : public ::testing::Test {
  protected:
   SdlFrameTest() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::SdlBackendOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.software = true;
-    options.vsync = false;
-    options.audio = false;
-    options.maxFramesPerSecond = 0;
-    auto backend = std::make_unique<eng::SdlBackend>(options);
+    auto backend = sdltest::MakeOffscreenBackend(kWidth, kHeight);
     backend_ = backend.get();
     engine_ = std::make_unique<eng::Engine>(std::move(backend));
     eng::Scene& scene = engine_->GetScene();

@@ -1,0 +1,28 @@
+#pragma once
+
+// Header-only so that benchmarks (which do not link the test support) can share it. Only targets
+// that link engine_sdl may include it.
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/backend/sdl/SdlBackend.h"
+
+namespace sdltest {
+
+// The SDL backend as tests and benchmarks use it: the offscreen video driver (unless one is set),
+// the software renderer, no vsync, no sound and no frame pacing.
+inline std::unique_ptr<eng::SdlBackend> MakeOffscreenBackend(int width, int height) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  eng::SdlBackendOptions options;
+  options.width = width;
+  options.height = height;
+  options.software = true;
+  options.vsync = false;
+  options.audio = false;
+  options.maxFramesPerSecond = 0;
+  return std::make_unique<eng::SdlBackend>(options);
+}
+
+}  // namespace sdltest
