@@ -10,19 +10,12 @@
 
 namespace sdltest {
 
-// The SDL backend as tests and benchmarks use it: the offscreen video driver (unless one is set),
-// the software renderer, no vsync, no sound and no frame pacing.
+// The SDL backend as tests and benchmarks use it: the offscreen video driver (unless one is set)
+// with the backend's offscreen options.
 inline std::unique_ptr<eng::SdlBackend> MakeOffscreenBackend(int width, int height) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  eng::SdlBackendOptions options;
-  options.width = width;
-  options.height = height;
-  options.software = true;
-  options.vsync = false;
-  options.audio = false;
-  options.maxFramesPerSecond = 0;
-  return std::make_unique<eng::SdlBackend>(options);
+  return std::make_unique<eng::SdlBackend>(eng::SdlBackendOptions::Offscreen(width, height));
 }
 
 }  // namespace sdltest
