@@ -32,6 +32,7 @@
 #include "game/UI/MainMenuPanel.h"
 #include "game/UI/NotificationPanel.h"
 #include "game/UI/NotificationToastItem.h"
+#include "game/UI/RecruitPanel.h"
 #include "game/UI/ResourcePanel.h"
 #include "game/UI/SettingsPanel.h"
 #include "game/UI/SimulatedAdOverlay.h"
@@ -269,6 +270,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   built.battleResult = battle.result;
   BuildingCollectionPanel& collection = BuildingCollectionPanel::Build(kit, popup);
   BlackMarketPanel& market = BlackMarketPanel::Build(kit, popup);
+  RecruitPanel& recruit = RecruitPanel::Build(kit, popup);
   built.menu = &BuildMenu(scene, kit, base);
   built.gold = &BuildGold(scene, kit, base);
   built.settings = &BuildSettings(scene, kit, popup);
@@ -282,6 +284,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   menu.settingsPanel = built.settings;
   menu.blackMarketPanel = &market;
   menu.buildingCollectionPanel = &collection;
+  menu.recruitPanel = &recruit;
   UIKit* k = &kit;
   menu.blackMarketPanelFactory = [k](eng::GameObject& parent, const std::string&) -> UIPanel* {
     return &BlackMarketPanel::Build(*k, parent);
@@ -292,8 +295,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   };
   // Screens that are not built yet keep their buttons hidden rather than dead.
   for (eng::Ref<eng::Button>* unbuilt :
-       {&menu.teamButton, &menu.recruitButton, &menu.characterButton, &menu.warehouseButton,
-        &menu.mapsButton})
+       {&menu.teamButton, &menu.characterButton, &menu.warehouseButton, &menu.mapsButton})
     if (eng::Button* b = unbuilt->Get()) b->GetGameObject().SetActive(false);
   LayOutMenu(menu, kit.Theme());
 
