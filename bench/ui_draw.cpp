@@ -23,7 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "tests/support/SdlOffscreen.h"
+#include "tests/support/sdl/SdlOffscreen.h"
 #include "tests/support/UiTestCanvas.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "support/SdlOffscreen.h"
+#include "support/sdl/SdlOffscreen.h"
 #include "support/UiTestCanvas.h"
 
 namespace {
