@@ -49,6 +49,8 @@
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/RedDot/RedDotService.h"
+#include "game/UI/Items/InventoryViewController.h"
+#include "game/UI/Items/ItemGrid.h"
 #include "game/UI/UIKit.h"
 #include "game/UI/UIKitHost.h"
 #include "game/UI/UIManager.h"
@@ -112,6 +114,10 @@ void BuildResources(eng::Scene& scene, const GameRootOptions& options, GameRoot&
                             Asset<ResourceConfigSO>(options, options.resourceConfigId));
 }
 
+bool WantsItemScreens(const GameRootOptions& options, const GameRoot& root) {
+  return root.kit != nullptr && options.itemScreens && options.ui && options.inventory;
+}
+
 void BuildPools(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
   auto wrap = [&](const std::string& tag, ObjPools::Template factory) {
     return options.wrapPoolTemplate ? options.wrapPoolTemplate(tag, std::move(factory))
@@ -131,10 +137,19 @@ void BuildPools(eng::Scene& scene, const GameRootOptions& options, GameRoot& roo
   ObjPools::Template enemy = options.enemyUnit
                                  ? options.enemyUnit
                                  : GameUnit<EnemyCharacter>(enemyTemplate, options.battleViews);
-  std::vector<ObjPools::Pool> pools{
-      {"PlayerCharacter", wrap("PlayerCharacter", std::move(player)), options.playerUnitCount},
-      {"EnemyCharacter", wrap("EnemyCharacter", std::move(enemy)), options.enemyUnitCount}};
-  if (options.battleViews) {
+  std::vector<ObjPools::Pool> pools;
+  if (options.battle) {
+    pools.push_back(
+        {"PlayerCharacter", wrap("PlayerCharacter", std::move(player)), options.playerUnitCount});
+    pools.push_back(
+        {"EnemyCharacter", wrap("EnemyCharacter", std::move(enemy)), options.enemyUnitCount});
+  }
+  if (WantsItemScreens(options, root)) {
+    ObjPools::Pool items = ItemScreens::ItemPool(*root.kit, options.itemViewCount);
+    items.templateFactory = wrap(items.tag, std::move(items.templateFactory));
+    pools.push_back(std::move(items));
+  }
+  if (options.battle && options.battleViews) {
     pools.push_back({"BulletTracer", wrap("BulletTracer", &BattleViewTemplates::MakeBulletTracer),
                      options.bulletTracerCount});
     pools.push_back({"HitImpact", wrap("HitImpact", &BattleViewTemplates::MakeHitImpact),
@@ -189,6 +204,17 @@ void BuildBase(eng::Scene& scene, const GameRootOptions& options, GameRoot& root
   if (root.inventory) root.blackMarket->inventoryManager = root.inventory;
   if (root.roster) root.blackMarket->playerManager = root.roster;
   root.blackMarket->buildingManager = root.buildings;
+}
+
+void BuildItemScreens(eng::Scene& scene, GameRoot& root) {
+  if (root.canvas == nullptr) return;
+  eng::GameObject* base = root.canvas->FindChild("Base");
+  eng::GameObject* popup = root.canvas->FindChild("Popup");
+  if (base == nullptr || popup == nullptr) return;
+  root.items = ItemScreens::Build(scene, *root.kit, *root.canvas, *base, *popup);
+  if (root.inventory != nullptr && root.items.storage != nullptr) {
+    root.inventory->BagInventoryItemGrid = root.items.storage->bagGrid.Get();
+  }
 }
 
 void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
@@ -281,11 +307,12 @@ GameRoot GameRoot::Build(eng::Scene& scene, const GameRootOptions& options) {
   if (options.ui) BuildUi(scene, options, root);
   if (options.audio) AudioBootstrap::EnsureAudioManager(scene);
   if (options.resources) BuildResources(scene, options, root);
-  if (options.battle) BuildPools(scene, options, root);
+  if (options.battle || WantsItemScreens(options, root)) BuildPools(scene, options, root);
   if (options.roster) BuildRoster(scene, options, root);
   if (options.enemies) BuildEnemies(scene, options, root);
   if (options.inventory) BuildInventory(scene, options, root);
   if (options.base) BuildBase(scene, options, root);
+  if (WantsItemScreens(options, root)) BuildItemScreens(scene, root);
   if (options.battle) BuildBattle(scene, options, root);
   if (options.app) BuildApp(scene, root);
   return root;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/Scene/GameRootOptions.h"
+#include "game/Scene/ItemScreens.h"
 
 namespace eng {
 class GameObject;
@@ -69,6 +70,8 @@ struct GameRoot {
   RedDotService* redDots = nullptr;
   ScreenshotCapture* screenshots = nullptr;
   BattleModeController* modes = nullptr;
+  // The item screens (empty when not built).
+  ItemScreens::Built items{};
 
   static GameRoot Build(eng::Scene& scene, const GameRootOptions& options = {});
 };

@@ -39,6 +39,10 @@ struct GameRootOptions {
   // login service with its channel factory, red dots, screenshots and the mode controller. Off by
   // default: tests that want one of them make it themselves.
   bool app = false;
+  // The item screens (inventory, item card, forge, drag controller) and the "Item" view pool,
+  // built with the root's widget kit (needs ui and inventory).
+  bool itemScreens = true;
+  int itemViewCount = 48;
 
   // The pooled battle units. Null factories: the game's unit (a sprite body with its death and
   // feedback views under a PlayerCharacter or EnemyCharacter) built on the template given, else

@@ -126,8 +126,9 @@ eng::GameObject* ItemScreens::BuildItemView(eng::Scene& scene, eng::Transform* p
   item->BgImg->SetSprite(kit.RoundedSprite({0.32f, 0.32f, 0.34f, 1}, eng::Color::White()));
   item->BgImg->SetType(eng::Image::Type::Sliced);
   if (item->requiredLevelText) {
-    item->requiredLevelText->SetFontSize(kit.Theme().fontSizes.small * 0.8f);
+    item->requiredLevelText->SetFontSize(26);
     item->requiredLevelText->SetColor(kit.Theme().palette.text);
+    item->requiredLevelText->GetRectTransform()->SetSizeDelta({-12, 44});
   }
   return root;
 }
@@ -232,7 +233,15 @@ ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameOb
   card.ItemWeaponStatsText = &label("Weapon", Role::Small);
   card.ItemWeaponStatsText->SetColor(theme.palette.accent);
   card.ItemDescText = &label("Description", Role::Body);
-  card.ItemPriceText = &label("Price", Role::Small);
+  eng::GameObject& priceRow = scene.CreateUIObject("PriceRow", root);
+  auto& priceLine = priceRow.AddComponent<eng::HorizontalLayoutGroup>();
+  priceLine.SetSpacing(12);
+  priceLine.SetChildControlWidth(true);
+  priceLine.SetChildControlHeight(true);
+  priceLine.SetChildForceExpandWidth(false);
+  eng::TextLabel& caption = kit.Label(priceRow, "Caption", "售价", Role::Small);
+  caption.SetColor(theme.palette.mutedText);
+  card.ItemPriceText = &kit.Label(priceRow, "Price", "", Role::Small);
   card.ItemPriceText->SetColor(theme.palette.warning);
 
   eng::GameObject& row = scene.CreateUIObject("Actions", root);
@@ -254,7 +263,7 @@ ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameOb
   card.collectButton = &action("Collect", "收藏", UIKit::ButtonStyle::Secondary);
   card.sellButton = &action("Sell", "出售", UIKit::ButtonStyle::Danger);
   card.useButton = &action("Use", "使用", UIKit::ButtonStyle::Primary);
-  card.closeButton = &action("Close", "关闭", UIKit::ButtonStyle::Secondary);
+  card.closeButton = &action("CloseCard", "关闭", UIKit::ButtonStyle::Secondary);
   for (eng::Button* b : {card.collectButton.Get(), card.sellButton.Get(), card.useButton.Get()}) {
     if (auto* text = b->GetGameObject().GetComponentInChildren<eng::TextLabel>(true)) {
       if (b == card.collectButton.Get()) card.collectButtonText = text;
@@ -281,10 +290,18 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
   panel.hideOnStart = true;
 
   Text(kit, root, "Title", "仓库", Role::Title, {m, 24}, {600, touch});
-  panel.closeButton = &ButtonAt(kit, root, "Close", "关闭", {1080 - m - 240, 24}, {240, touch},
-                                UIKit::ButtonStyle::Secondary);
+  panel.closeButton = &ButtonAt(kit, root, "CloseInventory", "关闭", {1080 - m - 240, 24},
+                                {240, touch}, UIKit::ButtonStyle::Secondary);
 
   auto& view = root.AddComponent<InventoryViewController>();
+  // Selected tabs and pages keep their look and read in the accent colour, marked by the bar;
+  // the others are dimmed a little.
+  view.normalTypeColor = {0.78f, 0.78f, 0.78f, 1};
+  view.selectedTypeColor = eng::Color::White();
+  view.normalTextColor = theme.palette.mutedText;
+  view.selectedTextColor = theme.palette.accent;
+  view.indicatorColor = theme.palette.accent;
+  view.indicatorHeight = 6;
   const std::array<std::pair<const char*, const char*>, 6> tabs = {{{"Consumable", "消耗品"},
                                                                     {"Equipment", "装备"},
                                                                     {"Material", "材料"},
@@ -304,6 +321,13 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
   view.buildingMaterialButton = tabButtons[3];
   view.questItemButton = tabButtons[4];
   view.miscellaneousButton = tabButtons[5];
+  auto keepLook = [](eng::Button& b) {
+    // A selected tab is not pressable; it must not look disabled.
+    eng::ColorBlock colors = b.Colors();
+    colors.disabledColor = eng::Color::White();
+    b.SetColors(colors);
+  };
+  for (eng::Button* b : tabButtons) keepLook(*b);
 
   ItemGrid& page = BuildGrid(scene, kit, root, "WarehouseGrid", {0, 290}, 8, 6);
   page.UseItemTypeFilter = true;
@@ -314,6 +338,7 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
         kit, root, "Page" + std::to_string(i + 1), "仓库" + std::to_string(i + 1),
         {m + static_cast<float>(i) * 192, 910}, {180, touch}, UIKit::ButtonStyle::Secondary));
   }
+  for (auto& b : view.warehousePageButtons) keepLook(*b);
   view.nextPageButton = &ButtonAt(kit, root, "NextPage", "下一页", {m + 4 * 192, 910},
                                   {1080 - 2 * m - 4 * 192, touch}, UIKit::ButtonStyle::Secondary);
 
@@ -346,51 +371,54 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   forge.layer = UILayer::Popup;
 
   Text(kit, root, "Title", "装备强化", Role::Title, {m, 20}, {600, touch});
-  forge.closeButton = &ButtonAt(kit, root, "Close", "关闭", {1080 - m - 220, 20}, {220, touch},
+  forge.closeButton = &ButtonAt(kit, root, "CloseForge", "关闭", {1080 - m - 220, 20}, {220, touch},
                                 UIKit::ButtonStyle::Secondary);
   eng::Image& icon = kit.Slot(root, "Icon");
-  UIKit::PlaceTopLeft(icon.GetGameObject(), {m, 150}, {140, 140});
+  UIKit::PlaceTopLeft(icon.GetGameObject(), {m, 145}, {140, 140});
   eng::GameObject& iconImage = scene.CreateUIObject("Sprite", icon.GetGameObject());
   auto& sprite = iconImage.AddComponent<eng::Image>();
   sprite.SetRaycastTarget(false);
   forge.equipIcon = &sprite;
   forge.equipIconMaxSize = {120, 120};
-  forge.equipNameText = &Text(kit, root, "Name", "", Role::Body, {200, 140}, {848, 70});
-  forge.equipBasicText = &Text(kit, root, "Basic", "", Role::Small, {200, 210}, {848, 110},
+  forge.equipNameText = &Text(kit, root, "Name", "", Role::Body, {200, 136}, {848, 62});
+  forge.equipBasicText = &Text(kit, root, "Basic", "", Role::Small, {200, 196}, {848, 104},
                                eng::TextAnchor::UpperLeft);
   forge.equipBasicText->SetColor(theme.palette.mutedText);
 
+  // Four rows a finger can clear: each row as tall as a touch target.
+  const float rowHeight = touch;
   eng::GameObject& list = scene.CreateUIObject("Affixes", root);
-  UIKit::PlaceTopLeft(list, {m, 340}, {1080 - 2 * m, 4 * 92});
+  UIKit::PlaceTopLeft(list, {m, 300}, {1080 - 2 * m, 4 * (rowHeight + 6)});
   auto& column = list.AddComponent<eng::VerticalLayoutGroup>();
-  column.SetSpacing(8);
+  column.SetSpacing(6);
   column.SetChildControlWidth(true);
   column.SetChildControlHeight(true);
   column.SetChildForceExpandWidth(true);
   column.SetChildForceExpandHeight(false);
   forge.affixListRoot = &list.GetTransform();
   UIKit* k = &kit;
-  forge.affixRowTemplate = [k](eng::Scene& s, eng::Transform& parent) -> EquipAffixRowUI* {
+  forge.affixRowTemplate = [k, rowHeight](eng::Scene& s,
+                                          eng::Transform& parent) -> EquipAffixRowUI* {
+    (void)s;
     eng::Image& rowBack = k->Slot(parent.GetGameObject(), "AffixRow");
     eng::GameObject& row = rowBack.GetGameObject();
     row.SetActive(false);
     auto& size = row.AddComponent<eng::LayoutElement>();
-    size.SetPreferredHeight(84);
-    size.SetMinHeight(84);
-    eng::TextLabel& text = k->Label(row, "Text", "", Role::Small);
+    size.SetPreferredHeight(rowHeight);
+    size.SetMinHeight(rowHeight);
+    eng::TextLabel& text = k->Label(row, "Text", "", Role::Body);
     text.SetRichText(true);
     text.SetAlignment(eng::TextAnchor::MiddleLeft);
     auto* textRect = text.GetGameObject().GetTransformAs<eng::RectTransform>();
     textRect->SetAnchors({0, 0}, {1, 1});
     textRect->SetOffsetMin({24, 0});
-    textRect->SetOffsetMax({-220, 0});
+    textRect->SetOffsetMax({-240, 0});
     eng::Button& clear = k->Button(row, "Clear", "清除", UIKit::ButtonStyle::Danger);
     auto* clearRect = clear.GetGameObject().GetTransformAs<eng::RectTransform>();
     clearRect->SetAnchors({1, 0.5f}, {1, 0.5f});
     clearRect->SetPivot({1, 0.5f});
-    clearRect->SetAnchoredPosition({-8, 0});
-    clearRect->SetSizeDelta({200, 76});
-    (void)s;
+    clearRect->SetAnchoredPosition({-4, 0});
+    clearRect->SetSizeDelta({220, rowHeight - 8});
     auto& ui = row.AddComponent<EquipAffixRowUI>();
     ui.affixText = &text;
     ui.clearButton = &clear;
@@ -399,16 +427,16 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
     return &ui;
   };
 
-  Text(kit, root, "StoneTitle", "升级石", Role::Body, {m, 730}, {200, 100});
-  ItemGrid& stones = BuildGrid(scene, kit, root, "StoneGrid", {-540 + 240 + 150, 730}, 3, 1);
+  forge.stoneInfoText =
+      &Text(kit, root, "StoneInfo", "未放入升级石", Role::Small, {m, 775}, {1080 - 2 * m, 52});
+  forge.stoneInfoText->SetColor(theme.palette.accent);
+  Text(kit, root, "StoneTitle", "升级石", Role::Body, {m, 835}, {170, 100});
+  ItemGrid& stones = BuildGrid(scene, kit, root, "StoneGrid", {-540 + 200 + 150, 835}, 3, 1);
   stones.UseItemTypeFilter = true;
   stones.AllowedItemType = ItemType::Miscellaneous;
   forge.stoneItemGrid = &stones;
-  forge.stoneInfoText =
-      &Text(kit, root, "StoneInfo", "未放入升级石", Role::Small, {560, 730}, {1080 - m - 560, 100});
-  forge.stoneInfoText->SetColor(theme.palette.accent);
   forge.upgradeButton =
-      &ButtonAt(kit, root, "Forge", "铸造（100金币）", {m, 845}, {1080 - 2 * m, touch});
+      &ButtonAt(kit, root, "Forge", "铸造（100金币）", {530, 830}, {1080 - m - 530, touch});
   forge.iconResolver = IconResolver(kit);
   root.SetActive(true);
   return forge;

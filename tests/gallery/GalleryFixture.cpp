@@ -55,6 +55,9 @@ GalleryFixture::GalleryFixture(SceneKind kind) {
   }
   host_ = engine_->GetScene().FindFirst<game::UIKitHost>(true);
   if (!host_) ADD_FAILURE() << "the composition root built no UI kit";
+  // One frame, so that every panel has run its start step (hidden until opened) before a test
+  // presses anything.
+  engine_->RunFrame();
 }
 
 GalleryFixture::~GalleryFixture() {
