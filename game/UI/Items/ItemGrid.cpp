@@ -294,6 +294,7 @@ void ItemGrid::BuildFromData(const std::shared_ptr<InventoryGridData>& data) {
   gridSizeWidth = data->Width();
   gridSizeHeight = data->Height();
   ClearEquipSlot(false);
+  WarnWhenLargerThanScreen();
   for (const auto& entry : data->Items()) {
     if (!entry || !entry->itemRuntime) continue;
     Item* view = SpawnItem();
@@ -303,6 +304,22 @@ void ItemGrid::BuildFromData(const std::shared_ptr<InventoryGridData>& data) {
     entry->itemRuntime->SetRotated(entry->rotated);
     view->Bind(entry->itemRuntime);
     MapView(view, entry);
+  }
+}
+
+void ItemGrid::WarnWhenLargerThanScreen() const {
+  eng::Canvas* canvas = GetCanvas();
+  eng::RectTransform* canvasRect =
+      canvas != nullptr ? canvas->RootCanvas().GetRectTransform() : nullptr;
+  if (canvasRect == nullptr) return;
+  const eng::Rect screen = canvasRect->GetRect();
+  const float w = static_cast<float>(GridWidth()) * tileSizeWidth;
+  const float h = static_cast<float>(GridHeight()) * tileSizeHeight;
+  if (w > screen.width || h > screen.height) {
+    // Still shown and usable; the cells beyond the screen cannot be reached by a finger.
+    eng::Log::Warning("[ItemGrid] " + Name() +
+                      " is larger than the screen: " + std::to_string(GridWidth()) + " x " +
+                      std::to_string(GridHeight()) + " cells.");
   }
 }
 

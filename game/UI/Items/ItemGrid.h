@@ -103,6 +103,7 @@ class ItemGrid : public InventoryGridView {
   }
   void ResetSlots();
   void ResizeRect();
+  void WarnWhenLargerThanScreen() const;
   Item* SpawnItem();
 
   std::vector<eng::Ref<Item>> uiSlot_;

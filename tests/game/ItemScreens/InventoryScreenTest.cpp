@@ -1,0 +1,136 @@
+#include "engine/ui/TextLabel.h"
+#include "tests/game/ItemScreens/ItemScreensFixture.h"
+
+namespace itemscreens {
+namespace {
+
+TEST(StoreAllMessages, OneTextPerOutcome) {
+  EXPECT_EQ(InventoryViewController::StoreAllMessage(0, 2), "仓库空间不足，未能完成入库。");
+  EXPECT_EQ(InventoryViewController::StoreAllMessage(0, 0), "背包中没有可入库物品。");
+  EXPECT_EQ(InventoryViewController::StoreAllMessage(4, 0), "已入库4件物品。");
+  EXPECT_EQ(InventoryViewController::StoreAllMessage(3, 2),
+            "已入库3件物品，仍有2件因仓库空间不足未入库。");
+}
+
+class InventoryScreen : public ItemScreensFixture {
+ protected:
+  std::string ValueText() { return built.storage->bagTotalValueText->GetText(); }
+};
+
+TEST_F(InventoryScreen, StoreAllPutsWhatFitsAndSaysHowManyStayed) {
+  auto potion = Def<ConsumableItemData>("potion", ItemType::Consumable);
+  // Room for three more on the consumable pages (2 pages of 4 x 3).
+  auto filler = Def("filler", ItemType::Consumable);
+  for (int page = 0; page < 2; ++page) {
+    auto& grid = Page(ItemType::Consumable, page);
+    int free = page == 0 ? 3 : 0;
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        if (free > 0 && y == 2 && x >= 4 - free) continue;
+        Put(grid, filler, x, y);
+      }
+    }
+  }
+  std::vector<std::shared_ptr<ItemRuntime>> carried;
+  for (int i = 0; i < 5; ++i)
+    carried.push_back(Put(manager->BagInventoryData, potion, i % 4, i / 4));
+  Refresh();
+  Click(*built.storage->storeAllToWarehouseButton);
+  // (The toast only shows with a toast panel; its text is the table above.)
+  EXPECT_EQ(manager->BagInventoryData->Items().size(), 2u);
+  ExpectAllAgree();
+}
+
+TEST_F(InventoryScreen, TheValueFollowsADragInTheSameFrameAndReadsCompact) {
+  auto gem = Def("gem", ItemType::Equipment, 1, 1, ItemSubType::Weapon, 7750);
+  Put(manager->BagInventoryData, gem, 0, 0, false, 2);
+  Put(manager->BagInventoryData, gem, 1, 0);
+  Refresh();
+  EXPECT_EQ(ValueText(), "总价值: 23.3K");
+  // Dragged onto the page: no bag event is raised, the label follows within the frame.
+  Down(Cell(BagGrid(), 1, 0));
+  Move({Cell(BagGrid(), 1, 0).x + 20, Cell(BagGrid(), 1, 0).y});
+  Move(Cell(PageGrid(), 0, 0));
+  Up(Cell(PageGrid(), 0, 0));
+  EXPECT_EQ(ValueText(), "总价值: 15.5K");
+  ExpectAllAgree();
+}
+
+TEST_F(InventoryScreen, AHugeBagValueSaturatesInsteadOfWrapping) {
+  auto gold = Def("bar", ItemType::Miscellaneous, 1, 1, ItemSubType::None, 2'000'000'000);
+  for (int x = 0; x < 4; ++x) Put(manager->BagInventoryData, gold, x, 0, false, 1000);
+  Refresh();
+  EXPECT_EQ(InventoryViewController::ComputeBagTotalValue(manager->BagInventoryData.get()),
+            2'147'483'647);
+  EXPECT_EQ(ValueText(), "总价值: 2.15B");
+}
+
+TEST_F(InventoryScreen, PageButtonsLabelTheFirstPagesAndNextWrapsAroundAll) {
+  manager->AddWarehousePages(3);  // five equipment pages, four page buttons
+  Click(*built.storage->consumableButton);
+  Click(*built.storage->equipmentButton);
+  const auto& buttons = built.storage->warehousePageButtons;
+  for (int i = 0; i < 4; ++i) {
+    auto* label = buttons[i]->GetGameObject().GetComponentInChildren<eng::TextLabel>(true);
+    EXPECT_EQ(label->GetText(), "仓库" + std::to_string(i + 1));
+    EXPECT_TRUE(buttons[i]->GetGameObject().ActiveSelf());
+  }
+  EXPECT_FALSE(buttons[0]->Interactable()) << "the shown page cannot be chosen again";
+  for (int i = 0; i < 4; ++i) Click(*built.storage->nextPageButton);
+  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 4);
+  EXPECT_EQ(PageGrid().gridData, Page(ItemType::Equipment, 4));
+  Click(*built.storage->nextPageButton);
+  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 0);
+  Click(*buttons[2]);
+  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 2);
+  EXPECT_FALSE(buttons[2]->Interactable());
+  EXPECT_TRUE(buttons[0]->Interactable());
+}
+
+TEST_F(InventoryScreen, BagOnlyModeShowsTheBagAloneAndBackToTheFirstCategory) {
+  InventoryViewController& view = *built.storage;
+  view.SetBagOnlyMode(true);
+  EXPECT_EQ(PageGrid().gridData, manager->BagInventoryData);
+  EXPECT_FALSE(PageGrid().UseItemTypeFilter);
+  for (eng::Button* b : {view.equipmentButton.Get(), view.nextPageButton.Get(),
+                         view.storeAllToWarehouseButton.Get(), view.sortWarehouseButton.Get()}) {
+    EXPECT_FALSE(b->GetGameObject().ActiveSelf()) << b->Name();
+  }
+  view.SetBagOnlyMode(false);
+  EXPECT_EQ(PageGrid().gridData, Page(ItemType::Equipment));
+  EXPECT_TRUE(view.equipmentButton->GetGameObject().ActiveSelf());
+}
+
+TEST_F(InventoryScreen, ADropOnAGridDestroyedMidDragPutsTheItemBack) {
+  auto sword = Def<EquipmentData>("sword", ItemType::Equipment, 1, 1, ItemSubType::Weapon);
+  auto item = Put(manager->BagInventoryData, sword, 2, 1);
+  Refresh();
+  const eng::Vector2 target = Cell(PageGrid(), 1, 1);
+  Down(Cell(BagGrid(), 2, 1));
+  Move({Cell(BagGrid(), 2, 1).x + 20, Cell(BagGrid(), 2, 1).y});
+  Move(target);
+  ASSERT_NE(Controller().SelectedItem(), nullptr);
+  GetScene().Destroy(PageGrid().GetGameObject());
+  Up(target);
+  const auto found = Locate(item, {manager->BagInventoryData.get()});
+  EXPECT_EQ(found.x, 2);
+  EXPECT_EQ(found.y, 1);
+  EXPECT_EQ(Controller().SelectedItem(), nullptr);
+  EXPECT_TRUE(ViewsAgree(BagGrid()));
+}
+
+TEST_F(InventoryScreen, ABagLargerThanTheScreenSaysSoAndMovesNothing) {
+  auto sword = Def<EquipmentData>("sword", ItemType::Equipment, 1, 1, ItemSubType::Weapon);
+  auto item = Put(manager->BagInventoryData, sword, 2, 1);
+  manager->bagLevelLayouts = {{1, 12, 8}};
+  manager->RefreshBagCapacity();
+  Step();
+  EXPECT_TRUE(log_.ContainsAny("larger than the screen"));
+  const auto found = Locate(item, {manager->BagInventoryData.get()});
+  EXPECT_EQ(found.x, 2);
+  EXPECT_EQ(found.y, 1);
+  ExpectAllAgree();
+}
+
+}  // namespace
+}  // namespace itemscreens
