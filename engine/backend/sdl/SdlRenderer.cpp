@@ -38,6 +38,50 @@ SdlRenderer::~SdlRenderer() {
   }
   for (auto& [key, e] : texts_)
     if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : scaled_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* SdlRenderer::ScaledCopy(SDL_Texture* source, int w, int h) {
+  auto key = std::make_tuple(source, w, h);
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+  }
+  ScaledEntry& e = scaled_[key];
+  e.lastFrame = frame_;
+  e.texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!e.texture) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, e.texture) != 0) {
+    SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    return nullptr;
+  }
+  // Straight copy of colour and alpha: blending happens when the copy is drawn.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  ApplyClip();
+  return e.texture;
+}
+
+void SdlRenderer::DropScaled(SDL_Texture* source) {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (std::get<0>(it->first) == source) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void SdlRenderer::Begin(Color clear) {
@@ -81,8 +125,11 @@ SDL_Texture* SdlRenderer::TextureFor(DrawTextureId id, bool silhouette) {
   auto source = Texture::Find(id);
   const std::uint32_t revision = source ? source->Revision() : 0;
   if ((e.texture || e.failed) && e.revision != revision) {
-    if (e.texture) SDL_DestroyTexture(e.texture);
-    if (e.silhouette) SDL_DestroyTexture(e.silhouette);
+    for (SDL_Texture* old : {e.texture, e.silhouette}) {
+      if (!old) continue;
+      DropScaled(old);
+      SDL_DestroyTexture(old);
+    }
     e = TextureEntry{};
   }
   if (e.failed) return nullptr;
@@ -184,6 +231,18 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
   int flip = SDL_FLIP_NONE;
   if ((c[2].x < c[0].x) != (uv[2].x < uv[0].x)) flip |= SDL_FLIP_HORIZONTAL;
   if ((c[1].y < c[0].y) != (uv[1].y < uv[0].y)) flip |= SDL_FLIP_VERTICAL;
+  // A whole picture drawn well below its size (an icon from its strike) is scaled once.
+  const int dw = int(dst.w), dh = int(dst.h);
+  if (src.x == 0 && src.y == 0 && src.w == tw && src.h == th && dw * 4 < tw * 3 &&
+      dh * 4 < th * 3) {
+    if (SDL_Texture* copy = ScaledCopy(texture, dw, dh)) {
+      SDL_SetTextureBlendMode(copy, blend);
+      SDL_SetTextureColorMod(copy, color.r, color.g, color.b);
+      SDL_SetTextureAlphaMod(copy, color.a);
+      SDL_RenderCopyExF(renderer_, copy, nullptr, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+      return true;
+    }
+  }
   SDL_SetTextureBlendMode(texture, blend);
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
@@ -327,6 +386,16 @@ void SdlRenderer::DrawScreen(const DrawList& list) {
 
 void SdlRenderer::End() {
   Flush();
+  if (scaled_.size() > 64) {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+      if (frame_ - it->second.lastFrame > kTextKeepFrames) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = scaled_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   if (texts_.size() > 256) {
     for (auto it = texts_.begin(); it != texts_.end();) {
       if (frame_ - it->second.lastFrame > kTextKeepFrames) {

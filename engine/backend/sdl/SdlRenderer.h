@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -52,7 +54,16 @@ class SdlRenderer {
     std::uint64_t lastFrame = 0;
   };
 
+  struct ScaledEntry {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t lastFrame = 0;
+  };
+
   SDL_Texture* TextureFor(DrawTextureId id, bool silhouette);
+  // A copy of a whole texture scaled down to w x h once (icons far below their strike size);
+  // null when no copy can be made. Kept while it is drawn.
+  SDL_Texture* ScaledCopy(SDL_Texture* source, int w, int h);
+  void DropScaled(SDL_Texture* source);
   SDL_Surface* LoadSurface(DrawTextureId id);
   void Quad(const DrawQuad& quad, bool silhouette, bool additive);
   // Axis-aligned quads go through the renderer's rectangle fill and copy, which the software
@@ -73,6 +84,7 @@ class SdlRenderer {
   int height_ = 0;
   std::unordered_map<DrawTextureId, TextureEntry> textures_;
   std::unordered_map<std::string, TextEntry> texts_;
+  std::map<std::tuple<SDL_Texture*, int, int>, ScaledEntry> scaled_;
   std::string textKey_;  // reused, so a cache hit allocates nothing
   std::vector<SDL_Rect> clips_;
   std::vector<SDL_Vertex> vertices_;
