@@ -14,6 +14,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/Inventory/RarityConfig.h"
+#include "game/Maps/Views/MapSearchLootGrid.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/Items/EquipAffixRowUI.h"
 #include "game/UI/Items/EquipSlot.h"
@@ -183,6 +184,13 @@ ItemGrid& ItemScreens::BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject&
                                  const std::string& name, eng::Vector2 topCentre, int width,
                                  int height) {
   return MakeGrid<ItemGrid>(scene, kit, parent, name, topCentre, width, height);
+}
+
+MapSearchLootGrid& ItemScreens::BuildSearchLootGrid(eng::Scene& scene, UIKit& kit,
+                                                    eng::GameObject& parent,
+                                                    const std::string& name, eng::Vector2 topCentre,
+                                                    int width, int height) {
+  return MakeGrid<MapSearchLootGrid>(scene, kit, parent, name, topCentre, width, height);
 }
 
 EquipSlot& ItemScreens::BuildEquipSlot(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,

@@ -24,6 +24,7 @@ class InventoryPanel;
 class InventoryViewController;
 class ItemDescPanel;
 class ItemGrid;
+class MapSearchLootGrid;
 class RarityConfig;
 class UIKit;
 
@@ -53,6 +54,11 @@ class ItemScreens {
   static ItemGrid& BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,
                              const std::string& name, eng::Vector2 topCentre, int width,
                              int height);
+
+  // The map's search-loot grid, built like a grid.
+  static MapSearchLootGrid& BuildSearchLootGrid(eng::Scene& scene, UIKit& kit,
+                                                eng::GameObject& parent, const std::string& name,
+                                                eng::Vector2 topCentre, int width, int height);
 
   // An equipment slot of the character screen, built like a grid.
   static EquipSlot& BuildEquipSlot(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,

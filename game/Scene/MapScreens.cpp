@@ -22,7 +22,12 @@
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Maps/Views/MapNodeActionButton.h"
 #include "game/Maps/Views/MapNodeActionPanel.h"
+#include "game/Maps/Views/MapNodeSearchLootPanel.h"
 #include "game/Maps/Views/MapNodeView.h"
+#include "game/Maps/Views/MapSearchLootGrid.h"
+#include "game/Scene/ItemScreens.h"
+#include "game/UI/Items/InventoryViewController.h"
+#include "game/UI/Items/ItemGrid.h"
 #include "game/UI/UIKit.h"
 
 namespace game {
@@ -136,6 +141,8 @@ MapScreens::Built MapScreens::Build(eng::Scene& scene, UIKit& kit, const MapConf
   built.preview = &BuildPreview(scene, kit, popupLayer, config);
   built.preview->mapController = *built.controller;
   if (enemies) built.preview->enemyDatabase = enemies;
+  built.lootPanel = &BuildSearchLootPanel(scene, kit, popupLayer);
+  built.controller->searchLootPanel = built.lootPanel;
   return built;
 }
 
@@ -182,6 +189,52 @@ MapNodeActionPanel& MapScreens::BuildActionPanel(eng::Scene& scene, UIKit& kit,
   panel.searchedButtonSprite = kit.RoundedSprite(theme.palette.slot, theme.palette.accent);
   panel.openedSearchLootButtonSprite = panel.searchedButtonSprite;
   root.SetActive(false);
+  return panel;
+}
+
+MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(eng::Scene& scene, UIKit& kit,
+                                                         eng::GameObject& layer) {
+  const UITheme& theme = kit.Theme();
+  eng::GameObject& root = scene.CreateUIObject("MapNodeSearchLootPanel", layer);
+  // Wired while inactive, so that it wakes with its references in place.
+  root.SetActive(false);
+  UIKit::Stretch(root);
+  kit.Background(root, "Background");
+
+  eng::TextLabel& title = kit.Label(root, "Title", "搜索物资", UITheme::TextRole::Title);
+  title.SetAlignment(eng::TextAnchor::MiddleCenter);
+  // Below the map's countdown strip, which stays on top of every screen.
+  UIKit::PlaceTopLeft(title.GetGameObject(), {0, 100}, {1080, theme.minTouchTarget});
+  MapSearchLootGrid& loot = ItemScreens::BuildSearchLootGrid(scene, kit, root, "LootGrid", {0, 230},
+                                                             kLootGridWidth, kLootGridHeight);
+  eng::TextLabel& bagTitle = kit.Label(root, "BagTitle", "背包", UITheme::TextRole::Body);
+  UIKit::PlaceTopLeft(bagTitle.GetGameObject(), {140, 850}, {400, theme.minTouchTarget});
+  ItemGrid& bag = ItemScreens::BuildGrid(scene, kit, root, "BagGrid", {0, 970}, 8, 6);
+
+  // The magnifier circles in the panel's own space (anchored at its centre).
+  eng::Image& magnifier = kit.Icon(root, "Magnifier", "🔍", 96, "?");
+  auto* magnifierRect = magnifier.GetGameObject().GetTransformAs<eng::RectTransform>();
+  magnifierRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  magnifierRect->SetPivot({0.5f, 0.5f});
+  magnifier.SetRaycastTarget(false);
+
+  eng::Button& close = kit.Button(root, "CloseButton", "关闭", UIKit::ButtonStyle::Secondary);
+  UIKit::PlaceTopLeft(close.GetGameObject(), {340, 1920 - 60 - theme.minTouchTarget},
+                      {400, theme.minTouchTarget});
+
+  auto& view = root.AddComponent<InventoryViewController>();
+  view.bagGrid = &bag;
+  view.showBagOnly = true;
+  view.showBagTotalValueByDefault = false;
+  view.bagDoubleClickTarget = BagDoubleClickTargetMode::PrimaryGrid;
+  view.bagDoubleClickPrimaryTargetOverride = &loot;
+
+  auto& panel = root.AddComponent<MapNodeSearchLootPanel>();
+  panel.layer = UILayer::Popup;
+  panel.lootGrid = &loot;
+  panel.magnifierOrbit = magnifierRect;
+  panel.closeButton = &close;
+  root.SetActive(true);
   return panel;
 }
 

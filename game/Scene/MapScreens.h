@@ -15,6 +15,7 @@ class MapConfigSO;
 class MapController;
 class MapEnemyPreviewPanel;
 class MapNodeActionPanel;
+class MapNodeSearchLootPanel;
 class UIKit;
 
 // The scene wiring of an expedition map: the world objects under "MapRoot" (the controller with
@@ -29,6 +30,7 @@ class MapScreens {
     MapController* controller = nullptr;
     MapNodeActionPanel* actionPanel = nullptr;
     MapEnemyPreviewPanel* preview = nullptr;
+    MapNodeSearchLootPanel* lootPanel = nullptr;
   };
 
   // Node discs and the token in world units; the disc is a comfortable touch target (the
@@ -45,6 +47,11 @@ class MapScreens {
                      EnemyDatabase* enemies = nullptr);
   static MapNodeActionPanel& BuildActionPanel(eng::Scene& scene, UIKit& kit,
                                               eng::GameObject& layer);
+  // Full screen on the layer: the loot grid above the bag, the magnifier and the close button.
+  static constexpr int kLootGridWidth = 8;
+  static constexpr int kLootGridHeight = 6;
+  static MapNodeSearchLootPanel& BuildSearchLootPanel(eng::Scene& scene, UIKit& kit,
+                                                      eng::GameObject& layer);
   static MapEnemyPreviewPanel& BuildPreview(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
                                             const MapConfigSO* config);
 };

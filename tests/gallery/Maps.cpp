@@ -1,14 +1,20 @@
 #include <memory>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "gallery/GalleryFixture.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapController.h"
+#include "game/Maps/Views/MapCountdownPanel.h"
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Maps/Views/MapNodeActionPanel.h"
+#include "game/Maps/Views/MapNodeSearchLootPanel.h"
 #include "game/Scene/MapScreens.h"
 #include "game/UI/UIManager.h"
 
@@ -89,6 +95,63 @@ TEST_F(MapScreensGallery, EnemyPreview) {
   Capture("map_enemy_preview");
   EXPECT_FALSE(built.preview->RuntimeCards().empty());
   EXPECT_TRUE(built.controller->IsNodeInputBlocked());
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<game::ItemRuntime> Place(const std::shared_ptr<game::InventoryGridData>& grid,
+                                         const std::shared_ptr<game::ItemData>& data, int x,
+                                         int y) {
+  auto runtime = game::InventoryManager::Instance()->CreateRuntimeFromDefinition(data, false);
+  auto entry = std::make_shared<game::InventoryItemData>();
+  entry->itemRuntime = runtime;
+  EXPECT_TRUE(grid->AddItemData(entry, x, y));
+  return runtime;
+}
+
+// A search mid-reveal beside the bag: the first find already revealed, the second under the
+// magnifier, the rest greyed without icons. The scan never ends on its own, so the picture does
+// not depend on how fast frames run.
+TEST_F(MapScreensGallery, SearchLootMidReveal) {
+  game::MapNodeSearchLootPanel& panel = *built.lootPanel;
+  panel.perItemScanDuration = 1e6f;
+  auto item = [&](const char* id) {
+    auto data = Assets().Get<game::ItemData>(id);
+    EXPECT_NE(data, nullptr) << id;
+    return data;
+  };
+  auto* inventory = game::InventoryManager::Instance();
+  ASSERT_NE(inventory, nullptr);
+  Place(inventory->BagInventoryData, item("consumable_bandage"), 0, 0);
+  Place(inventory->BagInventoryData, item("equip_helmet_scrap"), 1, 0);
+  auto grid = std::make_shared<game::InventoryGridData>(8, 6);
+  Place(grid, item("material_plank"), 0, 0);
+  game::MapSearchLootPanelContext context;
+  context.gridData = grid;
+  for (auto [id, x, y] : {std::tuple{"equip_rifle_basic", 2, 0},
+                          {"consumable_medkit", 5, 1},
+                          {"misc_gold_watch", 0, 3}}) {
+    auto runtime = Place(grid, item(id), x, y);
+    context.entries.push_back({id, runtime->Data(), runtime, false});
+  }
+  panel.ShowDrops(context);
+  GetEngine().StepFrames(3);
+  const GalleryPicture p = Capture("map_search_loot_mid_reveal");
+  EXPECT_TRUE(panel.IsRevealing());
+  EXPECT_TRUE(panel.magnifierOrbit->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(panel.closeButton->Interactable());
+}
+
+// The time left stands at the top centre of a timed map.
+TEST_F(MapScreensGallery, CountdownOnTheMap) {
+  ASSERT_TRUE(built.controller->HasActiveTimeLimit());
+  GetEngine().StepFrames(2);
+  const GalleryPicture p = Capture("map_countdown");
+  ASSERT_NE(built.controller->countdownPanel.Get(), nullptr);
+  // The dark strip behind the text, 320 x 64 at 28 units below the top edge.
+  EXPECT_GT(p.CountNear(400, 40, 280, 40, {0.f, 0.f, 0.f, 1.f}, 0.45f), 200);
 }
 
 }  // namespace
