@@ -15,7 +15,11 @@
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Maps/Views/MapNodeActionPanel.h"
 #include "game/Maps/Views/MapNodeSearchLootPanel.h"
+#include "game/Pools/ObjPools.h"
+#include "game/Scene/ItemScreens.h"
 #include "game/Scene/MapScreens.h"
+#include "game/UI/Items/InventoryViewController.h"
+#include "game/UI/Items/ItemGrid.h"
 #include "game/UI/UIManager.h"
 
 namespace {
@@ -115,6 +119,15 @@ std::shared_ptr<game::ItemRuntime> Place(const std::shared_ptr<game::InventoryGr
 // magnifier, the rest greyed without icons. The scan never ends on its own, so the picture does
 // not depend on how fast frames run.
 TEST_F(MapScreensGallery, SearchLootMidReveal) {
+  // The root builds no "Item" view pool yet: this picture brings its own.
+  if (auto* rootPools = game::ObjPools::Instance()) GetScene().Destroy(rootPools->GetGameObject());
+  GetScene()
+      .CreateObject("ItemPools")
+      .AddComponent<game::ObjPools>(
+          std::vector<game::ObjPools::Pool>{game::ItemScreens::ItemPool(Kit(), 24)});
+  if (auto* bagView =
+          built.lootPanel->GetGameObject().GetComponent<game::InventoryViewController>())
+    bagView->bagGrid->BuildFromData(game::InventoryManager::Instance()->BagInventoryData);
   game::MapNodeSearchLootPanel& panel = *built.lootPanel;
   panel.perItemScanDuration = 1e6f;
   auto item = [&](const char* id) {
@@ -137,6 +150,8 @@ TEST_F(MapScreensGallery, SearchLootMidReveal) {
     context.entries.push_back({id, runtime->Data(), runtime, false});
   }
   panel.ShowDrops(context);
+  if (auto* bagView = panel.GetGameObject().GetComponent<game::InventoryViewController>())
+    bagView->bagGrid->BuildFromData(inventory->BagInventoryData);
   GetEngine().StepFrames(3);
   const GalleryPicture p = Capture("map_search_loot_mid_reveal");
   EXPECT_TRUE(panel.IsRevealing());
