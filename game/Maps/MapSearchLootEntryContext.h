@@ -1,19 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "game/Inventory/ItemData.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Maps/MapSearchLootEntryRuntime.h"
 
 namespace game {
 
-// One loot entry as handed to the loot panel.
-struct MapSearchLootEntryContext {
-  std::string entryId;
-  std::shared_ptr<ItemData> itemData;
-  std::shared_ptr<ItemRuntime> itemRuntime;
-  bool picked = false;
-};
+// A loot entry as handed to the loot panel: a copy of the record's entry (same fields), so the
+// panel's picks never write into the record behind the map's back.
+using MapSearchLootEntryContext = MapSearchLootEntryRuntime;
 
 }  // namespace game
