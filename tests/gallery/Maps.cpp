@@ -119,12 +119,15 @@ std::shared_ptr<game::ItemRuntime> Place(const std::shared_ptr<game::InventoryGr
 // magnifier, the rest greyed without icons. The scan never ends on its own, so the picture does
 // not depend on how fast frames run.
 TEST_F(MapScreensGallery, SearchLootMidReveal) {
-  // The root builds no "Item" view pool yet: this picture brings its own.
-  if (auto* rootPools = game::ObjPools::Instance()) GetScene().Destroy(rootPools->GetGameObject());
-  GetScene()
-      .CreateObject("ItemPools")
-      .AddComponent<game::ObjPools>(
-          std::vector<game::ObjPools::Pool>{game::ItemScreens::ItemPool(Kit(), 24)});
+  // Without an "Item" view pool at the root the picture brings its own.
+  auto* rootPools = game::ObjPools::Instance();
+  if (!rootPools || !rootPools->HasPool(game::ItemGrid::ItemPoolTag)) {
+    if (rootPools) GetScene().Destroy(rootPools->GetGameObject());
+    GetScene()
+        .CreateObject("ItemPools")
+        .AddComponent<game::ObjPools>(
+            std::vector<game::ObjPools::Pool>{game::ItemScreens::ItemPool(Kit(), 24)});
+  }
   if (auto* bagView =
           built.lootPanel->GetGameObject().GetComponent<game::InventoryViewController>())
     bagView->bagGrid->BuildFromData(game::InventoryManager::Instance()->BagInventoryData);
