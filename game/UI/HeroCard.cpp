@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
@@ -46,6 +48,45 @@ float CurrentHealthOf(const CharacterRuntime* runtime) {
 }
 
 }  // namespace
+
+HeroCard& HeroCard::Build(UIKit& kit, eng::GameObject& parent) {
+  const UITheme& t = kit.Theme();
+  eng::Image& back = kit.Panel(parent, "HeroCard", UIKit::PanelStyle::Slot);
+  eng::GameObject& c = back.GetGameObject();
+  UIKit::PlaceCentered(c, {0, 0}, {kWidth, kHeight});
+  auto& card = c.AddComponent<HeroCard>();
+  card.kit = &kit;
+  card.highlightGraphic = &back;
+  card.previewHighlightColor = t.palette.success;
+  const float inner = kWidth - 2 * t.edgeWidth - 16;
+  const auto label = [&](const char* name, UITheme::TextRole role, float y, float h,
+                         eng::Color colour) -> eng::TextLabel& {
+    eng::TextLabel& l = kit.Label(c, name, "", role);
+    UIKit::PlaceTopLeft(l.GetGameObject(), {t.edgeWidth + 8, y}, {inner, h});
+    l.SetAlignment(eng::TextAnchor::MiddleCenter);
+    l.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
+    l.SetRaycastTarget(false);
+    l.SetColor(colour);
+    return l;
+  };
+  eng::GameObject& portrait = c.GetScene().CreateUIObject("Portrait", c);
+  UIKit::PlaceTopLeft(portrait, {(kWidth - card.heroImageSize) / 2, 14},
+                      {card.heroImageSize, card.heroImageSize});
+  card.heroImage = &portrait;
+  card.heroNameText = &label("Name", UITheme::TextRole::Body, 138, 56, t.palette.text);
+  card.levelText = &label("Level", UITheme::TextRole::Small, 192, 42, t.palette.accent);
+  card.levelText->SetAlignment(eng::TextAnchor::MiddleLeft);
+  card.classText = &label("Class", UITheme::TextRole::Small, 192, 42, t.palette.mutedText);
+  card.classText->SetAlignment(eng::TextAnchor::MiddleRight);
+  eng::Image& fill = kit.Bar(c, "HealthBar", 0, t.palette.success);
+  eng::GameObject* bar = c.FindChild("HealthBar");
+  if (bar) UIKit::PlaceTopLeft(*bar, {t.edgeWidth + 8, 278}, {inner, 18});
+  card.healthBarFill = &fill;
+  card.healthText = &label("Health", UITheme::TextRole::Small, 294, 40, t.palette.text);
+  card.stateText = &label("State", UITheme::TextRole::Small, 234, 40, t.palette.mutedText);
+  card.Awake();
+  return card;
+}
 
 void HeroCard::Awake() {
   if (!highlightGraphic) highlightGraphic = GetGameObject().GetComponent<eng::Graphic>();

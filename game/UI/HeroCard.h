@@ -42,6 +42,11 @@ class HeroCard : public eng::Component {
 
   std::shared_ptr<CharacterRuntime> character;
 
+  // The card template: a kSize card under `parent`, every widget wired, bound to nothing.
+  static constexpr float kWidth = 230;
+  static constexpr float kHeight = 340;
+  static HeroCard& Build(UIKit& kit, eng::GameObject& parent);
+
   void Awake() override;
   void OnEnable() override;
   void LateUpdate() override;
