@@ -131,12 +131,7 @@ class CardOnCharacterScreen : public ItemScreensFixture {
  protected:
   void SetUp() override {
     ItemScreensFixture::SetUp();
-    eng::GameObject& screenObject = GetScene().CreateUIObject("CharacterScreen", *base);
-    screenObject.GetTransformAs<eng::RectTransform>()->SetAnchors({0, 0}, {1, 1});
-    screenObject.GetTransformAs<eng::RectTransform>()->SetSizeDelta({0, 0});
-    screen = &screenObject.AddComponent<CharacterAttributePanel>();
-    screen->hideOnStart = false;
-    built.inventoryPanel->GetTransform().SetParent(&screenObject.GetTransform(), false);
+    screen = &MakeCharacterScreen();
     hero = testkit::Kit::Runtime(kit_.Template("hero"), 5);
     screen->character = hero;
     potion = Def<ConsumableItemData>("potion", ItemType::Consumable);

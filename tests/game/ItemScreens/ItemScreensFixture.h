@@ -20,6 +20,7 @@
 #include "game/Scene/ItemScreens.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
+#include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/Items/InventoryController.h"
 #include "game/UI/Items/InventoryPanel.h"
 #include "game/UI/Items/InventoryViewController.h"
@@ -119,6 +120,19 @@ class ItemScreensFixture : public EngineFixture {
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
     return layer;
+  }
+
+  // A character screen over the base layer, holding the inventory screen's storage (so that the
+  // screen lies above its grids); it stays open.
+  CharacterAttributePanel& MakeCharacterScreen() {
+    eng::GameObject& screenObject = GetScene().CreateUIObject("CharacterScreen", *base);
+    screenObject.GetTransformAs<eng::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    screenObject.GetTransformAs<eng::RectTransform>()->SetSizeDelta({0, 0});
+    auto& screen = screenObject.AddComponent<CharacterAttributePanel>();
+    screen.hideOnStart = false;
+    built.inventoryPanel->GetTransform().SetParent(&screenObject.GetTransform(), false);
+    screen.inventoryViewController = built.storage;
+    return screen;
   }
 
   void OpenInventory() {

@@ -122,16 +122,10 @@ class EquipSlots : public ItemScreensFixture {
  protected:
   void SetUp() override {
     ItemScreensFixture::SetUp();
-    eng::GameObject& screenObject = GetScene().CreateUIObject("CharacterScreen", *base);
-    screenObject.GetTransformAs<eng::RectTransform>()->SetAnchors({0, 0}, {1, 1});
-    screenObject.GetTransformAs<eng::RectTransform>()->SetSizeDelta({0, 0});
-    screen = &screenObject.AddComponent<CharacterAttributePanel>();
-    screen->hideOnStart = false;
-    // The inventory screen's storage moves under the character screen, the slot on top of it.
-    built.inventoryPanel->GetTransform().SetParent(&screenObject.GetTransform(), false);
-    screen->inventoryViewController = built.storage;
-    slot = &ItemScreens::BuildEquipSlot(GetScene(), *kit, screenObject, "WeaponSlot", {350, 300}, 1,
-                                        3, ItemSubType::Weapon, *screen);
+    screen = &MakeCharacterScreen();
+    // The slot is built after the storage, so it draws on top of it.
+    slot = &ItemScreens::BuildEquipSlot(GetScene(), *kit, screen->GetGameObject(), "WeaponSlot",
+                                        {350, 300}, 1, 3, ItemSubType::Weapon, *screen);
     screen->weaponEquipSlot = slot;
     hero = testkit::Kit::Runtime(kit_.Template("hero"), 5);
     screen->character = hero;
