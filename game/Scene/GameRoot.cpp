@@ -267,6 +267,12 @@ void BuildApp(eng::Scene& scene, GameRoot& root) {
   if (root.inventory) root.save->inventoryManager = root.inventory;
   if (root.buildings) root.save->buildingManager = root.buildings;
   if (root.collection) root.save->collectionBuffService = root.collection;
+  // After a load the building views show the loaded levels once more.
+  if (root.buildings) {
+    root.save->LoadCompleted.Add([buildings = eng::Ref<BuildingManager>(root.buildings)] {
+      if (buildings) buildings->HandleSaveLoaded();
+    });
+  }
 
   // No ad network ships with the desktop game: its stand-in plays a placeholder video. Configured
   // keys are passed on as they are; without them the stand-in's own unlock it.
