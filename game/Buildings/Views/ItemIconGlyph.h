@@ -6,14 +6,15 @@
 
 namespace game {
 
-// The colour emoji glyph an item's icon names; empty (a lettered tile) when the icon is a file
-// path or unset.
+// The colour emoji glyph of an item: its icon, else an emoji written as its sprite; empty (a
+// lettered tile) when neither names one.
 class ItemIconGlyph {
  public:
   static std::string_view Of(const ItemData& item) {
-    const std::string& icon = item.itemIcon;
-    if (icon.empty() || static_cast<unsigned char>(icon[0]) < 0x80) return {};
-    return icon;
+    if (!item.icon.empty()) return item.icon;
+    const std::string& sprite = item.itemIcon;
+    if (sprite.empty() || static_cast<unsigned char>(sprite[0]) < 0x80) return {};
+    return sprite;
   }
 };
 
