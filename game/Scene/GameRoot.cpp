@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/io/AssetDatabase.h"
+#include "engine/render/IconCache.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -70,8 +71,8 @@ std::shared_ptr<T> Asset(const GameRootOptions& options, const std::string& id) 
 // the unit itself (views first, so that binding already reaches them).
 template <class Unit>
 ObjPools::Template GameUnit(std::shared_ptr<const CharacterStatTemplateSO> unitTemplate,
-                            bool withViews) {
-  return [unitTemplate = std::move(unitTemplate), withViews](
+                            bool withViews, UIKit* kit) {
+  return [unitTemplate = std::move(unitTemplate), withViews, kit](
              eng::Scene& scene, eng::Transform* parent) -> eng::GameObject* {
     eng::GameObject& object = scene.CreateObject(
         std::is_same_v<Unit, PlayerCharacter> ? "PlayerUnit" : "EnemyUnit", parent);
@@ -83,7 +84,9 @@ ObjPools::Template GameUnit(std::shared_ptr<const CharacterStatTemplateSO> unitT
       sprite.SetSortingOrder(10);
       auto& death = object.AddComponent<BattleUnitDeathView>();
       death.dissolveRenderers.push_back(eng::Ref<eng::SpriteRenderer>(&sprite));
-      object.AddComponent<CharacterFeedback>();
+      auto& feedback = object.AddComponent<CharacterFeedback>();
+      if (kit)
+        feedback.iconSprite = [kit](const std::string& glyph) { return kit->Icons().Get(glyph); };
     }
     object.AddComponent<Unit>(unitTemplate);
     return &object;
@@ -133,10 +136,10 @@ void BuildPools(eng::Scene& scene, const GameRootOptions& options, GameRoot& roo
       enemyTemplate = FirstOf(config->enemies);
   ObjPools::Template player = options.playerUnit
                                   ? options.playerUnit
-                                  : GameUnit<PlayerCharacter>(playerTemplate, options.battleViews);
+                                  : GameUnit<PlayerCharacter>(playerTemplate, options.battleViews, root.kit);
   ObjPools::Template enemy = options.enemyUnit
                                  ? options.enemyUnit
-                                 : GameUnit<EnemyCharacter>(enemyTemplate, options.battleViews);
+                                 : GameUnit<EnemyCharacter>(enemyTemplate, options.battleViews, root.kit);
   std::vector<ObjPools::Pool> pools;
   if (options.battle) {
     pools.push_back(
@@ -218,8 +221,11 @@ void BuildItemScreens(eng::Scene& scene, GameRoot& root) {
 }
 
 void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
-  if (options.battleGridOrigin)
+  if (options.battleGridOrigin) {
     root.battleGridOrigin = &scene.CreateObject("BattleGrid").GetTransform();
+    // The field sits above the battle HUD's bar at the foot of the screen.
+    root.battleGridOrigin->SetLocalPosition({0, 2.2f, 0});
+  }
   root.battle = &scene.CreateObject("Battle").AddComponent<BattleManager>();
   if (auto config = Asset<BattleConfigSO>(options, options.battleConfigId))
     root.battle->ApplyConfig(*config);

@@ -95,6 +95,12 @@ void CharacterFeedback::ApplyVisualFromTemplate(const CharacterStatTemplateSO* c
       sprite->SetSprite(std::move(portrait));
     else
       eng::Log::Warning("CharacterFeedback: " + error);
+  } else if (iconSprite && !characterTemplate->Icon.empty()) {
+    if (auto icon = iconSprite(characterTemplate->Icon)) {
+      sprite->SetSprite(std::move(icon));
+      sprite->SetDrawMode(eng::SpriteDrawMode::Sliced);
+      sprite->SetSize({iconWorldSize, iconWorldSize});
+    }
   }
   CacheOriginalSpriteColor();
   const auto& material = sprite->SharedMaterial();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,12 @@ class CharacterFeedback : public CharacterFeedbackBase {
   float skillTelegraphScaleBoost = 0.05f;
   float skillTelegraphSweepHeightNormalized = 0.26f;
   float skillTelegraphSweepWidthMultiplier = 1.12f;
+
+  // The unit's picture when its template names no portrait file: the sprite of its icon glyph
+  // (handed over by the composition root; empty or null: the body keeps its sprite), drawn
+  // iconWorldSize units square.
+  std::function<std::shared_ptr<eng::Sprite>(const std::string& glyph)> iconSprite;
+  float iconWorldSize = 0.9f;
 
   // References (found on demand when not set).
   eng::Ref<eng::SpriteRenderer> characterSpriteRenderer;
