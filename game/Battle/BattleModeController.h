@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/RoutineHandle.h"
 #include "engine/core/Singleton.h"
+#include "game/Battle/BattleManager.h"
+#include "game/Maps/MapNodeActionType.h"
 
 namespace eng {
 class GameObject;
@@ -14,7 +20,11 @@ class GameObject;
 
 namespace game {
 
+struct AdRewardOffer;
 class BattleManager;
+class BattleStartPromptPanel;
+class CharacterRuntime;
+class MapEnemyPreviewPanel;
 class MapController;
 class UIPanel;
 
@@ -38,6 +48,14 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   eng::Ref<UIPanel> mapDescPanel;
   eng::Ref<UIPanel> battleHudPanel;
   eng::Ref<UIPanel> battleResultPanel;
+  eng::Ref<MapEnemyPreviewPanel> mapEnemyPreviewPanel;
+  eng::Ref<BattleStartPromptPanel> battleStartPromptPanel;
+  bool autoExitBattleOnEnd = false;
+  bool autoSaveOnSuccessfulEvacuation = true;
+  bool showRewardedAdOnSuccessfulEvacuation = true;
+  std::string successfulEvacuationRewardPlacementId;
+  std::string successfulEvacuationRewardButtonText = "观看广告额外获得带出价值的金币";
+  std::string successfulEvacuationRewardClaimedText = "额外金币已领取";
   std::vector<eng::Ref<UIPanel>> mainMenuModePanels;
   std::vector<eng::Ref<UIPanel>> mapModePanels;
   std::vector<eng::Ref<UIPanel>> battleModePanels;
@@ -71,12 +89,40 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   // Party members seriously injured, dead or at 0 health get a share of their maximum health.
   void RecoverSeriouslyInjuredPartyForBaseReturn();
 
+  // The expedition: node actions and ambushes from the map, the encounter battle's entry (preview
+  // closed, battle prepared, banner played, battle started), its end or escape, evacuation.
+  void HandleMapNodeActionWithPayload(MapNodeActionType actionType, const std::string& nodeId,
+                                      const std::string& payload);
+  void HandleEnemyAmbushTriggered(const std::string& encounterId);
+  void TryEscapeAmbush(const std::string& encounterId);
+  void StartBattleFromEncounter(const std::string& encounterId);
+  bool TryBuildEncounterEnemyRuntimes(
+      const std::string& encounterId,
+      std::vector<std::shared_ptr<CharacterRuntime>>& enemies) const;
+  void HandleBattleEnded(BattleOutcome outcome);
+  void HandleBattleEscaped();
+  void EndBattle();
+  void StartEvacuation(const std::string& nodeId);
+  void HandleSuccessfulEvacuationAdRewardGranted(const AdRewardOffer& offer);
+  void ConfirmEvacuationToMainMenu() { ExitToMainMenu(); }
+  bool IsBattleEntryTransitionInProgress() const { return isBattleEntryTransitionInProgress_; }
+  const std::string& CurrentEncounterId() const { return currentEncounterId_; }
+
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  protected:
   std::vector<UIPanel*> AllowedPanels(SceneMode mode) const;
+  void Subscribe(bool on);
+  void CancelPendingBattleEntryTransition(bool cleanupPreparedBattle);
+  void HandleEncounterBattlePreparationFailed();
+  void EnterMapResultResolutionState();
+  void HideMapTransientPanels();
+  void TryAutoSaveOnSuccessfulEvacuation();
+  eng::Routine BattleEntryRoutine();
   void BuildManagedPanels();
 
   SceneMode currentMode_ = SceneMode::MainMenu;
@@ -84,6 +130,12 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   bool shouldReturnToMapAfterResultClose_ = false;
   std::string returnMapNodeId_;
   bool mapTimeoutResultPending_ = false;
+  std::string currentEncounterId_;
+  bool isBattleEntryTransitionInProgress_ = false;
+  eng::RoutineHandle battleEntryRoutine_;
+  std::map<std::string, int32_t> ambushEscapeFailCounts_;
+  eng::Ref<BattleManager> subscribedBattle_;
+  eng::Ref<MapController> subscribedMap_;
 };
 
 }  // namespace game

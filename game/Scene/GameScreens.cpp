@@ -20,6 +20,7 @@
 #include "game/Buildings/Views/BuildingViewTemplates.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapController.h"
+#include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Platform/Login/LoginService.h"
 #include "game/Scene/BattleScreens.h"
 #include "game/Scene/GameRoot.h"
@@ -27,6 +28,7 @@
 #include "game/Scene/MapScreens.h"
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
+#include "game/UI/BattleStartPromptPanel.h"
 #include "game/UI/Items/InventoryPanel.h"
 #include "game/UI/Login/LoginHomePage.h"
 #include "game/UI/MainMenuPanel.h"
@@ -313,6 +315,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
     modes->resourcePanel = built.gold;
     modes->battleHudPanel = built.battleHud;
     modes->battleResultPanel = built.battleResult;
+    modes->mapEnemyPreviewPanel = eng::Ref<MapEnemyPreviewPanel>(maps.preview);
+    modes->battleStartPromptPanel = eng::Ref<BattleStartPromptPanel>(battle.startPrompt);
   }
   return built;
 }

@@ -296,8 +296,8 @@ TEST_F(BattleScreensTest, ClosingALostBattleEmptiesTheBagRecoversThePartyAndGoes
       root.inventory->CreateRuntimeFromDefinition(d, false)));
   root.battle->StopBattle();
   auto hurt = root.roster->playerCharacterList[0];
-  hurt->TakeDamage(1e6f);
-  ASSERT_LE(hurt->Stats()->CurrentHealth, 0.f);
+  hurt->Stats()->CurrentHealth = 0.f;  // fallen (a damage call could be dodged)
+  hurt->SetRecoveryState(CharacterRecoveryState::SeriouslyInjured);
   root.ui->Open(typeid(BattleResultPanel), PanelContext(BattleOutcome::EnemyWin));
   Step();
   Tap("Close");
