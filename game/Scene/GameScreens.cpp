@@ -265,7 +265,9 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   built.map = maps.controller;
 
   // Screens, back to front within each layer.
-  const ItemScreens::Built items = ItemScreens::Build(scene, kit, *root.canvas, base, popup);
+  // The root builds the item screens with its kit; build them here only when it did not.
+  const ItemScreens::Built items =
+      root.items.inventoryPanel ? root.items : ItemScreens::Build(scene, kit, *root.canvas, base, popup);
   built.inventory = items.inventoryPanel;
   const BattleScreens::Built battle = BattleScreens::Build(scene, kit, base, popup, overlay);
   built.battleHud = battle.hud;
