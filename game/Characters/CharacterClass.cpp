@@ -21,4 +21,24 @@ std::string CharacterClassDisplayName(CharacterClass classId, std::string_view f
   }
 }
 
+std::string CharacterClassMemberName(CharacterClass classId) {
+  switch (classId) {
+    case CharacterClass::None:
+      return "None";
+    case CharacterClass::Doctor:
+      return "Doctor";
+    case CharacterClass::Engineer:
+      return "Engineer";
+    case CharacterClass::Sniper:
+      return "Sniper";
+    case CharacterClass::Scavenger:
+      return "Scavenger";
+    case CharacterClass::Assault:
+      return "Assault";
+    case CharacterClass::Heavy:
+      return "Heavy";
+  }
+  return std::to_string(static_cast<int32_t>(classId));
+}
+
 }  // namespace game

@@ -19,6 +19,8 @@ enum class CharacterClass : int32_t {
 
 // The class's Chinese name shown to the player; `fallback` for None and unknown values.
 std::string CharacterClassDisplayName(CharacterClass classId, std::string_view fallback);
+// The enumeration member's name ("Doctor"); the number as text for an unknown value.
+std::string CharacterClassMemberName(CharacterClass classId);
 
 enum class EnemyRank : int32_t { Normal = 0, Elite = 1, Boss = 2 };
 

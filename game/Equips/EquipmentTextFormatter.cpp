@@ -25,23 +25,7 @@ bool IsMissingText(const std::string& text) {
 }  // namespace
 
 std::string EquipmentTextFormatter::ClassTypeName(CharacterClass classId) {
-  switch (classId) {
-    case CharacterClass::None:
-      return "None";
-    case CharacterClass::Doctor:
-      return "Doctor";
-    case CharacterClass::Engineer:
-      return "Engineer";
-    case CharacterClass::Sniper:
-      return "Sniper";
-    case CharacterClass::Scavenger:
-      return "Scavenger";
-    case CharacterClass::Assault:
-      return "Assault";
-    case CharacterClass::Heavy:
-      return "Heavy";
-  }
-  return std::to_string(static_cast<int>(classId));
+  return CharacterClassMemberName(classId);
 }
 
 std::string EquipmentTextFormatter::FormatStatBonus(const ItemStatBonus* bonus, bool forceInteger,

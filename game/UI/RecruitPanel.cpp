@@ -295,23 +295,7 @@ void RecruitPanel::RebuildRows() {
 }
 
 std::string RecruitPanel::ClassMemberName(CharacterClass characterClass) {
-  switch (characterClass) {
-    case CharacterClass::None:
-      return "None";
-    case CharacterClass::Doctor:
-      return "Doctor";
-    case CharacterClass::Engineer:
-      return "Engineer";
-    case CharacterClass::Sniper:
-      return "Sniper";
-    case CharacterClass::Scavenger:
-      return "Scavenger";
-    case CharacterClass::Assault:
-      return "Assault";
-    case CharacterClass::Heavy:
-      return "Heavy";
-  }
-  return std::to_string(static_cast<int32_t>(characterClass));
+  return CharacterClassMemberName(characterClass);
 }
 
 void RecruitPanel::RefreshDetail() {

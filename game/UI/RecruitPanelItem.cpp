@@ -59,22 +59,7 @@ void RecruitPanelItem::Bind(std::shared_ptr<const CharacterStatTemplateSO> chara
 }
 
 std::string RecruitPanelItem::ClassDisplayName(CharacterClass characterClass) {
-  switch (characterClass) {
-    case CharacterClass::Doctor:
-      return "医生";
-    case CharacterClass::Engineer:
-      return "工程师";
-    case CharacterClass::Sniper:
-      return "狙击手";
-    case CharacterClass::Scavenger:
-      return "拾荒者";
-    case CharacterClass::Assault:
-      return "突击者";
-    case CharacterClass::Heavy:
-      return "重装";
-    default:
-      return "无职业";
-  }
+  return CharacterClassDisplayName(characterClass, "无职业");
 }
 
 bool RecruitPanelItem::IsBlank(std::string_view text) {
