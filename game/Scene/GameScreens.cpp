@@ -36,6 +36,7 @@
 #include "game/UI/NotificationToastItem.h"
 #include "game/UI/RecruitPanel.h"
 #include "game/UI/ResourcePanel.h"
+#include "game/UI/ScreenWidthAdapter.h"
 #include "game/UI/SettingsPanel.h"
 #include "game/UI/SimulatedAdOverlay.h"
 #include "game/UI/UIKit.h"
@@ -237,6 +238,8 @@ LoginHomePage& GameScreens::BuildLogin(eng::Scene& scene, UIKit& kit, eng::GameO
   eng::Button& guest =
       kit.Button(root, "EditorButton", "开发版免登录进入", UIKit::ButtonStyle::Secondary);
   UIKit::PlaceTopLeft(guest.GetGameObject(), {140, 1320 + touch + t.spacing}, {800, touch});
+  // The sign-in page keeps its proportions on screens wider or narrower than the reference.
+  root.AddComponent<ScreenWidthAdapter>();
   auto& page = root.AddComponent<LoginHomePage>();
   page.statusText = &status;
   page.editorStartButton = &guest;
@@ -266,8 +269,9 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
 
   // Screens, back to front within each layer.
   // The root builds the item screens with its kit; build them here only when it did not.
-  const ItemScreens::Built items =
-      root.items.inventoryPanel ? root.items : ItemScreens::Build(scene, kit, *root.canvas, base, popup);
+  const ItemScreens::Built items = root.items.inventoryPanel
+                                       ? root.items
+                                       : ItemScreens::Build(scene, kit, *root.canvas, base, popup);
   built.inventory = items.inventoryPanel;
   const BattleScreens::Built battle = BattleScreens::Build(scene, kit, base, popup, overlay);
   built.battleHud = battle.hud;
