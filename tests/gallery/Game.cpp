@@ -1,4 +1,6 @@
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/io/Paths.h"
@@ -52,7 +54,10 @@ TEST_F(GamePictures, SignInThenTheBaseThenSettings) {
 
   TapButton("ZelvButton");
   ASSERT_FALSE(screens_.login->GetGameObject().ActiveInHierarchy());
-  screens_.menu->enterDuration = 0.f;
+  // The menu slid in when the scene started; pictures run on the real clock, so give the slide
+  // its real time to end.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  GetEngine().StepFrames(3);
   const GalleryPicture base = Capture("game_main_menu");
   EXPECT_GT(base.CountNear(0, 1400, 1080, 520, Theme().palette.panel, 0.05f), 50000)
       << "the menu bar";
