@@ -26,6 +26,7 @@
 #include "game/UI/UIKit.h"
 #include "game/UI/UIManager.h"
 #include "game/UI/UITheme.h"
+#include "tests/game/BaseViews/BaseRootFixture.h"
 #include "tests/support/BaseWorld.h"
 #include "tests/support/ButtonCentre.h"
 #include "tests/support/EngineFixture.h"
@@ -35,19 +36,11 @@ namespace {
 
 // The base scene, the collection panel and the black market built from the authored data on the
 // headless backend; every action is a finger on the screen.
-class BaseScreens : public EngineFixture {
+class BaseScreens : public BaseRootFixture {
  protected:
   void SetUp() override {
-    RegisterGameAssetTypes(assets);
-    std::string error;
-    ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
-    GameRootOptions options;
-    options.assets = &assets;
-    options.audio = false;
-    options.battle = false;
-    options.enemies = false;
-    root = GameRoot::Build(GetScene(), options);
-    Step();
+    BuildRoot();
+    if (HasFatalFailure()) return;
     world = std::make_unique<BaseWorld>(assets);
     ASSERT_TRUE(world->Complete());
     icons = std::make_unique<eng::IconCache>(GetEngine().GetBackend().IconGlyphs());
@@ -96,8 +89,6 @@ class BaseScreens : public EngineFixture {
     return label ? label->GetText() : "?";
   }
 
-  eng::AssetDatabase assets;
-  GameRoot root;
   std::unique_ptr<BaseWorld> world;
   std::unique_ptr<eng::IconCache> icons;
   std::unique_ptr<UIKit> kit;

@@ -14,25 +14,18 @@
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
 #include "game/UI/HeroCard.h"
+#include "tests/game/BaseViews/BaseRootFixture.h"
 #include "tests/support/EngineFixture.h"
 
 namespace game {
 namespace {
 
 // A card with its labels, bound to the authored starting hero.
-class HeroCardTest : public EngineFixture {
+class HeroCardTest : public BaseRootFixture {
  protected:
   void SetUp() override {
-    RegisterGameAssetTypes(assets);
-    std::string error;
-    ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
-    GameRootOptions options;
-    options.assets = &assets;
-    options.audio = false;
-    options.battle = false;
-    options.enemies = false;
-    root = GameRoot::Build(GetScene(), options);
-    Step();
+    BuildRoot();
+    if (HasFatalFailure()) return;
     ASSERT_FALSE(root.roster->playerCharacterList.empty());
     hero = root.roster->playerCharacterList.front();
     eng::GameObject& object = GetScene().CreateUIObject("Card", *root.canvas);
@@ -49,8 +42,6 @@ class HeroCardTest : public EngineFixture {
     return (card->*field)->GetText();
   }
 
-  eng::AssetDatabase assets;
-  GameRoot root;
   std::shared_ptr<CharacterRuntime> hero;
   HeroCard* card = nullptr;
 };

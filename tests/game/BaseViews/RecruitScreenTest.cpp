@@ -15,6 +15,7 @@
 #include "game/Scene/GameRoot.h"
 #include "game/UI/RecruitPanel.h"
 #include "game/UI/RecruitPanelItem.h"
+#include "tests/game/BaseViews/BaseRootFixture.h"
 #include "tests/support/BaseWorld.h"
 #include "tests/support/ButtonCentre.h"
 #include "tests/support/EngineFixture.h"
@@ -24,19 +25,11 @@ namespace {
 
 // The recruitment screen on authored data (p_001 owned; p_005 and p_006 need the residence at
 // level 2 and 3), opened and driven by a finger on the headless screen.
-class RecruitScreen : public EngineFixture {
+class RecruitScreen : public BaseRootFixture {
  protected:
   void SetUp() override {
-    RegisterGameAssetTypes(assets);
-    std::string error;
-    ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
-    GameRootOptions options;
-    options.assets = &assets;
-    options.audio = false;
-    options.battle = false;
-    options.enemies = false;
-    root = GameRoot::Build(GetScene(), options);
-    Step();
+    BuildRoot();
+    if (HasFatalFailure()) return;
     world = std::make_unique<BaseWorld>(assets);
     ASSERT_TRUE(world->Complete());
     ASSERT_NE(root.kit, nullptr);
@@ -81,8 +74,6 @@ class RecruitScreen : public EngineFixture {
     return label ? label->GetText() : "?";
   }
 
-  eng::AssetDatabase assets;
-  GameRoot root;
   std::unique_ptr<BaseWorld> world;
   RecruitPanel* panel = nullptr;
 };
