@@ -152,7 +152,14 @@ void TextLabel::Draw(const Affine2D& m, float groupAlpha, std::vector<DrawComman
       const int colorIndex = parse_.glyphs[g].colorIndex;
       int runEnd = g;
       float runWidth = 0;
-      while (runEnd < end && parse_.glyphs[runEnd].colorIndex == colorIndex) {
+      // Tabs are layout, not ink: they end a run and only move the pen.
+      if (parse_.glyphs[g].codePoint == U'\t') {
+        x += layout.advances[g];
+        ++g;
+        continue;
+      }
+      while (runEnd < end && parse_.glyphs[runEnd].colorIndex == colorIndex &&
+             parse_.glyphs[runEnd].codePoint != U'\t') {
         runWidth += layout.advances[runEnd];
         ++runEnd;
       }

@@ -1,6 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/FixedFontMetrics.h"
 
@@ -107,6 +108,17 @@ TextLayoutResult TextLayout::Layout(const RichTextParse& text, const TextLayoutS
       x = 0;
       breakAt = -1;
       continue;
+    }
+    if (c == U'\t') {
+      // A tab reaches the next stop of eight spaces from the line's start, leaving at least
+      // one space's gap so that table cells never touch.
+      const float space = metrics.Advance(U' ', settings.fontSize, settings.bold);
+      const float stop = 8 * space;
+      if (stop > 0) {
+        float to = stop * (std::floor(x / stop + 0.001f) + 1) - x;
+        if (to < space * 0.999f) to += stop;
+        result.advances[i] = to;
+      }
     }
     const float advance = result.advances[i];
     if (i > start && CanBreakBetween(glyphs[i - 1].codePoint, c)) breakAt = i;

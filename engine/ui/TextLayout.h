@@ -33,6 +33,8 @@ struct TextLayoutSettings {
 
 // Greedy line breaking: at explicit line breaks, after spaces, around wide (CJK) characters
 // (never before closing punctuation), and inside a word only when the word alone is too wide.
+// A tab advances to the next stop (every eight space widths from the line's start) that is
+// at least one space away.
 class TextLayout {
  public:
   static TextLayoutResult Layout(const RichTextParse& text, const TextLayoutSettings& settings,

@@ -221,4 +221,8 @@ void CharacterBase::DebugSetLevel(int32_t targetLevel) {
   SyncFromRuntime();
 }
 
+void CharacterBase::DebugPlaySkillTelegraph() {
+  if (CharacterFeedbackBase* feedback = Feedback()) feedback->PlayPrimarySkillTelegraph();
+}
+
 }  // namespace game

@@ -78,6 +78,8 @@ class CharacterBase : public eng::Component {
   virtual void Deactivate();
 
   void DebugSetLevel(int32_t targetLevel);
+  // Plays the primary skill's telegraph once on the unit's feedback view (none without one).
+  void DebugPlaySkillTelegraph();
   // Re-resolves the template's skill at the runtime's current skill level; the ready time stays.
   void RefreshPrimarySkillConfigFromRuntime();
   // Copies the bound runtime's public state into the mirror fields.

@@ -18,6 +18,7 @@
 #include "game/Buildings/BuildingCatalogSO.h"
 #include "game/Buildings/Views/BuildingCollectionPanel.h"
 #include "game/Buildings/Views/BuildingViewTemplates.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapController.h"
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
@@ -29,6 +30,8 @@
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/BattleStartPromptPanel.h"
+#include "game/UI/DebugPanel.h"
+#include "game/UI/DebugPanelToggle.h"
 #include "game/UI/Items/InventoryPanel.h"
 #include "game/UI/Login/LoginHomePage.h"
 #include "game/UI/MainMenuPanel.h"
@@ -283,6 +286,12 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   built.gold = &BuildGold(scene, kit, base);
   built.settings = &BuildSettings(scene, kit, popup);
   built.login = &BuildLogin(scene, kit, overlay);
+#ifdef SQUAD_DEV_BUILD
+  // Hidden until its key is pressed; release builds leave it out.
+  built.debug = &DebugPanel::Build(kit, overlay);
+  if (root.inventory) built.debug->itemDatabase = root.inventory->itemDatabase;
+  built.debug->GetGameObject().AddComponent<DebugPanelToggle>().panel = built.debug;
+#endif
   built.toasts = &BuildToasts(scene, kit, overlay);
   if (root.adSdk) SimulatedAdOverlay::Build(kit, overlay, root.adSdk);
 

@@ -10,6 +10,7 @@ namespace game {
 
 class BattleHUDPanel;
 class BattleResultPanel;
+class DebugPanel;
 class InventoryPanel;
 class LoginHomePage;
 class MainMenuPanel;
@@ -37,6 +38,7 @@ class GameScreens {
     MapController* map = nullptr;
     BattleHUDPanel* battleHud = nullptr;
     BattleResultPanel* battleResult = nullptr;
+    DebugPanel* debug = nullptr;  // development builds only
     eng::GameObject* mainMenuRoot = nullptr;
     eng::GameObject* mapRoot = nullptr;
   };

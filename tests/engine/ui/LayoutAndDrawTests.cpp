@@ -158,6 +158,15 @@ TEST_F(UiLayoutTest, VisibleCharacterLimitCutsDrawingButNotLayout) {
   EXPECT_TRUE(runs().empty());
   EXPECT_EQ(label.GetPreferredWidth(), width);
   EXPECT_EQ(label.VisibleCharacterCount(), 5);
+
+  // Tabs move the pen and draw nothing.
+  label.SetMaxVisibleCharacters(-1);
+  label.SetText("ab\tc");
+  auto tabbed = runs();
+  ASSERT_EQ(tabbed.size(), 2u);
+  EXPECT_EQ(tabbed[0].text, "ab");
+  EXPECT_EQ(tabbed[1].text, "c");
+  EXPECT_EQ(tabbed[1].origin.x - tabbed[0].origin.x, 80.0f);
 }
 
 TEST_F(UiLayoutTest, DrawListCarriesGroupAlphaFillAndHierarchyOrder) {

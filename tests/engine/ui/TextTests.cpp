@@ -120,6 +120,16 @@ TEST(TextLayout, FixedMetricMeasuresLatinHalfCjkFull) {
   EXPECT_EQ(twoLines.height, 20.0f);
 }
 
+// Space is 5 wide at size 10, so the stops fall every 40 from the line's start.
+TEST(TextLayout, TabsAdvanceToTheNextStopOfEightSpaces) {
+  EXPECT_EQ(LayoutOf("ab\tc", false, 0).width, 45.0f);
+  EXPECT_EQ(LayoutOf("abcdefgh\te", false, 0).width, 85.0f) << "a tab on a stop moves a whole stop";
+  const auto two = LayoutOf("\t\tx\nab\tx", false, 0);
+  EXPECT_EQ(two.lines.size(), 2u);
+  EXPECT_EQ(two.lines[1].width, 45.0f) << "stops restart per line";
+  EXPECT_EQ(two.width, 85.0f);
+}
+
 TEST(TextLayout, WrapBreaksAtSpacesAroundCjkAndInsideLongWords) {
   using L = std::vector<std::string>;
   EXPECT_EQ(LinesOf("aaa bbb", 30), (L{"aaa ", "bbb"}));
