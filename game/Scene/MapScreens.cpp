@@ -327,7 +327,7 @@ MapEnemyPreviewPanel& MapScreens::BuildPreview(eng::Scene& scene, UIKit& kit,
     item.rankText = rank;
     return &item;
   };
-  root.SetActive(false);
+  // Left active: the panel registers with the UI manager as it wakes and hides itself on start.
   return panel;
 }
 

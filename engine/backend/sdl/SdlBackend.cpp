@@ -14,6 +14,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ManualClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture.h"
@@ -83,16 +84,19 @@ Key MapKey(SDL_Keycode k) {
 }  // namespace
 
 SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options)) {
+  if (options_.manualClock) {
+    clock_ = std::make_unique<ManualClock>();
+  } else {
+    clock_ = std::make_unique<SdlClock>();
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // the first touch drives the pointer
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     Log::Error(std::string("[SdlBackend] SDL video init failed: ") + SDL_GetError());
-    clock_ = std::make_unique<SdlClock>();
     return;
   }
   ownsVideo_ = true;
-  clock_ = std::make_unique<SdlClock>();
   // Without a screen, a software renderer should write straight into the driver's framebuffer
   // instead of going through an emulated GL framebuffer.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -293,7 +297,7 @@ void SdlBackend::Present() {
   const int pace = options_.maxFramesPerSecond > 0 ? options_.maxFramesPerSecond
                    : options_.vsync                ? 60
                                                    : 0;
-  if (!vsynced && pace > 0) {
+  if (!vsynced && pace > 0 && !options_.manualClock) {
     const double frame = 1.0 / pace;
     const double wait = lastPresent_ + frame - clock_->Seconds();
     if (wait > 0) SDL_Delay(Uint32(wait * 1000.0));

@@ -32,6 +32,9 @@ struct SdlBackendOptions {
   int maxFramesPerSecond = 60;
   std::string fontDirectory;       // empty: SQUAD_FONT_DIR, then the system font folders
   std::string emojiFontDirectory;  // empty: SQUAD_EMOJI_FONT_DIR, then the system font folders
+  // Tests that script a whole game in the window: time moves only by Engine::Step, so a run
+  // plays the same frames as on the headless backend and never waits for the wall clock.
+  bool manualClock = false;
 
   // For pictures and benchmarks: the software renderer at a fixed size, no vsync, no sound, no
   // frame cap (pair it with SDL_VIDEODRIVER=offscreen).
@@ -109,7 +112,7 @@ class SdlBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   bool software_ = false;
   bool ownsVideo_ = false;
-  std::unique_ptr<SdlClock> clock_;
+  std::unique_ptr<Clock> clock_;
   std::unique_ptr<SdlFonts> fonts_;
   std::unique_ptr<SdlEmojiGlyphs> emoji_;
   std::shared_ptr<SdlFontMetrics> metrics_;

@@ -41,6 +41,8 @@ bool MapNodeActionPanel::IsShown() const {
 }
 
 void MapNodeActionPanel::Show(const MapNodeActionList& actions, ActionHandler onActionClicked) {
+  // The panel is built hidden, so the first showing can come before it ever woke.
+  if (!root) root = &GetGameObject();
   actionClickHandler_ = std::move(onActionClicked);
   BindButtons();
   buttonsVisible_ = true;

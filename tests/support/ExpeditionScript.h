@@ -1,0 +1,344 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Vector2.h"
+#include "engine/ui/RectTransform.h"
+#include "game/Battle/BattleManager.h"
+#include "game/Battle/BattleModeController.h"
+#include "game/Characters/PlayerManager.h"
+#include "game/Inventory/InventoryGridData.h"
+#include "game/Maps/MapController.h"
+#include "game/Maps/MapNodeViewBase.h"
+#include "game/Maps/Views/MapEnemyPreviewPanel.h"
+#include "game/Maps/Views/MapNodeSearchLootPanel.h"
+#include "game/Maps/Views/MapSearchLootGrid.h"
+#include "game/Scene/GameScreens.h"
+#include "game/UI/BattleResultPanel.h"
+#include "game/UI/Items/InventoryViewController.h"
+#include "game/UI/Items/Item.h"
+#include "game/UI/Items/ItemGrid.h"
+#include "game/UI/MainMenuPanel.h"
+#include "game/UI/SettingsPanel.h"
+#include "game/UI/SimulatedAdOverlay.h"
+#include "support/ScreenFinger.h"
+
+// The steps of a played expedition, as a player's finger does them on the game's screens: each
+// step finds its target on screen, presses it, waits for the screen to answer, leaves a picture
+// (in the window) and returns false, with a test failure saying why, when the screen did not let
+// a finger go on. The game is only read (where the targets are, what the screens show), never
+// driven by calls. One script for the headless backend and the offscreen window.
+class ExpeditionScript {
+ public:
+  using Mode = game::BattleModeController::SceneMode;
+
+  ExpeditionScript(ScreenFinger& finger, game::GameScreens::Built screens)
+      : finger_(finger), screens_(screens) {}
+
+  ScreenFinger& Finger() { return finger_; }
+  game::BattleModeController& Modes() { return *game::BattleModeController::Instance(); }
+  game::MapController& Map() { return *screens_.map; }
+
+  // ---- the base
+  bool SignInAsGuest() {
+    if (!finger_.Tap("EditorButton")) return false;
+    if (!finger_.WaitUntil(
+            [&] { return screens_.menu->IsOpen() && Settled(screens_.menu->GetGameObject()); },
+            3.f))
+      return Fail("the main menu did not open after signing in");
+    finger_.Picture("01_signed_in");
+    return true;
+  }
+
+  // Opens the recruitment screen, recruits (first row first) as long as a row's 招募 can be
+  // pressed, up to `most`, and closes it; the recruits' ids come back.
+  bool Recruit(int most, std::vector<std::string>& recruitedIds) {
+    game::PlayerManager& roster = *game::PlayerManager::Instance();
+    if (!finger_.Tap("RecruitButton", &screens_.menu->GetGameObject())) return false;
+    eng::GameObject* panel = Find("RecruitPanel");
+    if (!panel || !finger_.WaitUntil([&] { return Settled(*panel); }, 2.f))
+      return Fail("the recruitment screen did not open");
+    finger_.Picture("02_recruit");
+    for (int i = 0; i < most; ++i) {
+      eng::Button* row = nullptr;
+      for (eng::Button* candidate : finger_.ButtonsNamed("RecruitButton", panel))
+        if (candidate->IsInteractable() && finger_.CanPress(candidate->GetGameObject(), nullptr)) {
+          row = candidate;
+          break;
+        }
+      if (!row) break;
+      const size_t before = roster.playerCharacterList.size();
+      finger_.Tap(row);
+      finger_.Frames(3);
+      if (roster.playerCharacterList.size() != before + 1)
+        return Fail("a tap on a row's 招募 recruited nobody");
+      recruitedIds.push_back(roster.playerCharacterList.back()->CharacterId());
+    }
+    if (recruitedIds.empty()) return Fail("the recruitment screen let nobody be recruited");
+    finger_.Picture("03_recruited");
+    if (!finger_.Tap("CloseButton", panel)) return false;
+    if (!finger_.WaitUntil([&] { return !panel->ActiveInHierarchy(); }, 2.f))
+      return Fail("the recruitment screen did not close");
+    return true;
+  }
+
+  // Settings, then 读取存档 twice (the second tap confirms).
+  bool LoadInSettings() {
+    if (!finger_.Tap("SettingsButton", &screens_.menu->GetGameObject())) return false;
+    if (!finger_.WaitUntil([&] { return Settled(screens_.settings->GetGameObject()); }, 2.f))
+      return Fail("settings did not open");
+    if (!finger_.Tap("Load", &screens_.settings->GetGameObject())) return false;
+    if (!finger_.Tap("Load", &screens_.settings->GetGameObject())) return false;
+    finger_.Frames(3);
+    finger_.Picture("50_loaded");
+    if (!finger_.Tap("Close", &screens_.settings->GetGameObject())) return false;
+    finger_.Wait(0.6f);
+    return true;
+  }
+
+  // Settings, then 保存.
+  bool SaveInSettings() {
+    if (!finger_.Tap("SettingsButton", &screens_.menu->GetGameObject())) return false;
+    if (!finger_.WaitUntil([&] { return Settled(screens_.settings->GetGameObject()); }, 2.f))
+      return Fail("settings did not open");
+    if (!finger_.Tap("Save", &screens_.settings->GetGameObject())) return false;
+    finger_.Frames(3);
+    finger_.Picture("40_saved");
+    if (!finger_.Tap("Close", &screens_.settings->GetGameObject())) return false;
+    finger_.Wait(0.6f);
+    return true;
+  }
+
+  // ---- the map
+  // Walks to the node as a player does through the fog: taps the farthest node on the way that
+  // is already revealed, follows the walk, and again until there. An ambush on the way stops
+  // here with the enemy preview open (true; AmbushShown() tells).
+  bool WalkTo(const std::string& nodeId) {
+    for (int leg = 0; leg < 16 && Map().CurrentNodeId() != nodeId; ++leg) {
+      if (AmbushShown()) return true;
+      const auto path = Map().FindPath(Map().CurrentNodeId(), nodeId, false);
+      std::string next;
+      for (const std::string& step : path)
+        if (Map().IsNodeRevealed(step)) next = step;
+      game::MapNodeViewBase* view = next.empty() ? nullptr : Map().GetNodeView(next);
+      if (!view || next == Map().CurrentNodeId()) break;
+      if (!finger_.TapWorld(view->GetTransform().Position())) return false;
+      finger_.WaitUntil([&] { return !Map().IsMoving() || AmbushShown(); }, 30.f);
+      finger_.Wait(0.3f);
+    }
+    if (AmbushShown()) return true;
+    if (Map().CurrentNodeId() != nodeId) return Fail("the party did not reach " + nodeId);
+    return true;
+  }
+  bool AmbushShown() {
+    auto* preview = Preview();
+    return preview && preview->IsOpen();
+  }
+  game::MapEnemyPreviewPanel* Preview() { return Modes().mapEnemyPreviewPanel.Get(); }
+
+  // The node's action button by its label (搜索, 敌人, 撤离).
+  bool TapAction(const std::string& label) {
+    eng::GameObject* panel = Find("MapNodeActionPanel");
+    if (!panel || !finger_.WaitUntil([&] { return panel->ActiveInHierarchy(); }, 2.f))
+      return Fail("the node's actions are not shown");
+    finger_.Frames(2);
+    return finger_.TapLabel(label, panel);
+  }
+
+  // Searches the current node and drags every found item a finger can pick into the bag;
+  // returns how many went in.
+  int SearchAndBagEverything(const std::string& picture) {
+    if (!TapAction("搜索")) return -1;
+    game::MapNodeSearchLootPanel* loot = Map().searchLootPanel.Get();
+    if (!loot || !finger_.WaitUntil([&] { return loot->IsOpen(); }, 2.f)) {
+      Fail("the search did not open the loot");
+      return -1;
+    }
+    finger_.WaitUntil([&] { return !loot->IsRevealing(); }, 20.f);
+    finger_.Frames(2);
+    finger_.Picture(picture + "_found");
+    game::ItemGrid* bag =
+        loot->GetGameObject().GetComponent<game::InventoryViewController>()
+            ? loot->GetGameObject().GetComponent<game::InventoryViewController>()->bagGrid.Get()
+            : nullptr;
+    game::MapSearchLootGrid* grid = loot->lootGrid.Get();
+    if (!bag || !grid) {
+      Fail("the loot screen has no bag or loot grid");
+      return -1;
+    }
+    int moved = 0;
+    for (int guard = 0; guard < 32; ++guard) {
+      game::Item* next = nullptr;
+      for (game::Item* item : grid->GetGameObject().GetComponentsInChildren<game::Item>())
+        if (item->Runtime() && loot->CanPickItem(item)) {
+          next = item;
+          break;
+        }
+      if (!next) break;
+      const auto space = bag->gridData->FindSpace(next->WIDTH(), next->HEIGHT());
+      if (!space) break;
+      const auto runtime = next->Runtime();
+      finger_.Drag(ScreenFinger::CentreOf(next->GetGameObject()),
+                   FootprintCentre(*bag, space->x, space->y, next->WIDTH(), next->HEIGHT()));
+      finger_.Frames(2);
+      if (!InGrid(*bag->gridData, runtime)) {
+        Fail("a found item dragged onto a free spot of the bag did not go in");
+        return moved;
+      }
+      ++moved;
+    }
+    finger_.Picture(picture + "_bagged");
+    if (!finger_.Tap(loot->closeButton.Get())) return moved;
+    finger_.WaitUntil([&] { return !loot->IsOpen(); }, 2.f);
+    finger_.Frames(2);
+    return moved;
+  }
+
+  // The open enemy preview's fight button, then the banner and the battle to its end; the
+  // result panel is open afterwards.
+  bool FightFromPreview(const std::string& picture) {
+    if (!finger_.WaitUntil([&] { return AmbushShown() && Settled(Preview()->GetGameObject()); },
+                           3.f))
+      return Fail("no enemy preview");
+    finger_.Picture(picture + "_preview");
+    if (!finger_.Tap("ChallengeButton", &Preview()->GetGameObject())) return false;
+    if (!finger_.WaitUntil([&] { return Modes().CurrentMode() == Mode::Battle; }, 3.f))
+      return Fail("the fight button started no battle");
+    return WatchBattle(picture);
+  }
+  bool WatchBattle(const std::string& picture) {
+    game::BattleManager& battle = *game::BattleManager::Instance();
+    finger_.WaitUntil([&] { return battle.IsBattleRunning(); }, 5.f);
+    finger_.Wait(2.f);
+    finger_.Picture(picture + "_battle");
+    if (!finger_.WaitUntil([&] { return !battle.IsBattleRunning(); }, 300.f))
+      return Fail("the battle did not end in five minutes");
+    if (!finger_.WaitUntil([&] { return screens_.battleResult->IsOpen(); }, 3.f))
+      return Fail("no result after the battle");
+    finger_.Wait(0.6f);
+    finger_.Picture(picture + "_result");
+    return true;
+  }
+  // The result panel's confirm button.
+  bool ConfirmResult() {
+    if (!finger_.Tap("Close", &screens_.battleResult->GetGameObject())) return false;
+    finger_.WaitUntil([&] { return !screens_.battleResult->IsOpen(); }, 2.f);
+    finger_.Wait(0.5f);
+    return true;
+  }
+
+  // Walks to the node, fighting every ambush on the way (each must be won).
+  bool WalkFightingAmbushes(const std::string& nodeId, const std::string& picture) {
+    for (int ambush = 0; ambush < 6; ++ambush) {
+      if (!WalkTo(nodeId)) return false;
+      if (!AmbushShown()) return true;
+      if (!FightFromPreview(picture + "_ambush" + std::to_string(ambush))) return false;
+      if (screens_.battleResult->ActiveOutcome() != game::BattleOutcome::PlayerWin)
+        return Fail("an ambush on the way was lost");
+      if (!ConfirmResult()) return false;
+    }
+    return Fail("too many ambushes on the way to " + nodeId);
+  }
+
+  // At the evacuation node: 撤离, the result with its ad offer (watched to the end through the
+  // stand-in when asked), then 确认 back to the base.
+  bool Evacuate(bool watchAd) {
+    if (!TapAction("撤离")) return false;
+    if (!finger_.WaitUntil([&] { return screens_.battleResult->IsOpen(); }, 2.f))
+      return Fail("撤离 showed no result");
+    finger_.Wait(0.6f);
+    finger_.Picture("30_evacuated");
+    eng::GameObject& result = screens_.battleResult->GetGameObject();
+    if (watchAd) {
+      if (!finger_.Tap("RewardedAd", &result)) return false;
+      auto* overlay = finger_.GetScene().FindFirst<game::SimulatedAdOverlay>(true);
+      if (!overlay || !finger_.WaitUntil([&] { return overlay->IsShowing(); }, 2.f))
+        return Fail("the ad button showed no video");
+      finger_.Wait(1.f);
+      finger_.Picture("31_ad_playing");
+      if (!finger_.WaitUntil([&] { return !overlay->IsShowing(); }, 10.f))
+        return Fail("the stand-in video did not end");
+      finger_.Wait(0.5f);
+      finger_.Picture("32_ad_rewarded");
+    }
+    if (!finger_.Tap("Close", &result)) return false;
+    if (!finger_.WaitUntil([&] { return Modes().CurrentMode() == Mode::MainMenu; }, 2.f))
+      return Fail("确认 did not go back to the base");
+    finger_.Wait(0.6f);
+    return true;
+  }
+
+  // ---- reading the map (to know where to tap)
+  std::string NodeWithAction(game::MapNodeActionType type) {
+    for (const std::string& id : Map().NodeIds())
+      for (const auto& action : Map().BuildRuntimeActionList(id))
+        if (action && action->actionType == type && Map().IsNodeRevealed(id)) return id;
+    return {};
+  }
+  // The node whose weakest uncleared squad has the lowest level sum (the one a careful player
+  // picks after looking at the previews).
+  std::string NodeWithWeakestEnemies() {
+    std::string best;
+    int bestSum = 0;
+    for (const std::string& id : Map().NodeIds())
+      for (const auto& encounter : Map().GetNodeEncounters(id)) {
+        if (!encounter || encounter->cleared) continue;
+        int sum = 0;
+        for (const auto& enemy : encounter->enemies) sum += enemy ? enemy->level : 0;
+        if (best.empty() || sum < bestSum) {
+          best = id;
+          bestSum = sum;
+        }
+      }
+    return best;
+  }
+
+  // ---- screen reading helpers
+  eng::GameObject* Find(const std::string& name) {
+    for (eng::GameObject* object : AllObjects())
+      if (object->Name() == name) return object;
+    ADD_FAILURE() << "no object " << name;
+    return nullptr;
+  }
+  // Active and no longer sliding (its position is stable over two frames).
+  bool Settled(const eng::GameObject& object) {
+    if (!object.ActiveInHierarchy()) return false;
+    const eng::Vector2 a = ScreenFinger::CentreOf(object);
+    finger_.Frames(1);
+    const eng::Vector2 b = ScreenFinger::CentreOf(object);
+    return a.x == b.x && a.y == b.y;
+  }
+  static eng::Vector2 FootprintCentre(game::ItemGrid& grid, int x, int y, int w, int h) {
+    return grid.Rect()->ScreenMatrix().Apply(
+        {(float(x) + float(w) / 2) * game::ItemGrid::tileSizeWidth,
+         -(float(y) + float(h) / 2) * game::ItemGrid::tileSizeHeight});
+  }
+  static bool InGrid(const game::InventoryGridData& grid,
+                     const std::shared_ptr<game::ItemRuntime>& runtime) {
+    for (const auto& entry : grid.Items())
+      if (entry && entry->itemRuntime == runtime) return true;
+    return false;
+  }
+
+ private:
+  bool Fail(const std::string& why) {
+    ADD_FAILURE() << why;
+    return false;
+  }
+  std::vector<eng::GameObject*> AllObjects() {
+    std::vector<eng::GameObject*> all;
+    for (eng::Transform* root : finger_.GetScene().Roots())
+      for (eng::Transform* t : root->GetGameObject().GetComponentsInChildren<eng::Transform>(true))
+        all.push_back(&t->GetGameObject());
+    return all;
+  }
+
+  ScreenFinger& finger_;
+  game::GameScreens::Built screens_;
+};
