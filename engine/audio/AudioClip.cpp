@@ -52,7 +52,7 @@ bool AudioClip::ReadWav(const std::string& path, AudioClip& clip, std::string& e
       dataSize = std::uint32_t(std::min<size_t>(size, available));
       haveData = true;
     }
-    pos += 8 + size + (size & 1);
+    pos += 8 + size_t(size) + (size & 1);  // in size_t: a chunk size near 4 GB must not wrap
   }
   if (!haveFmt || !haveData || channels <= 0 || rate <= 0 || blockAlign <= 0) {
     error = "malformed WAV file: " + path;

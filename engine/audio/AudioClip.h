@@ -25,10 +25,12 @@ class AudioClip {
   // Absolute path of the file, empty for generated clips.
   const std::string& SourcePath() const { return path_; }
 
- private:
+  // The header readers behind Load, uncached: false with an error text when the file is missing
+  // or malformed.
   static bool ReadWav(const std::string& path, AudioClip& clip, std::string& error);
   static bool ReadOgg(const std::string& path, AudioClip& clip, std::string& error);
 
+ private:
   std::string name_;
   std::string path_;
   float length_ = 0;

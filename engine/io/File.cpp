@@ -203,6 +203,11 @@ bool File::DirectoryExists(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool File::PathExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
 bool File::ReadAllText(const std::string& path, std::string& out, std::string* error) {
   std::string data;
   if (!ReadRaw(path, data, error)) return false;

@@ -16,6 +16,9 @@ class File {
  public:
   static bool Exists(const std::string& path);  // a regular file
   static bool DirectoryExists(const std::string& path);
+  // Anything at the path: a file, a folder or another kind of entry. Readers of the player's
+  // files use it, so that a folder in a file's place is reported instead of taken for no file.
+  static bool PathExists(const std::string& path);
 
   // Strips one leading UTF-8 byte-order mark.
   static bool ReadAllText(const std::string& path, std::string& out, std::string* error = nullptr);

@@ -95,7 +95,7 @@ std::string AudioManager::SettingsPath() {
 
 void AudioManager::LoadSettings() {
   const std::string path = SettingsPath();
-  if (!eng::File::Exists(path)) return;
+  if (!eng::File::PathExists(path)) return;  // a folder in its place fails the read below
   try {
     std::string text, error;
     if (!eng::File::ReadAllText(path, text, &error)) throw std::runtime_error(error);

@@ -77,7 +77,7 @@ SaveReadStatus SaveFileIO::TryReadEnvelope(const std::string& path,
                                            std::string& error) {
   out.reset();
   error.clear();
-  if (!eng::File::Exists(path)) {
+  if (!eng::File::PathExists(path)) {  // a folder in its place fails the read below
     error = "Save file not found: " + path;
     return SaveReadStatus::NotFound;
   }

@@ -130,10 +130,11 @@ std::string SaveManager::GetCurrentSavePath() const {
 }
 
 bool SaveManager::HasSaveForAccount(std::string_view provider, std::string_view userId) const {
-  return eng::File::Exists(GetSaveFilePath(provider, userId));
+  // Anything in the save's place counts, so that a load says why it cannot be read.
+  return eng::File::PathExists(GetSaveFilePath(provider, userId));
 }
 
-bool SaveManager::HasCurrentSave() const { return eng::File::Exists(GetCurrentSavePath()); }
+bool SaveManager::HasCurrentSave() const { return eng::File::PathExists(GetCurrentSavePath()); }
 
 bool SaveManager::SaveCurrent() {
   return SaveForAccount(SaveIdentityHelper::CurrentProvider(), SaveIdentityHelper::CurrentUserId());
@@ -371,7 +372,7 @@ bool SaveManager::LoadForAccount(std::string_view provider, std::string_view use
   Services s;
   if (!Resolve(s)) return false;
   const std::string path = GetSaveFilePath(provider, userId);
-  if (!eng::File::Exists(path)) {
+  if (!eng::File::PathExists(path)) {
     eng::Log::Warning("[SaveManager] Save file not found: " + path);
     return false;
   }

@@ -28,6 +28,7 @@ TEST_P(FuzzCorpusReplay, EveryCorpusInputIsReadWithoutFault) {
       target.name;
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder << " holds no corpus";
   eng::Log::SetQuiet(true);
+  if (target.init) target.init();
   int replayed = 0;
   for (const auto& file : std::filesystem::directory_iterator(folder)) {
     if (!file.is_regular_file()) continue;
@@ -36,6 +37,7 @@ TEST_P(FuzzCorpusReplay, EveryCorpusInputIsReadWithoutFault) {
     EXPECT_EQ(target.entry(bytes.data(), bytes.size()), 0);
     ++replayed;
   }
+  if (target.shutdown) target.shutdown();
   eng::Log::SetQuiet(false);
   RemoveScratchFolder();
   EXPECT_GT(replayed, 0) << folder << " is empty";

@@ -3,22 +3,34 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace fuzz {
 
 std::span<const Target> Targets() {
-  static const std::array<Target, 7> targets{{
-      {"save_file", &SaveFile},
-      {"save_record", &SaveRecord},
-      {"json", &Json},
-      {"asset_file", &AssetFile},
-      {"string_table", &StringTable},
-      {"theme", &Theme},
-      {"rich_text", &RichText},
+  static const std::array<Target, 12> targets{{
+      {"save_file", &SaveFile, nullptr, nullptr},
+      {"save_record", &SaveRecord, nullptr, nullptr},
+      {"json", &Json, nullptr, nullptr},
+      {"asset_file", &AssetFile, nullptr, nullptr},
+      {"string_table", &StringTable, nullptr, nullptr},
+      {"theme", &Theme, nullptr, nullptr},
+      {"rich_text", &RichText, nullptr, nullptr},
+      {"save_restore", &SaveRestore, &SaveRestoreInit, &SaveRestoreShutdown},
+      {"audio_settings", &AudioSettings, &AudioSettingsInit, &AudioSettingsShutdown},
+      {"localization", &LocalizationFolder, nullptr, nullptr},
+      {"desktop_user", &DesktopUser, nullptr, nullptr},
+      {"audio_clip", &AudioClip, nullptr, nullptr},
   }};
   return targets;
+}
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
 }
 
 std::string ScratchFolder() {

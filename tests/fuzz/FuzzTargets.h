@@ -13,10 +13,15 @@
 namespace fuzz {
 
 using Entry = int (*)(const std::uint8_t* data, std::size_t size);
+using Hook = void (*)();
 
+// A target that needs a live game builds it once in `init` (before the first input) and frees it
+// in `shutdown`; both may be null.
 struct Target {
   const char* name;  // also the corpus folder's name
   Entry entry;
+  Hook init;
+  Hook shutdown;
 };
 
 int SaveFile(const std::uint8_t* data, std::size_t size);
@@ -26,6 +31,15 @@ int AssetFile(const std::uint8_t* data, std::size_t size);
 int StringTable(const std::uint8_t* data, std::size_t size);
 int Theme(const std::uint8_t* data, std::size_t size);
 int RichText(const std::uint8_t* data, std::size_t size);
+int SaveRestore(const std::uint8_t* data, std::size_t size);
+void SaveRestoreInit();
+void SaveRestoreShutdown();
+int AudioSettings(const std::uint8_t* data, std::size_t size);
+void AudioSettingsInit();
+void AudioSettingsShutdown();
+int LocalizationFolder(const std::uint8_t* data, std::size_t size);
+int DesktopUser(const std::uint8_t* data, std::size_t size);
+int AudioClip(const std::uint8_t* data, std::size_t size);
 
 std::span<const Target> Targets();
 
@@ -33,6 +47,9 @@ std::span<const Target> Targets();
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
+// A check the reader's contract demands failed: reported like a crash, so the fuzzer keeps the
+// input.
+[[noreturn]] void Fail(const char* what);
 // Writes the input to `name` in a folder private to this process and returns its path.
 std::string WriteScratchFile(std::string_view name, const std::uint8_t* data, std::size_t size);
 // The process's scratch folder (made again when missing), and its removal.

@@ -35,7 +35,7 @@ StoreLoginUser DesktopStoreLoginSdk::LocalUser() const {
       IsUserId(json["userId"].get<std::string>())) {
     user.userId = json["userId"].get<std::string>();
   } else {
-    if (eng::File::Exists(path))
+    if (eng::File::PathExists(path))
       eng::Log::Warning("[DesktopStoreLoginSdk] unreadable local user file replaced: " + path);
     user.userId = eng::Crypto::ToHex(eng::Crypto::RandomBytes(16));
     std::string error;

@@ -31,6 +31,9 @@ TEST(AudioClipFiles, MissingOrBrokenFilesGiveAnError) {
     std::ofstream(dir + "/broken.wav", std::ios::binary)
         << std::string("RIFF\x10\0\0\0WAVEjunk", 16);
     std::ofstream(dir + "/broken.ogg", std::ios::binary) << "OggS but not really";
+    // A chunk size that wrapped the step to the next chunk to zero once looped for ever.
+    std::ofstream(dir + "/wrapping.wav", std::ios::binary)
+        << std::string("RIFF\x10\0\0\0WAVEjunk\xf8\xff\xff\xff", 20);
   }
   struct Case {
     std::string path;
@@ -40,6 +43,7 @@ TEST(AudioClipFiles, MissingOrBrokenFilesGiveAnError) {
       {dir + "/none.wav", "cannot open"},
       {dir + "/broken.wav", "malformed WAV"},
       {dir + "/broken.ogg", "not an OGG"},
+      {dir + "/wrapping.wav", "malformed WAV"},
   };
   for (const auto& c : cases) {
     std::string error;
