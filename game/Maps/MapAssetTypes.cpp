@@ -5,6 +5,7 @@
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapDefinitionSO.h"
 #include "game/Maps/MapDropTableSO.h"
+#include "game/Maps/MapSelectionSO.h"
 #include "game/Maps/RarityTierTableSO.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterMapAssetTypes() {
   eng::AssetDatabase::RegisterType<MapConfigSO>("MapConfigSO");
   eng::AssetDatabase::RegisterType<MapDropTableSO>("MapDropTableSO");
   eng::AssetDatabase::RegisterType<RarityTierTableSO>("RarityTierTableSO");
+  eng::AssetDatabase::RegisterType<MapSelectionSO>("MapSelectionSO");
 }
 
 }  // namespace game

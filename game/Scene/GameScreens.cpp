@@ -21,7 +21,10 @@
 #include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapController.h"
+#include "game/Maps/MapSelectionSO.h"
+#include "game/Maps/Views/MapDescPanel.h"
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
+#include "game/Maps/Views/MapsPanel.h"
 #include "game/Platform/Login/LoginService.h"
 #include "game/Scene/BattleScreens.h"
 #include "game/Scene/GameRoot.h"
@@ -282,6 +285,9 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   BuildingCollectionPanel& collection = BuildingCollectionPanel::Build(kit, popup);
   BlackMarketPanel& market = BlackMarketPanel::Build(kit, popup);
   RecruitPanel& recruit = RecruitPanel::Build(kit, popup);
+  const auto mapList = assets ? assets->Get<MapSelectionSO>("map_selection") : nullptr;
+  const MapScreens::Selection mapSelection =
+      MapScreens::BuildSelectionPanels(scene, kit, popup, mapList.get());
   built.menu = &BuildMenu(scene, kit, base);
   built.gold = &BuildGold(scene, kit, base);
   built.settings = &BuildSettings(scene, kit, popup);
@@ -302,6 +308,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   menu.blackMarketPanel = &market;
   menu.buildingCollectionPanel = &collection;
   menu.recruitPanel = &recruit;
+  menu.mapsPanel = mapSelection.maps;
   UIKit* k = &kit;
   menu.blackMarketPanelFactory = [k](eng::GameObject& parent, const std::string&) -> UIPanel* {
     return &BlackMarketPanel::Build(*k, parent);
@@ -312,7 +319,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   };
   // Screens that are not built yet keep their buttons hidden rather than dead.
   for (eng::Ref<eng::Button>* unbuilt :
-       {&menu.teamButton, &menu.characterButton, &menu.warehouseButton, &menu.mapsButton})
+       {&menu.teamButton, &menu.characterButton, &menu.warehouseButton})
     if (eng::Button* b = unbuilt->Get()) b->GetGameObject().SetActive(false);
   LayOutMenu(menu, kit.Theme());
 
@@ -325,6 +332,11 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
     modes->mainMenuRoot = built.mainMenuRoot;
     modes->mapRoot = built.mapRoot;
     modes->mapController = built.map;
+    modes->mapPanel = mapSelection.maps;
+    modes->mapDescPanel = mapSelection.desc;
+    // The map shows none of the managed panels (the list's only entry, the gold display, is
+    // one the map always drops); without a list the map mode would reopen the map list.
+    modes->mapModePanels = {eng::Ref<UIPanel>(built.gold)};
     modes->battleManager = root.battle;
     modes->mainMenuPanel = built.menu;
     modes->resourcePanel = built.gold;

@@ -1,5 +1,6 @@
 #include "game/Scene/MapScreens.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +19,8 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapController.h"
+#include "game/Maps/MapSelectionSO.h"
+#include "game/Maps/Views/MapDescPanel.h"
 #include "game/Maps/Views/MapEnemyCardItem.h"
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Maps/Views/MapNodeActionButton.h"
@@ -25,6 +28,7 @@
 #include "game/Maps/Views/MapNodeSearchLootPanel.h"
 #include "game/Maps/Views/MapNodeView.h"
 #include "game/Maps/Views/MapSearchLootGrid.h"
+#include "game/Maps/Views/MapsPanel.h"
 #include "game/Scene/ItemScreens.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/ItemGrid.h"
@@ -236,6 +240,182 @@ MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(eng::Scene& scene, UIKi
   panel.closeButton = &close;
   root.SetActive(true);
   return panel;
+}
+
+namespace {
+
+// The description popup: name and close on top, the difficulty row, the texts, the enter
+// button along the bottom. Centred on its layer (so its anchored position is its place in the
+// layer's space) until it is placed beside a map card.
+MapDescPanel& BuildDescPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+  const UITheme& t = kit.Theme();
+  const float pad = t.padding;
+  const float touch = t.minTouchTarget;
+  const eng::Vector2 size{1000, 940};
+  const float inner = size.x - 2 * pad;
+  eng::Image& card = kit.Panel(layer, "MapDescPanel");
+  eng::GameObject& root = card.GetGameObject();
+  root.SetActive(false);  // wired before it wakes
+  UIKit::PlaceCentered(root, {0, 0}, size);
+
+  eng::TextLabel& name = kit.Label(root, "MapName", "", Role::Title);
+  UIKit::PlaceTopLeft(name.GetGameObject(), {pad, pad}, {inner - 220 - t.spacing, touch});
+  eng::Button& close = kit.Button(root, "CloseButton", "关闭", UIKit::ButtonStyle::Secondary);
+  UIKit::PlaceTopLeft(close.GetGameObject(), {size.x - pad - 220, pad}, {220, touch});
+
+  float y = pad + touch + t.spacing;
+  eng::GameObject& difficulties = scene.CreateUIObject("Difficulties", root);
+  UIKit::PlaceTopLeft(difficulties, {pad, y}, {inner, touch});
+  auto& row = difficulties.AddComponent<eng::HorizontalLayoutGroup>();
+  row.SetSpacing(t.spacing);
+  row.SetChildControlWidth(true);
+  row.SetChildControlHeight(true);
+  row.SetChildForceExpandWidth(false);
+  row.SetChildForceExpandHeight(true);
+  y += touch + t.spacing;
+
+  eng::TextLabel& description = kit.Label(root, "Description", "", Role::Body);
+  description.SetAlignment(eng::TextAnchor::UpperLeft);
+  const float descriptionHeight = t.FontSize(Role::Body) * 1.35f * 3;
+  UIKit::PlaceTopLeft(description.GetGameObject(), {pad, y}, {inner, descriptionHeight});
+  y += descriptionHeight + t.spacing;
+
+  const auto caption = [&](const char* objectName, const char* text, float top) {
+    eng::TextLabel& label = kit.Label(root, objectName, text, Role::Small);
+    label.SetColor(t.palette.mutedText);
+    label.SetAlignment(eng::TextAnchor::MiddleLeft);
+    UIKit::PlaceTopLeft(label.GetGameObject(), {pad, top}, {240, t.FontSize(Role::Body) * 1.5f});
+  };
+  const float lineHeight = t.FontSize(Role::Body) * 1.5f;
+  caption("LevelCaption", "推荐等级", y);
+  eng::TextLabel& level = kit.Label(root, "RecommendedLevel", "", Role::Body);
+  level.SetColor(t.palette.accent);
+  level.SetAlignment(eng::TextAnchor::MiddleLeft);
+  UIKit::PlaceTopLeft(level.GetGameObject(), {pad + 240, y}, {inner - 240, lineHeight});
+  y += lineHeight + t.spacing / 2;
+
+  caption("DropsCaption", "掉落概率", y);
+  y += lineHeight;
+  // Small enough that the five rates share one line (a line break inside a rate would split
+  // its name); two lines fit when long numbers need them.
+  eng::TextLabel& drops = kit.Label(root, "Drops", "", Role::Small);
+  drops.SetFontSize(t.FontSize(Role::Small) * 0.9f);
+  drops.SetAlignment(eng::TextAnchor::UpperLeft);
+  drops.SetRichText(true);
+  const float dropsHeight = size.y - pad - touch * 1.15f - t.spacing - y;
+  UIKit::PlaceTopLeft(drops.GetGameObject(), {pad, y}, {inner, dropsHeight});
+
+  eng::Button& enter = kit.Button(root, "EnterMapButton", "进入地图");
+  UIKit::PlaceTopLeft(enter.GetGameObject(), {pad, size.y - pad - touch * 1.15f},
+                      {inner, touch * 1.15f});
+
+  auto& panel = root.AddComponent<MapDescPanel>();
+  panel.layer = UILayer::Popup;
+  panel.mapNameText = name;
+  panel.descriptionText = description;
+  panel.recommendedLevelText = level;
+  panel.dropsText = drops;
+  panel.rarityConfig = ItemScreens::RarityFromTheme(kit);
+  panel.difficultyButtonRoot = difficulties.GetTransformAs<eng::RectTransform>();
+  panel.enterMapButton = enter;
+  panel.closeButton = close;
+  // The chosen difficulty is the one that cannot be tapped: it shows in the accent colour,
+  // the others in the panel's own (the tint turns the accent fill into the panel colour).
+  UIKit* k = &kit;
+  panel.difficultyButtonPrefab = [k](eng::Transform& parent) -> eng::Button* {
+    const UITheme& theme = k->Theme();
+    eng::Button& b = k->Button(parent.GetGameObject(), "DifficultyButton", "");
+    b.GetGameObject().GetComponent<eng::LayoutElement>()->SetPreferredWidth(240);
+    const eng::Color a = theme.palette.accent, p = theme.palette.slot;
+    const eng::Color rest{a.r > 0 ? p.r / a.r : 1, a.g > 0 ? p.g / a.g : 1, a.b > 0 ? p.b / a.b : 1,
+                          1};
+    eng::ColorBlock colors = b.Colors();
+    colors.normalColor = rest;
+    colors.highlightedColor = rest;
+    colors.selectedColor = rest;
+    colors.pressedColor = rest * 0.7f;
+    colors.pressedColor.a = 1;
+    colors.disabledColor = eng::Color::White();
+    b.SetColors(colors);
+    if (auto* label = b.GetGameObject().FindChild("Label")->GetComponent<eng::TextLabel>())
+      label->SetColor(theme.palette.text);
+    return &b;
+  };
+  root.SetActive(true);
+  return panel;
+}
+
+}  // namespace
+
+MapScreens::Selection MapScreens::BuildSelectionPanels(eng::Scene& scene, UIKit& kit,
+                                                       eng::GameObject& layer,
+                                                       const MapSelectionSO* selection) {
+  const UITheme& t = kit.Theme();
+  const float pad = t.padding;
+  const float touch = t.minTouchTarget;
+  eng::GameObject& root = scene.CreateUIObject("MapsPanel", layer);
+  root.SetActive(false);  // wired before it wakes
+  UIKit::Stretch(root);
+  kit.Background(root, "Background");
+
+  eng::TextLabel& title = kit.Label(root, "Title", "选择远征地图", Role::Title);
+  UIKit::PlaceTopLeft(title.GetGameObject(), {pad, 90}, {1080 - 3 * pad - 220, touch});
+  eng::Button& close = kit.Button(root, "CloseButton", "关闭", UIKit::ButtonStyle::Secondary);
+  UIKit::PlaceTopLeft(close.GetGameObject(), {1080 - pad - 220, 90}, {220, touch});
+  eng::TextLabel& hint =
+      kit.Label(root, "Hint", "选择地图与难度，在倒计时结束前带着战利品撤离", Role::Small);
+  hint.SetColor(t.palette.mutedText);
+  UIKit::PlaceTopLeft(hint.GetGameObject(), {pad, 90 + touch}, {1080 - 2 * pad, touch * 0.7f});
+
+  auto& panel = root.AddComponent<MapsPanel>();
+  panel.layer = UILayer::Popup;
+  panel.closeButton = close;
+  const float cardHeight = 280;
+  float y = 90 + touch * 1.7f + t.spacing;
+  if (selection) {
+    for (const MapSelectionEntry& row : selection->maps) {
+      eng::Button& card =
+          kit.Button(root, "MapButton_" + row.mapId, "", UIKit::ButtonStyle::Secondary);
+      UIKit::PlaceTopLeft(card.GetGameObject(), {pad, y}, {1080 - 2 * pad, cardHeight});
+      eng::GameObject& c = card.GetGameObject();
+      const float iconSize = 180;
+      eng::Image& icon = kit.Icon(c, "Icon", row.icon, iconSize, row.mapName, t.palette.accent);
+      icon.SetRaycastTarget(false);
+      UIKit::PlaceTopLeft(icon.GetGameObject(), {pad, (cardHeight - iconSize) / 2},
+                          {iconSize, iconSize});
+      const float textLeft = pad + iconSize + t.spacing * 1.5f;
+      const float textWidth = 1080 - 2 * pad - textLeft - pad;
+      eng::TextLabel& name = kit.Label(c, "Name", row.mapName, Role::Title);
+      name.SetRaycastTarget(false);
+      name.SetAlignment(eng::TextAnchor::MiddleLeft);
+      UIKit::PlaceTopLeft(name.GetGameObject(), {textLeft, 55}, {textWidth, touch * 0.9f});
+      const size_t count = std::max<size_t>(1, row.difficulties.size());
+      eng::TextLabel& info = kit.Label(
+          c, "Info",
+          "推荐等级 " + row.recommendedLevel + "   ·   " + std::to_string(count) + " 种难度",
+          Role::Small);
+      info.SetRaycastTarget(false);
+      info.SetColor(t.palette.mutedText);
+      info.SetAlignment(eng::TextAnchor::MiddleLeft);
+      UIKit::PlaceTopLeft(info.GetGameObject(), {textLeft, 55 + touch}, {textWidth, touch * 0.6f});
+      MapsPanel::MapButtonEntry entry;
+      static_cast<MapSelectionEntry&>(entry) = row;
+      entry.button = card;
+      panel.mapButtons.push_back(std::move(entry));
+      y += cardHeight + t.spacing;
+    }
+  }
+  eng::Button& back = kit.Button(root, "BackButton", "返回基地", UIKit::ButtonStyle::Secondary);
+  UIKit::PlaceTopLeft(back.GetGameObject(), {pad, 1920 - 60 - touch * 1.15f},
+                      {1080 - 2 * pad, touch * 1.15f});
+  panel.backButton = back;
+
+  Selection built;
+  built.maps = &panel;
+  built.desc = &BuildDescPanel(scene, kit, layer);
+  panel.mapDescPanel = built.desc;
+  root.SetActive(true);
+  return built;
 }
 
 MapEnemyPreviewPanel& MapScreens::BuildPreview(eng::Scene& scene, UIKit& kit,

@@ -13,9 +13,12 @@ namespace game {
 class EnemyDatabase;
 class MapConfigSO;
 class MapController;
+class MapDescPanel;
 class MapEnemyPreviewPanel;
 class MapNodeActionPanel;
 class MapNodeSearchLootPanel;
+class MapSelectionSO;
+class MapsPanel;
 class UIKit;
 
 // The scene wiring of an expedition map: the world objects under "MapRoot" (the controller with
@@ -52,6 +55,14 @@ class MapScreens {
   static constexpr int kLootGridHeight = 6;
   static MapNodeSearchLootPanel& BuildSearchLootPanel(eng::Scene& scene, UIKit& kit,
                                                       eng::GameObject& layer);
+  // The map list (full screen) and the description popup above it, both on the layer and
+  // wired together; one card per authored map (none without the list).
+  struct Selection {
+    MapsPanel* maps = nullptr;
+    MapDescPanel* desc = nullptr;
+  };
+  static Selection BuildSelectionPanels(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                        const MapSelectionSO* selection);
   static MapEnemyPreviewPanel& BuildPreview(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
                                             const MapConfigSO* config);
 };

@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Paths.h"
+#include "engine/io/TempFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -12,10 +14,13 @@
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapController.h"
 #include "game/Maps/Views/MapCountdownPanel.h"
+#include "game/Maps/Views/MapDescPanel.h"
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Maps/Views/MapNodeActionPanel.h"
 #include "game/Maps/Views/MapNodeSearchLootPanel.h"
+#include "game/Maps/Views/MapsPanel.h"
 #include "game/Pools/ObjPools.h"
+#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/ItemScreens.h"
 #include "game/Scene/MapScreens.h"
 #include "game/UI/Items/InventoryViewController.h"
@@ -170,6 +175,72 @@ TEST_F(MapScreensGallery, CountdownOnTheMap) {
   ASSERT_NE(built.controller->countdownPanel.Get(), nullptr);
   // The dark strip behind the text, 320 x 64 at 28 units below the top edge.
   EXPECT_GT(p.CountNear(400, 40, 280, 40, {0.f, 0.f, 0.f, 1.f}, 0.45f), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The expedition screens of the whole game after signing in: the map list from the menu's
+// button, then a map's popup with its difficulties and drop rates.
+class MapSelectionGallery : public GalleryFixture {
+ protected:
+  MapSelectionGallery() : GalleryFixture(SceneKind::WholeGame) {}
+  void SetUp() override {
+    GalleryFixture::SetUp();
+    if (IsSkipped()) return;
+    eng::Paths::SetPersistentDataPath(folder.Path());
+    game::SaveIdentityHelper::ClearCurrentAccount();
+    TapButton("EditorButton");
+    maps = GetScene().FindFirst<game::MapsPanel>(true);
+    desc = GetScene().FindFirst<game::MapDescPanel>(true);
+    ASSERT_TRUE(maps && desc);
+    // Pictures run on the real clock: the list shows at once instead of sliding in.
+    maps->enterDuration = 0.f;
+  }
+  void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
+
+  void TapButton(const std::string& name) {
+    for (auto* button : GetScene().FindAll<eng::Button>()) {
+      if (button->GetGameObject().Name() != name || !button->GetGameObject().ActiveInHierarchy())
+        continue;
+      const auto c =
+          button->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+      const float x = (c[0].x + c[2].x) / 2;
+      const float y = 1920.f - (c[0].y + c[2].y) / 2;
+      Press(x, y);
+      GetEngine().StepFrames(2);
+      Release(x, y);
+      GetEngine().StepFrames(10);
+      return;
+    }
+    ADD_FAILURE() << "no visible button " << name;
+  }
+
+  io_test::TempFolder folder;
+  game::MapsPanel* maps = nullptr;
+  game::MapDescPanel* desc = nullptr;
+};
+
+TEST_F(MapSelectionGallery, ListAndDescriptionWithDropRates) {
+  TapButton("MapsButton");
+  ASSERT_TRUE(maps->IsOpen());
+  const GalleryPicture list = Capture("map_selection_list");
+  // Three cards in the panel colour below the title.
+  EXPECT_GT(list.CountNear(32, 300, 1016, 760, Theme().palette.panel, 0.05f), 300000);
+
+  TapButton("MapButton_factory");
+  ASSERT_TRUE(desc->IsOpen());
+  desc->RuntimeDifficultyButtons()[1]->GetGameObject().SetName("HardButton");
+  TapButton("HardButton");
+  ASSERT_EQ(desc->CurrentMapId(), "factory_hard");
+  const GalleryPicture popup = Capture("map_selection_desc");
+  // The enter button's accent along the popup's bottom.
+  const auto c =
+      desc->enterMapButton->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+  EXPECT_GT(popup.CountNear(int(c[0].x), int(1920 - c[1].y), int(c[2].x - c[0].x),
+                            int(c[1].y - c[0].y), Theme().palette.accent, 0.08f),
+            40000);
 }
 
 }  // namespace
