@@ -266,6 +266,7 @@ TEST_F(MapSelectionPanelsTest, MapsWithoutDropTablesOrDifficultiesStillShow) {
   EXPECT_EQ(desc->CurrentMapId(), "unlisted");
   EXPECT_EQ(Drops(), "无") << "its own empty list, not the map's";
   EXPECT_EQ(LevelLine(), "1-5");
+  Tap(ButtonCentre(desc->GetGameObject(), "CloseButton"));
 
   for (const auto& [index, expected] : {std::pair{-3, 0}, {99, 2}}) {
     maps->mapButtons[0].defaultDifficultyIndex = index;
