@@ -28,6 +28,8 @@
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/BattleResultPanelContext.h"
 #include "game/UI/BattleStartPromptPanel.h"
+#include "game/UI/CharacterAttributePanel.h"
+#include "game/UI/CharacterAttributePanelContext.h"
 #include "game/UI/NotificationPanel.h"
 #include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
@@ -65,8 +67,11 @@ void BattleModeController::Subscribe(bool on) {
         this, &BattleModeController::HandleMapNodeActionWithPayload);
     map->OnEnemyAmbushTriggered.Remove(this, &BattleModeController::HandleEnemyAmbushTriggered);
   }
+  if (MapNodeActionPanelBase* actions = subscribedActionPanel_.Get())
+    actions->SetTeamButtonHandler(nullptr);
   subscribedBattle_.Reset();
   subscribedMap_.Reset();
+  subscribedActionPanel_.Reset();
   if (!on || Instance() != this) return;
   if (BattleManager* battle = battleManager.Get()) {
     battle->OnBattleEnded.Add(this, &BattleModeController::HandleBattleEnded);
@@ -79,6 +84,22 @@ void BattleModeController::Subscribe(bool on) {
     map->OnEnemyAmbushTriggered.Add(this, &BattleModeController::HandleEnemyAmbushTriggered);
     subscribedMap_ = mapController;
   }
+  if (MapNodeActionPanelBase* actions = mapActionPanel.Get()) {
+    actions->SetTeamButtonHandler([this] { OpenActivePartyPanel(); });
+    subscribedActionPanel_ = mapActionPanel;
+  }
+}
+
+void BattleModeController::OpenActivePartyPanel() {
+  UIManager* ui = UIManager::Instance();
+  PlayerManager* roster = PlayerManager::Instance();
+  if (!ui || !roster) return;
+  CharacterAttributePanelContext context;
+  context.characters = roster->GetActivePartyCharacters(PlayerManager::MaxActivePartySize);
+  if (context.characters.empty()) return;
+  context.startIndex = 0;
+  context.readOnly = true;
+  ui->Open(typeid(CharacterAttributePanel), context, true);
 }
 
 void BattleModeController::OnDestroy() { ReleaseIfInstance(); }

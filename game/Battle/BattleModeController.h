@@ -26,6 +26,7 @@ class BattleStartPromptPanel;
 class CharacterRuntime;
 class MapEnemyPreviewPanel;
 class MapController;
+class MapNodeActionPanelBase;
 class UIPanel;
 
 // The game's three modes (main menu, map, battle) and the way back to the base after a battle.
@@ -50,6 +51,8 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   eng::Ref<UIPanel> battleResultPanel;
   eng::Ref<MapEnemyPreviewPanel> mapEnemyPreviewPanel;
   eng::Ref<BattleStartPromptPanel> battleStartPromptPanel;
+  // Its party button opens the active party's character screens while the controller is enabled.
+  eng::Ref<MapNodeActionPanelBase> mapActionPanel;
   bool autoExitBattleOnEnd = false;
   bool autoSaveOnSuccessfulEvacuation = true;
   bool showRewardedAdOnSuccessfulEvacuation = true;
@@ -88,6 +91,8 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   void ExitToMainMenuAfterBattleFailure();
   // Party members seriously injured, dead or at 0 health get a share of their maximum health.
   void RecoverSeriouslyInjuredPartyForBaseReturn();
+  // The map's party button: the character screen, read-only, browsing the active party.
+  void OpenActivePartyPanel();
 
   // The expedition: node actions and ambushes from the map, the encounter battle's entry (preview
   // closed, battle prepared, banner played, battle started), its end or escape, evacuation.
@@ -136,6 +141,7 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   std::map<std::string, int32_t> ambushEscapeFailCounts_;
   eng::Ref<BattleManager> subscribedBattle_;
   eng::Ref<MapController> subscribedMap_;
+  eng::Ref<MapNodeActionPanelBase> subscribedActionPanel_;
 };
 
 }  // namespace game

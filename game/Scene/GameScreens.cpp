@@ -25,6 +25,7 @@
 #include "game/Maps/Views/MapDescPanel.h"
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Maps/Views/MapsPanel.h"
+#include "game/Maps/Views/MapNodeActionPanel.h"
 #include "game/Platform/Login/LoginService.h"
 #include "game/Scene/BattleScreens.h"
 #include "game/Scene/GameRoot.h"
@@ -41,6 +42,7 @@
 #include "game/UI/NotificationPanel.h"
 #include "game/UI/NotificationToastItem.h"
 #include "game/UI/RecruitPanel.h"
+#include "game/UI/TeamPanel.h"
 #include "game/UI/ResourcePanel.h"
 #include "game/UI/ScreenWidthAdapter.h"
 #include "game/UI/SettingsPanel.h"
@@ -288,6 +290,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   const auto mapList = assets ? assets->Get<MapSelectionSO>("map_selection") : nullptr;
   const MapScreens::Selection mapSelection =
       MapScreens::BuildSelectionPanels(scene, kit, popup, mapList.get());
+  TeamPanel& team = TeamPanel::Build(kit, popup);
+  team.recruitPanel = &recruit;
   built.menu = &BuildMenu(scene, kit, base);
   built.gold = &BuildGold(scene, kit, base);
   built.settings = &BuildSettings(scene, kit, popup);
@@ -309,6 +313,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   menu.buildingCollectionPanel = &collection;
   menu.recruitPanel = &recruit;
   menu.mapsPanel = mapSelection.maps;
+  menu.teamPanel = &team;
   UIKit* k = &kit;
   menu.blackMarketPanelFactory = [k](eng::GameObject& parent, const std::string&) -> UIPanel* {
     return &BlackMarketPanel::Build(*k, parent);
@@ -319,7 +324,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   };
   // Screens that are not built yet keep their buttons hidden rather than dead.
   for (eng::Ref<eng::Button>* unbuilt :
-       {&menu.teamButton, &menu.characterButton, &menu.warehouseButton})
+       {&menu.characterButton, &menu.warehouseButton})
     if (eng::Button* b = unbuilt->Get()) b->GetGameObject().SetActive(false);
   LayOutMenu(menu, kit.Theme());
 
@@ -343,6 +348,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
     modes->battleHudPanel = built.battleHud;
     modes->battleResultPanel = built.battleResult;
     modes->mapEnemyPreviewPanel = eng::Ref<MapEnemyPreviewPanel>(maps.preview);
+    modes->mapActionPanel = eng::Ref<MapNodeActionPanelBase>(maps.actionPanel);
     modes->battleStartPromptPanel = eng::Ref<BattleStartPromptPanel>(battle.startPrompt);
   }
   return built;

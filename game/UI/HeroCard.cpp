@@ -5,14 +5,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/StatType.h"
 #include "game/UI/RecruitPanelItem.h"
+#include "game/UI/TeamPanel.h"
 #include "game/UI/UIKit.h"
 
 namespace game {
@@ -89,6 +94,8 @@ HeroCard& HeroCard::Build(UIKit& kit, eng::GameObject& parent) {
 }
 
 void HeroCard::Awake() {
+  rectTransform_ = GetGameObject().GetTransformAs<eng::RectTransform>();
+  canvasGroup_ = &GetGameObject().GetOrAddComponent<eng::CanvasGroup>();
   if (!highlightGraphic) highlightGraphic = GetGameObject().GetComponent<eng::Graphic>();
   if (highlightGraphic) highlightGraphic->SetColor(normalColor);
 }
@@ -177,6 +184,114 @@ void HeroCard::ResetRenderedState() {
 void HeroCard::SetPreviewHighlighted(bool highlighted) {
   if (highlightGraphic)
     highlightGraphic->SetColor(highlighted ? previewHighlightColor : normalColor);
+}
+
+void HeroCard::SetOwner(TeamPanel* panel) { teamPanel = panel; }
+
+void HeroCard::OnPointerClick(const eng::PointerEventData& data) {
+  if (isDragging_ || data.button != 0) return;
+  if (TeamPanel* owner = teamPanel.Get()) owner->OnHeroCardClicked(this);
+}
+
+void HeroCard::OnBeginDrag(const eng::PointerEventData&) {
+  eng::RectTransform* rect = rectTransform_.Get();
+  if (!rect) return;
+  isDragging_ = true;
+  originalParent_ = rect->Parent();
+  originalSiblingIndex_ = rect->SiblingIndex();
+  rootCanvas_.Reset();
+  if (eng::Canvas* canvas = GetGameObject().GetComponentInParent<eng::Canvas>(true)) {
+    rootCanvas_ = &canvas->RootCanvas();
+    rect->SetParent(&rootCanvas_->GetTransform(), true);
+  }
+  if (canvasGroup_) canvasGroup_->SetBlocksRaycasts(false);
+}
+
+void HeroCard::OnDrag(const eng::PointerEventData& data) {
+  eng::RectTransform* rect = rectTransform_.Get();
+  if (!isDragging_ || !rect) return;
+  const float scale = rootCanvas_ ? rootCanvas_->ScaleFactor() : 1.f;
+  rect->SetAnchoredPosition(rect->AnchoredPosition() + data.delta / (scale > 0 ? scale : 1.f));
+  if (TeamPanel* owner = teamPanel.Get()) owner->OnHeroCardDragging(this, &data);
+}
+
+void HeroCard::OnEndDrag(const eng::PointerEventData& data) {
+  if (!isDragging_) return;
+  RestoreToOriginalSlot(false);
+  if (canvasGroup_) canvasGroup_->SetBlocksRaycasts(true);
+  isDragging_ = false;
+  const eng::Ref<TeamPanel> owner = teamPanel;
+  if (owner) owner->ClearDragPreviewTarget(this);
+  // The panel places the cards itself when it takes the drop.
+  if (!owner || !owner->OnHeroCardDragEnd(this, &data)) SnapBackToOriginalSlot();
+}
+
+void HeroCard::SnapBackToOriginalSlot() {
+  RestoreToOriginalSlot(false);
+  if (auto* parent = eng::RectTransform::Of(originalParent_.Get()))
+    eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*parent);
+}
+
+void HeroCard::RestoreToOriginalSlot(bool keepPlaceholder) {
+  eng::Transform* parent = originalParent_.Get();
+  if (!parent) return;
+  if (auto* element = GetGameObject().GetComponent<eng::LayoutElement>())
+    element->SetIgnoreLayout(keepPlaceholder);
+  eng::Transform& self = GetTransform();
+  self.SetParent(parent, false);
+  int index = originalSiblingIndex_;
+  if (eng::GameObject* spacer = placeholder_.Get())
+    index = spacer->GetTransform().SiblingIndex() + (keepPlaceholder ? 1 : 0);
+  self.SetSiblingIndex(std::clamp(index, 0, parent->ChildCount()));
+  if (eng::RectTransform* rect = rectTransform_.Get()) rect->SetAnchoredPosition({0, 0});
+  if (!keepPlaceholder) ReleasePlaceholder();
+}
+
+void HeroCard::PlaceIntoSlot(eng::Transform* parent, int siblingIndex) {
+  if (!parent) return;
+  eng::Transform& self = GetTransform();
+  self.SetParent(parent, false);
+  self.SetSiblingIndex(std::clamp(siblingIndex, 0, parent->ChildCount()));
+  if (eng::RectTransform* rect = rectTransform_.Get()) rect->SetAnchoredPosition({0, 0});
+}
+
+eng::Vector3 HeroCard::GetPlaceholderWorldPosition() const {
+  const eng::GameObject* spacer = placeholder_.Get();
+  const auto* rect = spacer ? spacer->GetTransformAs<eng::RectTransform>() : nullptr;
+  if (!rect) return GetTransform().Position();
+  const eng::Rect r = rect->GetRect();
+  return rect->TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0});
+}
+
+void HeroCard::CreatePlaceholder() {
+  eng::Transform* parent = originalParent_.Get();
+  eng::RectTransform* rect = rectTransform_.Get();
+  if (!parent || !rect) return;
+  ReleasePlaceholder();
+  eng::GameObject& spacer =
+      GetScene().CreateUIObject(GetGameObject().Name() + "_Placeholder", parent);
+  spacer.GetTransform().SetSiblingIndex(std::clamp(originalSiblingIndex_, 0,
+                                                   parent->ChildCount() - 1));
+  const eng::Rect size = rect->GetRect();
+  auto& element = spacer.AddComponent<eng::LayoutElement>();
+  element.SetPreferredWidth(size.width);
+  element.SetMinWidth(size.width);
+  element.SetPreferredHeight(size.height);
+  element.SetMinHeight(size.height);
+  element.SetFlexibleWidth(0);
+  element.SetFlexibleHeight(0);
+  GetGameObject().GetOrAddComponent<eng::LayoutElement>().SetIgnoreLayout(true);
+  placeholder_ = &spacer;
+}
+
+void HeroCard::ReleasePlaceholder() {
+  if (eng::GameObject* spacer = placeholder_.Get()) GetScene().Destroy(*spacer);
+  placeholder_.Reset();
+}
+
+void HeroCard::SetOriginalSlot(eng::Transform& parent, int siblingIndex) {
+  originalParent_ = &parent;
+  originalSiblingIndex_ = siblingIndex;
 }
 
 std::string HeroCard::RecoveryStateName(CharacterRecoveryState state) {

@@ -27,6 +27,11 @@
 #include "game/Scene/GameScene.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
+#include "engine/ui/Button.h"
+#include "game/Battle/BattleModeController.h"
+#include "game/UI/CharacterAttributePanel.h"
+#include "game/UI/HeroCard.h"
+#include "game/UI/TeamPanel.h"
 #include "game/UI/UIManager.h"
 #include "support/EngineFixture.h"
 
@@ -38,6 +43,19 @@ class GameSceneTest : public EngineFixture {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "game_scene_test";
     std::filesystem::remove_all(dir);
     eng::Paths::SetPersistentDataPath(dir.string());
+  }
+  // A finger on the visible button of that name (the first one found).
+  void Tap(const std::string& name) {
+    for (auto* button : GetScene().FindAll<eng::Button>()) {
+      if (button->GetGameObject().Name() != name) continue;
+      const auto c = button->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+      Backend().PointerDown((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+      Step();
+      Backend().PointerUp((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+      StepFor(0.5f);
+      return;
+    }
+    ADD_FAILURE() << "no visible button " << name;
   }
   void TearDown() override {
     EngineFixture::TearDown();
@@ -129,6 +147,43 @@ TEST_F(GameSceneTest, MainSceneBuildsTheServicesOnTheAuthoredData) {
   ASSERT_TRUE(battle->IsBattleRunning());
   for (int frame = 0; frame < 60 * 300 && battle->IsBattleRunning(); ++frame) Step();
   EXPECT_FALSE(battle->IsBattleRunning());
+}
+
+// The base menu's party button opens the party screen; on the map the node panel's party button
+// opens the character screen over the active party.
+TEST_F(GameSceneTest, ThePartyButtonsOpenThePartyScreenAtTheBaseAndTheCharacterScreenOnTheMap) {
+  const eng::AssetDatabase& assets = Assets();
+  game::GameScene::BuildGame(GetScene(), assets);
+  StepFrames(3);
+  Tap("ZelvButton");
+  StepFor(0.5f);
+  auto* team = GetScene().FindFirst<game::TeamPanel>(true);
+  ASSERT_NE(team, nullptr);
+  ASSERT_FALSE(team->IsOpen());
+  Tap("TeamButton");
+  ASSERT_TRUE(team->IsOpen());
+  ASSERT_EQ(team->CardsUnderRoots().size(), 1u) << "the authored start: one hero";
+  EXPECT_EQ(team->CardsUnderRoots().front()->character->CharacterId(), "p_001");
+  team->Close();
+  StepFor(0.5f);
+
+  // The character screen itself is built elsewhere; a bare one stands in when none is.
+  game::CharacterAttributePanel* screen = nullptr;
+  if (!game::UIManager::Instance()->Registry().TryGet(screen)) {
+    eng::Transform* popup = game::UIManager::Instance()->GetLayerRoot(game::UILayer::Popup);
+    eng::GameObject& object = GetScene().CreateUIObject("CharacterScreen", popup);
+    screen = &object.AddComponent<game::CharacterAttributePanel>();
+    Step();
+  }
+  ASSERT_FALSE(screen->IsOpen());
+  auto* modes = game::BattleModeController::Instance();
+  ASSERT_NE(modes, nullptr);
+  modes->EnterMap("park");
+  StepFor(1);
+  ASSERT_EQ(modes->CurrentMode(), game::BattleModeController::SceneMode::Map);
+  Tap("TeamButton");
+  EXPECT_TRUE(screen->IsOpen());
+  EXPECT_EQ(log_.Count(eng::LogLevel::Error), 0);
 }
 
 }  // namespace
