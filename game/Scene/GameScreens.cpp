@@ -42,11 +42,11 @@
 #include "game/UI/NotificationPanel.h"
 #include "game/UI/NotificationToastItem.h"
 #include "game/UI/RecruitPanel.h"
-#include "game/UI/TeamPanel.h"
 #include "game/UI/ResourcePanel.h"
 #include "game/UI/ScreenWidthAdapter.h"
 #include "game/UI/SettingsPanel.h"
 #include "game/UI/SimulatedAdOverlay.h"
+#include "game/UI/TeamPanel.h"
 #include "game/UI/UIKit.h"
 
 namespace game {

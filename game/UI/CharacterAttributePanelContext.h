@@ -11,7 +11,7 @@ class CharacterRuntime;
 // What the character screen is opened with to browse a given list (the map's party button).
 struct CharacterAttributePanelContext {
   std::vector<std::shared_ptr<CharacterRuntime>> characters;  // none: the roster
-  int32_t startIndex = 0;                                      // clamped into the list
+  int32_t startIndex = 0;                                     // clamped into the list
   bool readOnly = false;
 };
 

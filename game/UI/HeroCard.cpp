@@ -270,8 +270,8 @@ void HeroCard::CreatePlaceholder() {
   ReleasePlaceholder();
   eng::GameObject& spacer =
       GetScene().CreateUIObject(GetGameObject().Name() + "_Placeholder", parent);
-  spacer.GetTransform().SetSiblingIndex(std::clamp(originalSiblingIndex_, 0,
-                                                   parent->ChildCount() - 1));
+  spacer.GetTransform().SetSiblingIndex(
+      std::clamp(originalSiblingIndex_, 0, parent->ChildCount() - 1));
   const eng::Rect size = rect->GetRect();
   auto& element = spacer.AddComponent<eng::LayoutElement>();
   element.SetPreferredWidth(size.width);

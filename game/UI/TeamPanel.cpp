@@ -110,9 +110,10 @@ eng::GameObject& BuildZone(UIKit& kit, eng::GameObject& parent, const char* name
     const int column = i % kColumns;
     eng::Image& frame = kit.Panel(zone, slotPrefix + std::to_string(i));
     frame.SetColor({1, 1, 1, 0.55f});
-    UIKit::PlaceTopLeft(frame.GetGameObject(),
-                        {gap + column * (HeroCard::kWidth + gap), gap + row * (HeroCard::kHeight + gap)},
-                        {HeroCard::kWidth, HeroCard::kHeight});
+    UIKit::PlaceTopLeft(
+        frame.GetGameObject(),
+        {gap + column * (HeroCard::kWidth + gap), gap + row * (HeroCard::kHeight + gap)},
+        {HeroCard::kWidth, HeroCard::kHeight});
     eng::TextLabel& empty = kit.Label(frame.GetGameObject(), "Empty", "空位", Role::Small);
     UIKit::Stretch(empty.GetGameObject());
     empty.SetAlignment(eng::TextAnchor::MiddleCenter);
@@ -153,7 +154,8 @@ TeamPanel& TeamPanel::Build(UIKit& kit, eng::GameObject& parent, bool fixedSlots
   panel.closeButton = &close;
 
   float y = pad + touch;
-  eng::TextLabel& hint = kit.Label(c, "Hint", "拖动角色卡调整出战阵容，点击卡片查看角色", Role::Small);
+  eng::TextLabel& hint =
+      kit.Label(c, "Hint", "拖动角色卡调整出战阵容，点击卡片查看角色", Role::Small);
   UIKit::PlaceTopLeft(hint.GetGameObject(), {pad, y}, {inner, 56});
   hint.SetAlignment(eng::TextAnchor::MiddleLeft);
   hint.SetColor(t.palette.mutedText);
@@ -277,9 +279,8 @@ void TeamPanel::Refresh() {
 void TeamPanel::OnHeroCardClicked(HeroCard* card) {
   UIManager* ui = UIManager::Instance();
   if (!card || !card->character || !ui) return;
-  const std::type_info& type = characterAttributePanel
-                                   ? typeid(*characterAttributePanel.Get())
-                                   : typeid(CharacterAttributePanel);
+  const std::type_info& type = characterAttributePanel ? typeid(*characterAttributePanel.Get())
+                                                       : typeid(CharacterAttributePanel);
   ui->Open(type, card->character, true);
 }
 
@@ -383,9 +384,8 @@ void TeamPanel::BindCard(HeroCard& card, const Runtime& runtime, std::vector<Her
   used.push_back(&card);
 }
 
-void TeamPanel::RefreshFixedZone(SlotList& slots, SlotMemory& memory,
-                                 const RuntimeList& characters, CardMap& existing,
-                                 std::vector<HeroCard*>& used) {
+void TeamPanel::RefreshFixedZone(SlotList& slots, SlotMemory& memory, const RuntimeList& characters,
+                                 CardMap& existing, std::vector<HeroCard*>& used) {
   for (const eng::Ref<TeamPanelSlot>& slot : slots) {
     if (slot) slot->SetCard(nullptr);
   }
@@ -498,7 +498,8 @@ TeamPanel::DropZone TeamPanel::ResolveDropZone(const eng::PointerEventData* data
 TeamPanelSlot* TeamPanel::FindHitSlotInDropZone(DropZone zone,
                                                 const eng::PointerEventData* data) const {
   if (zone == DropZone::None || !data) return nullptr;
-  for (const eng::Ref<TeamPanelSlot>& slot : zone == DropZone::Active ? activeSlots : reserveSlots) {
+  for (const eng::Ref<TeamPanelSlot>& slot :
+       zone == DropZone::Active ? activeSlots : reserveSlots) {
     if (slot && slot->GetGameObject().ActiveInHierarchy() &&
         Contains(slot->GetGameObject(), data->position))
       return slot.Get();
@@ -781,13 +782,13 @@ void TeamPanel::PlayFixedSlotTransition(HeroCard* draggedCard, HeroCard* targetC
     card.SetAsLastSibling();
     CentreInSlot(*dragged);
   }
-  TeamPanelSlot* targetSlot =
-      Live(target) && target.Get() != dragged.Get() && target->character
-          ? DestinationSlot(target->character)
-          : nullptr;
-  auto* targetRect = targetSlot ? target->GetGameObject().GetTransformAs<eng::RectTransform>() : nullptr;
-  auto* slotRect = targetSlot ? targetSlot->GetGameObject().GetTransformAs<eng::RectTransform>()
-                              : nullptr;
+  TeamPanelSlot* targetSlot = Live(target) && target.Get() != dragged.Get() && target->character
+                                  ? DestinationSlot(target->character)
+                                  : nullptr;
+  auto* targetRect =
+      targetSlot ? target->GetGameObject().GetTransformAs<eng::RectTransform>() : nullptr;
+  auto* slotRect =
+      targetSlot ? targetSlot->GetGameObject().GetTransformAs<eng::RectTransform>() : nullptr;
   if (!targetRect || !slotRect) {
     suppressOwnedCharacterRefresh_ = false;
     Refresh();
@@ -798,8 +799,8 @@ void TeamPanel::PlayFixedSlotTransition(HeroCard* draggedCard, HeroCard* targetC
   if (auto* element = target->GetGameObject().GetComponent<eng::LayoutElement>())
     element->SetIgnoreLayout(true);
   auto sequence = eng::Sequence::Create();
-  sequence->Join(eng::Tweens::Move(*targetRect, WorldCentre(*slotRect),
-                                   std::max(swapMoveDuration, 0.01f)));
+  sequence->Join(
+      eng::Tweens::Move(*targetRect, WorldCentre(*slotRect), std::max(swapMoveDuration, 0.01f)));
   sequence->SetEase(eng::Ease::OutCubic);
   const eng::Tween* flight = sequence.get();
   eng::Ref<TeamPanel> self(this);

@@ -14,7 +14,8 @@ namespace game {
 void MapNodeActionPanel::Awake() {
   if (!root) root = &GetGameObject();
   BindButtons();
-  if (auto* team = teamButton.Get()) team->GetGameObject().SetActive(false);
+  // Waking at the first showing keeps a party handler handed over before.
+  RefreshTeamButton(buttonsVisible_);
 }
 
 // Also run when shown: buttons wired after the panel woke get their handlers then. Removing

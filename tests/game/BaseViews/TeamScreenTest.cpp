@@ -61,7 +61,8 @@ class TeamScreen : public BaseRootFixture {
     roster->playerCharacterList = initialRoster;
     roster->SetActivePartySize(partySize);
     roster->activePartyCharacterIds.clear();
-    for (const std::string& digit : party) roster->activePartyCharacterIds.push_back("p_00" + digit);
+    for (const std::string& digit : party)
+      roster->activePartyCharacterIds.push_back("p_00" + digit);
     panel = &TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), fixedSlots);
     Step();
     panel->Open();
@@ -96,7 +97,8 @@ class TeamScreen : public BaseRootFixture {
     Step();
   }
   void Drag(eng::Vector2 from, eng::Vector2 to, float holdSeconds = 0) {
-    Drag(from, [to] { return to; }, holdSeconds);
+    Drag(
+        from, [to] { return to; }, holdSeconds);
   }
   // Onto the card of a character as it is drawn while the finger holds the dragged one.
   void DragOnto(const std::string& from, const std::string& onto) {
@@ -113,7 +115,9 @@ class TeamScreen : public BaseRootFixture {
   TeamPanelSlot& Slot(Zone zone, int index) {
     return *(zone == Zone::Active ? panel->activeSlots : panel->reserveSlots).at(index);
   }
-  eng::Vector2 SlotCentre(Zone zone, int index) { return Centre(Slot(zone, index).GetGameObject()); }
+  eng::Vector2 SlotCentre(Zone zone, int index) {
+    return Centre(Slot(zone, index).GetGameObject());
+  }
   std::string SlotLayout() const {
     std::string text;
     for (const auto* slots : {&panel->activeSlots, &panel->reserveSlots}) {
@@ -197,10 +201,13 @@ class TeamScreen : public BaseRootFixture {
     ADD_FAILURE() << "no card " << digit;
     return *panel->CardsUnderRoots().front();
   }
-  eng::Vector2 CardCentre(const std::string& digit) { return Centre(CardOf(digit).GetGameObject()); }
+  eng::Vector2 CardCentre(const std::string& digit) {
+    return Centre(CardOf(digit).GetGameObject());
+  }
   bool AnyCardFlies() {
     for (HeroCard* card : GetScene().FindAll<HeroCard>(true)) {
-      if (!card->IsMarkedForDestroy() && card->GetTransform().Parent() == &root.canvas->GetTransform())
+      if (!card->IsMarkedForDestroy() &&
+          card->GetTransform().Parent() == &root.canvas->GetTransform())
         return true;
     }
     return false;
@@ -232,35 +239,113 @@ TEST_F(TeamScreen, FixedSlotDropsFollowTheRulesOfBothZones) {
   const std::vector<std::string> three{"1", "2", "3"};
   const FixedDrop drops[] = {
       // party card within the active zone
-      {"onto an empty active slot", three, 4, {Zone::Active, 0}, {Zone::Active, 3}, true,
-       "-231|456-----", "123"},
-      {"onto a party card", three, 4, {Zone::Active, 0}, {Zone::Active, 1}, true, "213-|456-----",
+      {"onto an empty active slot",
+       three,
+       4,
+       {Zone::Active, 0},
+       {Zone::Active, 3},
+       true,
+       "-231|456-----",
+       "123"},
+      {"onto a party card",
+       three,
+       4,
+       {Zone::Active, 0},
+       {Zone::Active, 1},
+       true,
+       "213-|456-----",
        "213"},
-      {"onto its own slot", three, 4, {Zone::Active, 0}, {Zone::Active, 0}, false,
-       "123-|456-----", "123"},
+      {"onto its own slot",
+       three,
+       4,
+       {Zone::Active, 0},
+       {Zone::Active, 0},
+       false,
+       "123-|456-----",
+       "123"},
       // reserve card into the active zone
-      {"reserve onto a party card", three, 4, {Zone::Reserve, 0}, {Zone::Active, 0}, true,
-       "423-|156-----", "423"},
-      {"reserve onto an empty active slot", three, 4, {Zone::Reserve, 0}, {Zone::Active, 3}, true,
-       "1234|-56-----", "1234"},
-      {"reserve onto an empty slot of a full party", three, 3, {Zone::Reserve, 0},
-       {Zone::Active, 3}, false, "123-|456-----", "123"},
-      {"reserve onto a member of a full party", three, 3, {Zone::Reserve, 1}, {Zone::Active, 2},
-       true, "125-|436-----", "125"},
+      {"reserve onto a party card",
+       three,
+       4,
+       {Zone::Reserve, 0},
+       {Zone::Active, 0},
+       true,
+       "423-|156-----",
+       "423"},
+      {"reserve onto an empty active slot",
+       three,
+       4,
+       {Zone::Reserve, 0},
+       {Zone::Active, 3},
+       true,
+       "1234|-56-----",
+       "1234"},
+      {"reserve onto an empty slot of a full party",
+       three,
+       3,
+       {Zone::Reserve, 0},
+       {Zone::Active, 3},
+       false,
+       "123-|456-----",
+       "123"},
+      {"reserve onto a member of a full party",
+       three,
+       3,
+       {Zone::Reserve, 1},
+       {Zone::Active, 2},
+       true,
+       "125-|436-----",
+       "125"},
       // party card into the reserve zone
-      {"party card onto an empty reserve slot", three, 4, {Zone::Active, 0}, {Zone::Reserve, 3},
-       true, "-23-|4561----", "23"},
-      {"party card onto a reserve card", three, 4, {Zone::Active, 0}, {Zone::Reserve, 0}, true,
-       "423-|156-----", "423"},
-      {"the only member onto an empty reserve slot", {"1"}, 4, {Zone::Active, 0},
-       {Zone::Reserve, 6}, false, "1---|23456---", "1"},
+      {"party card onto an empty reserve slot",
+       three,
+       4,
+       {Zone::Active, 0},
+       {Zone::Reserve, 3},
+       true,
+       "-23-|4561----",
+       "23"},
+      {"party card onto a reserve card",
+       three,
+       4,
+       {Zone::Active, 0},
+       {Zone::Reserve, 0},
+       true,
+       "423-|156-----",
+       "423"},
+      {"the only member onto an empty reserve slot",
+       {"1"},
+       4,
+       {Zone::Active, 0},
+       {Zone::Reserve, 6},
+       false,
+       "1---|23456---",
+       "1"},
       // reserve card within the reserve zone
-      {"reserve onto a reserve card", three, 4, {Zone::Reserve, 0}, {Zone::Reserve, 1}, true,
-       "123-|546-----", "123"},
-      {"reserve onto an empty reserve slot", three, 4, {Zone::Reserve, 0}, {Zone::Reserve, 5}, true,
-       "123-|-56--4--", "123"},
-      {"reserve onto its own slot", three, 4, {Zone::Reserve, 2}, {Zone::Reserve, 2}, false,
-       "123-|456-----", "123"},
+      {"reserve onto a reserve card",
+       three,
+       4,
+       {Zone::Reserve, 0},
+       {Zone::Reserve, 1},
+       true,
+       "123-|546-----",
+       "123"},
+      {"reserve onto an empty reserve slot",
+       three,
+       4,
+       {Zone::Reserve, 0},
+       {Zone::Reserve, 5},
+       true,
+       "123-|-56--4--",
+       "123"},
+      {"reserve onto its own slot",
+       three,
+       4,
+       {Zone::Reserve, 2},
+       {Zone::Reserve, 2},
+       false,
+       "123-|456-----",
+       "123"},
       // no zone or no slot
       {"outside every zone", three, 4, {Zone::Active, 1}, outside, false, "123-|456-----", "123"},
       {"a gap between two slots", three, 4, {Zone::Reserve, 0}, gap, false, "123-|456-----", "123"},
@@ -347,8 +432,9 @@ TEST_F(TeamScreen, ACrossZoneSwapFliesTheDisplacedCardAndIgnoresRosterEventsMean
   EXPECT_TRUE(panel->IsSwapInFlight());
   EXPECT_EQ(dragged->GetTransform().Parent(), &Slot(Zone::Active, 0).GetTransform());
   EXPECT_EQ(displaced->GetTransform().Parent(), &root.canvas->GetTransform());
-  EXPECT_TRUE(log_.ContainsAny("[TeamPanel][Swap] DragEnd changed. dragged=苏影 target=陈锋 "
-                               "draggedIsActive=False targetWasActive=True"));
+  EXPECT_TRUE(
+      log_.ContainsAny("[TeamPanel][Swap] DragEnd changed. dragged=苏影 target=陈锋 "
+                       "draggedIsActive=False targetWasActive=True"));
 
   // A roster change during the flight is noted and left for the flight's end.
   ASSERT_TRUE(roster->TryMoveOwnedCharacterToEnd(roster->GetRuntimeByCharacterId("p_005")));

@@ -11,12 +11,14 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Battle/BattleConfigSO.h"
 #include "game/Battle/BattleManager.h"
+#include "game/Battle/BattleModeController.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyDatabase.h"
 #include "game/Characters/PlayerManager.h"
@@ -27,8 +29,6 @@
 #include "game/Scene/GameScene.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
-#include "engine/ui/Button.h"
-#include "game/Battle/BattleModeController.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/HeroCard.h"
 #include "game/UI/TeamPanel.h"
@@ -48,7 +48,8 @@ class GameSceneTest : public EngineFixture {
   void Tap(const std::string& name) {
     for (auto* button : GetScene().FindAll<eng::Button>()) {
       if (button->GetGameObject().Name() != name) continue;
-      const auto c = button->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+      const auto c =
+          button->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
       Backend().PointerDown((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
       Step();
       Backend().PointerUp((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
