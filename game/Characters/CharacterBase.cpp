@@ -94,14 +94,18 @@ void CharacterBase::RefreshPrimarySkillConfigFromRuntime() {
 
 void CharacterBase::SyncFromRuntime() {
   if (!runtime_) return;
-  characterName = runtime_->CharacterName();
+  // Runs every frame: copying only what differs spares the name copy and the reference counts.
+  const auto assignIfChanged = [](auto& to, const auto& from) {
+    if (!(to == from)) to = from;
+  };
+  assignIfChanged(characterName, runtime_->CharacterName());
   level = runtime_->Level();
   currentExperience = runtime_->CurrentExperience();
   experienceToNextLevel = runtime_->ExperienceToNextLevel();
-  teamSkills = runtime_->TeamSkills();
+  assignIfChanged(teamSkills, runtime_->TeamSkills());
   isAlive = runtime_->IsAlive();
   isActive = runtime_->IsActive();
-  equipments = runtime_->Equipments();
+  assignIfChanged(equipments, runtime_->Equipments());
 }
 
 void CharacterBase::AddEquipment(const std::shared_ptr<EquipItemRuntime>& equipment) {

@@ -312,7 +312,7 @@ void CharacterRuntime::RefreshRecoveryState() {
 
 void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
   if (!isAlive_) return;
-  ApplyPassiveResourceRatioSync([&] {
+  SyncResourceRatiosAround([&] {
     stats_->UpdateTemporaryModifiers(deltaTime);
     AgeTimedStates(deltaTime);
   });
@@ -320,6 +320,11 @@ void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
 
 void CharacterRuntime::ApplyPassiveResourceRatioSync(const std::function<void()>& changeAction) {
   if (!changeAction) return;
+  SyncResourceRatiosAround(changeAction);
+}
+
+template <class F>
+void CharacterRuntime::SyncResourceRatiosAround(F&& changeAction) {
   ResourceRatioSnapshot before;
   if (stats_) {
     before.maxHealth = FloorAtZero(stats_->MaxHealth.GetValue());
@@ -329,7 +334,6 @@ void CharacterRuntime::ApplyPassiveResourceRatioSync(const std::function<void()>
   }
   changeAction();
   if (!stats_) return;
-
   const float maxHealth = FloorAtZero(stats_->MaxHealth.GetValue());
   if (SameMaximum(maxHealth, before.maxHealth)) {
     stats_->CurrentHealth = eng::Mathf::Clamp(stats_->CurrentHealth, 0.0f, maxHealth);

@@ -182,6 +182,8 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
                       const std::string& sourceId);
   void AgeTimedStates(float deltaTime);
   template <class F>
+  void SyncResourceRatiosAround(F&& changeAction);
+  template <class F>
   void ForEachActiveTrait(F&& f);
 
   std::shared_ptr<const CharacterStatTemplateSO> characterTemplate_;

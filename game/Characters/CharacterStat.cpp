@@ -25,7 +25,12 @@ float CharacterStat::CalculateValue(const ModifierList& list) const {
   return static_cast<float>(eng::Mathf::RoundHalfEvenTo(static_cast<double>(x), 4));
 }
 
-float CharacterStat::GetValue() const { return CalculateValue(modifiers_); }
+float CharacterStat::Recalculate(uint32_t baseBits) const {
+  cachedValue_ = CalculateValue(modifiers_);
+  cachedBaseBits_ = baseBits;
+  cacheValid_ = true;
+  return cachedValue_;
+}
 
 float CharacterStat::GetValueWithSourceType(StatModSourceType sourceType) const {
   ModifierList filtered;
@@ -37,31 +42,43 @@ float CharacterStat::GetValueWithSourceType(StatModSourceType sourceType) const 
 
 void CharacterStat::AddModifier(std::shared_ptr<StatModifier> modifier) {
   if (!modifier) return;
+  if (modifier->Duration == StatModDuration::Temporary) ++temporaryCount_;
   modifiers_.push_back(std::move(modifier));
+  ModifiersChanged();
 }
 
 bool CharacterStat::RemoveModifier(const std::shared_ptr<StatModifier>& modifier) {
   if (!modifier) return false;
   auto it = std::find(modifiers_.begin(), modifiers_.end(), modifier);
   if (it == modifiers_.end()) return false;
+  if ((*it)->Duration == StatModDuration::Temporary) --temporaryCount_;
   modifiers_.erase(it);
+  ModifiersChanged();
   return true;
 }
 
 bool CharacterStat::RemoveAllModifiersFromSource(std::string_view sourceId) {
   const auto before = modifiers_.size();
   std::erase_if(modifiers_, [&](const std::shared_ptr<StatModifier>& m) {
-    return m && m->SourceID == sourceId;
+    if (!m || m->SourceID != sourceId) return false;
+    if (m->Duration == StatModDuration::Temporary) --temporaryCount_;
+    return true;
   });
-  return modifiers_.size() != before;
+  if (modifiers_.size() == before) return false;
+  ModifiersChanged();
+  return true;
 }
 
-void CharacterStat::UpdateTemporaryModifiers(float deltaTime) {
+void CharacterStat::AgeTemporaryModifiers(float deltaTime) {
   for (std::size_t i = modifiers_.size(); i-- > 0;) {
     auto& modifier = modifiers_[i];
     if (!modifier || modifier->Duration != StatModDuration::Temporary) continue;
     modifier->RemainingDuration -= deltaTime;
-    if (modifier->RemainingDuration <= 0.0f) modifiers_.erase(modifiers_.begin() + i);
+    if (modifier->RemainingDuration <= 0.0f) {
+      modifiers_.erase(modifiers_.begin() + i);
+      --temporaryCount_;
+      ModifiersChanged();
+    }
   }
 }
 

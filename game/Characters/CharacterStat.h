@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -9,7 +11,9 @@
 
 namespace game {
 
-// A base value plus an ordered list of modifiers; the value is recomputed on every read.
+// A base value plus an ordered list of modifiers. Every read returns the value computed from the
+// base and the list as they stand; the last result is kept and reused until the list changes or
+// the base is written (the base is a public field, so a read compares it with the one last used).
 class CharacterStat {
  public:
   using ModifierList = std::vector<std::shared_ptr<StatModifier>>;
@@ -21,14 +25,23 @@ class CharacterStat {
 
   CharacterStatCalculationMode CalculationMode() const { return calculationMode_; }
   const ModifierList& StatModifiers() const { return modifiers_; }
+  bool HasTemporaryModifiers() const { return temporaryCount_ > 0; }
 
-  float GetValue() const;
+  float GetValue() const {
+    // Compared bit for bit so that a NaN base is recognised as unchanged too.
+    const uint32_t baseBits = std::bit_cast<uint32_t>(BaseValue);
+    if (cacheValid_ && baseBits == cachedBaseBits_) return cachedValue_;
+    return Recalculate(baseBits);
+  }
   float GetValueWithSourceType(StatModSourceType sourceType) const;
 
   void AddModifier(std::shared_ptr<StatModifier> modifier);
   bool RemoveModifier(const std::shared_ptr<StatModifier>& modifier);
   bool RemoveAllModifiersFromSource(std::string_view sourceId);
-  void UpdateTemporaryModifiers(float deltaTime);
+  // Ages the temporary modifiers and drops those that ran out.
+  void UpdateTemporaryModifiers(float deltaTime) {
+    if (temporaryCount_ != 0) AgeTemporaryModifiers(deltaTime);
+  }
 
   ModifierList GetPermanentModifiers() const;
   ModifierList GetTemporaryModifiers() const;
@@ -39,8 +52,16 @@ class CharacterStat {
   float CalculateValue(const ModifierList& list) const;
 
  private:
+  float Recalculate(uint32_t baseBits) const;
+  void AgeTemporaryModifiers(float deltaTime);
+  void ModifiersChanged() { cacheValid_ = false; }
+
   CharacterStatCalculationMode calculationMode_;
   ModifierList modifiers_;
+  std::size_t temporaryCount_ = 0;
+  mutable bool cacheValid_ = false;
+  mutable uint32_t cachedBaseBits_ = 0;
+  mutable float cachedValue_ = 0.0f;
 };
 
 }  // namespace game

@@ -16,6 +16,8 @@ enum class TeamSkillType : int32_t {
 struct TeamSkill {
   TeamSkillType Type = TeamSkillType::Business;
   float Value = 0.0f;
+
+  bool operator==(const TeamSkill&) const = default;
 };
 
 }  // namespace game

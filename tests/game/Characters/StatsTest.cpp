@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -92,6 +94,68 @@ TEST(CharacterStatTest, TemporaryModifiersAgeAndExpire) {
   stat.UpdateTemporaryModifiers(1.5f);
   ASSERT_EQ(stat.StatModifiers().size(), 1u);
   EXPECT_EQ(stat.StatModifiers()[0], permanent);
+}
+
+// The value is kept between reads; every kind of change must show on the next read.
+TEST(CharacterStatTest, ValueReadAgainFollowsEveryChange) {
+  CharacterStat stat(10, Mode::PercentOnBaseOnly);
+  auto flat = Mod(5, StatModType::Flat, "A");
+  auto buff = Mod(0.5f, StatModType::Percent, "B", StatModDuration::Temporary, 1.0f);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    float expected;
+  } steps[] = {
+      {"base only", [] {}, 10},
+      {"modifier added", [&] { stat.AddModifier(flat); }, 15},
+      {"base written", [&] { stat.BaseValue = 20; }, 25},
+      {"temporary added", [&] { stat.AddModifier(buff); }, 35},
+      {"temporary ages", [&] { stat.UpdateTemporaryModifiers(0.5f); }, 35},
+      {"temporary expires", [&] { stat.UpdateTemporaryModifiers(0.5f); }, 25},
+      {"removed by identity", [&] { stat.RemoveModifier(flat); }, 20},
+      {"re-added, removed by source",
+       [&] {
+         stat.AddModifier(flat);
+         EXPECT_EQ(stat.GetValue(), 25);
+         stat.RemoveAllModifiersFromSource("A");
+       },
+       20},
+      {"base written back and forth",
+       [&] {
+         stat.BaseValue = 7;
+         EXPECT_EQ(stat.GetValue(), 7);
+         stat.BaseValue = 20;
+       },
+       20},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(stat.GetValue(), step.expected) << step.name;
+    EXPECT_EQ(stat.GetValue(), stat.CalculateValue(stat.StatModifiers())) << step.name;
+  }
+  EXPECT_FALSE(stat.HasTemporaryModifiers());
+  stat.BaseValue = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(stat.GetValue()));
+  stat.BaseValue = 3;
+  EXPECT_EQ(stat.GetValue(), 3);
+}
+
+TEST(CharacterStatTest, TemporaryCountFollowsEveryWayOut) {
+  CharacterStat stat(10, Mode::PercentOnBaseOnly);
+  auto a = Mod(1, StatModType::Flat, "a", StatModDuration::Temporary, 1.0f);
+  auto b = Mod(1, StatModType::Flat, "b", StatModDuration::Temporary, 5.0f);
+  stat.AddModifier(Mod(1, StatModType::Flat, "p"));
+  EXPECT_FALSE(stat.HasTemporaryModifiers());
+  stat.AddModifier(a);
+  stat.AddModifier(b);
+  stat.RemoveModifier(a);
+  EXPECT_TRUE(stat.HasTemporaryModifiers());
+  stat.RemoveAllModifiersFromSource("b");
+  EXPECT_FALSE(stat.HasTemporaryModifiers());
+  stat.AddModifier(a);
+  stat.UpdateTemporaryModifiers(2.0f);
+  EXPECT_FALSE(stat.HasTemporaryModifiers());
+  EXPECT_EQ(stat.GetValue(), 11);
 }
 
 // ---------------------------------------------------------------- CharacterStats
