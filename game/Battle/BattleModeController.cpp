@@ -96,7 +96,7 @@ void BattleModeController::OpenActivePartyPanel() {
   if (!ui || !roster) return;
   CharacterAttributePanelContext context;
   context.characters = roster->GetActivePartyCharacters(PlayerManager::MaxActivePartySize);
-  if (context.characters.empty()) return;
+  if (context.characters->empty()) return;
   context.startIndex = 0;
   context.readOnly = true;
   ui->Open(typeid(CharacterAttributePanel), context, true);

@@ -24,16 +24,18 @@
 #include "game/Maps/MapSelectionSO.h"
 #include "game/Maps/Views/MapDescPanel.h"
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
-#include "game/Maps/Views/MapsPanel.h"
 #include "game/Maps/Views/MapNodeActionPanel.h"
+#include "game/Maps/Views/MapsPanel.h"
 #include "game/Platform/Login/LoginService.h"
 #include "game/Scene/BattleScreens.h"
+#include "game/Scene/CharacterScreen.h"
 #include "game/Scene/GameRoot.h"
 #include "game/Scene/ItemScreens.h"
 #include "game/Scene/MapScreens.h"
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/BattleStartPromptPanel.h"
+#include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/DebugPanel.h"
 #include "game/UI/DebugPanelToggle.h"
 #include "game/UI/Items/InventoryPanel.h"
@@ -292,6 +294,10 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
       MapScreens::BuildSelectionPanels(scene, kit, popup, mapList.get());
   TeamPanel& team = TeamPanel::Build(kit, popup);
   team.recruitPanel = &recruit;
+  // Built after the party screen, so that at the same focus it lies above it.
+  CharacterAttributePanel& character = CharacterScreen::Build(scene, kit, popup);
+  built.character = &character;
+  team.characterAttributePanel = &character;
   built.menu = &BuildMenu(scene, kit, base);
   built.gold = &BuildGold(scene, kit, base);
   built.settings = &BuildSettings(scene, kit, popup);
@@ -314,6 +320,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   menu.recruitPanel = &recruit;
   menu.mapsPanel = mapSelection.maps;
   menu.teamPanel = &team;
+  menu.characterPanel = &character;
   UIKit* k = &kit;
   menu.blackMarketPanelFactory = [k](eng::GameObject& parent, const std::string&) -> UIPanel* {
     return &BlackMarketPanel::Build(*k, parent);
@@ -323,8 +330,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
     return &BuildingCollectionPanel::Build(*k, parent);
   };
   // Screens that are not built yet keep their buttons hidden rather than dead.
-  for (eng::Ref<eng::Button>* unbuilt :
-       {&menu.characterButton, &menu.warehouseButton})
+  for (eng::Ref<eng::Button>* unbuilt : {&menu.warehouseButton})
     if (eng::Button* b = unbuilt->Get()) b->GetGameObject().SetActive(false);
   LayOutMenu(menu, kit.Theme());
 

@@ -10,6 +10,7 @@ namespace game {
 
 class BattleHUDPanel;
 class BattleResultPanel;
+class CharacterAttributePanel;
 class DebugPanel;
 class InventoryPanel;
 class LoginHomePage;
@@ -23,8 +24,8 @@ struct GameRoot;
 
 // Every screen of the running game, built with the theme's widgets over the root's canvas and
 // wired to the root's services: the sign-in page (the first screen), the main menu over the base
-// with its buttons, the gold display and toasts, the item, base, map and battle screens, the
-// settings popup and the rewarded-video overlay; then the mode controller learns its roots and
+// with its buttons, the gold display and toasts, the item, character, base, map and battle screens,
+// the settings popup and the rewarded-video overlay; then the mode controller learns its roots and
 // panels. Build inside eng::Scene::Build, after GameRoot::Build, so every panel wakes wired.
 class GameScreens {
  public:
@@ -35,6 +36,7 @@ class GameScreens {
     NotificationPanel* toasts = nullptr;
     ResourcePanel* gold = nullptr;
     InventoryPanel* inventory = nullptr;
+    CharacterAttributePanel* character = nullptr;
     MapController* map = nullptr;
     BattleHUDPanel* battleHud = nullptr;
     BattleResultPanel* battleResult = nullptr;

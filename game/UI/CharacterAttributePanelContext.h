@@ -1,17 +1,19 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace game {
 
 class CharacterRuntime;
 
-// What the character screen is opened with to browse a given list (the map's party button).
+// What the character screen is opened with: the characters to browse (none: the roster), the one
+// shown first (clamped into the list) and whether browsing is read-only (from the map: the bag
+// only, no skill upgrade, item cards without their upgrade button).
 struct CharacterAttributePanelContext {
-  std::vector<std::shared_ptr<CharacterRuntime>> characters;  // none: the roster
-  int32_t startIndex = 0;                                     // clamped into the list
+  std::optional<std::vector<std::shared_ptr<CharacterRuntime>>> characters;
+  int startIndex = 0;
   bool readOnly = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -32,6 +33,11 @@ class EquipSlot : public ItemGrid {
   // Whether the slot would take the item: its kind, and the character may wear it (a refusal
   // shows its reason).
   bool AcceptsForCharacter(const Item& item) const;
+  // A drop of anything but equipment of the slot's sub type is refused with a toast naming
+  // what the slot takes; true when it was such a drop.
+  bool NotifyIfWrongKind(const Item& item) const;
+  // "武器", "头盔" ... for the slot's sub type.
+  static std::string SubTypeCaption(ItemSubType subType);
   bool RemoveEquip(const Item& item);
 
  private:

@@ -207,7 +207,10 @@ bool InventoryController::TryDrop(ItemGrid& target) {
   const int w = held->WIDTH();
   const int h = held->HEIGHT();
   std::vector<Item*> displaced;
-  if (!target.CanPlace(*held, c.x, c.y, displaced)) return false;
+  if (!target.CanPlace(*held, c.x, c.y, displaced)) {
+    if (const auto* slot = dynamic_cast<const EquipSlot*>(&target)) slot->NotifyIfWrongKind(*held);
+    return false;
+  }
 
   ItemGrid* origin = originalGrid_.Get();
   std::vector<GridCell> mirrored;

@@ -329,6 +329,8 @@ void ItemDescPanel::Show(Item* item, const std::shared_ptr<ItemRuntime>& runtime
   RefreshButtons();
 
   GetGameObject().SetActive(true);
+  // Over whichever screen of its layer was opened after it (the character screen).
+  GetTransform().SetAsLastSibling();
   if (panelRect) eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*panelRect);
   PlaceNearItem(*itemRect, *canvas);
 }

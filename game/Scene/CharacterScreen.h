@@ -1,0 +1,25 @@
+#pragma once
+
+namespace eng {
+class GameObject;
+class Scene;
+}  // namespace eng
+
+namespace game {
+
+class CharacterAttributePanel;
+class UIKit;
+
+// The scene wiring of the character screen on the 1080 x 1920 reference canvas: browse and page
+// buttons on top, the portrait with name, level, class and the three bars, the six equipment
+// slots, the attribute page (fourteen rows in two tables) or the skill page, and at the bottom
+// an inventory view whose one grid shows a warehouse page or the bag (the bag alone when
+// read-only). Built with the theme's widgets; the item grids come from the item screens' builder.
+class CharacterScreen {
+ public:
+  // The screen under `layer` (the popup layer), closed once it has started. The item view pool
+  // must already be in the scene's pools.
+  static CharacterAttributePanel& Build(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+};
+
+}  // namespace game
