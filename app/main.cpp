@@ -1,8 +1,10 @@
 // squad: opens the window, builds the scene and runs frames until the window closes.
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,17 +20,21 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: squad [--data-dir DIR] [--frames N] [--screenshot FILE]\n"
+    "usage: squad [--data-dir DIR] [--frames N] [--screenshot FILE] [--report-first-frame]\n"
     "  --data-dir DIR     folder for saves and settings (default: SQUAD_DATA_DIR, else the\n"
     "                     per-user preference folder)\n"
     "  --frames N         quit after N frames\n"
-    "  --screenshot FILE  write the last frame as a PNG file\n";
+    "  --screenshot FILE  write the last frame as a PNG file\n"
+    "  --report-first-frame\n"
+    "                     print when the first frame was drawn: milliseconds since main and\n"
+    "                     the system's monotonic clock in nanoseconds (for start-up timing)\n";
 
 struct Options {
   std::string dataDir;
   long frames = 0;
   std::string screenshot;
   bool testScene = false;
+  bool reportFirstFrame = false;
   bool help = false;
 };
 
@@ -53,6 +59,8 @@ std::string Parse(int argc, char** argv, Options& options) {
       if (ec != std::errc() || end != text.data() + text.size() || n < 1)
         return "--frames needs a positive whole number, not '" + text + "'";
       options.frames = n;
+    } else if (arg == "--report-first-frame") {
+      options.reportFirstFrame = true;
     } else if (arg == "--test-scene") {
       options.testScene = true;  // a fixed picture for the drawing test
     } else if (arg == "--help" || arg == "-h") {
@@ -64,9 +72,17 @@ std::string Parse(int argc, char** argv, Options& options) {
   return {};
 }
 
+// CLOCK_MONOTONIC is shared by every process, so a launcher can subtract its own reading.
+long long MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   Options options;
   if (const std::string error = Parse(argc, argv, options); !error.empty()) {
     std::fprintf(stderr, "squad: %s\n%s", error.c_str(), kUsage);
@@ -124,6 +140,14 @@ int main(int argc, char** argv) {
         captured = true;
       }
       engine.RunFrame();
+      if (frame == 0 && options.reportFirstFrame) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
+        std::printf("squad: first frame drawn %.2f ms after main, monotonic %lld ns\n", ms,
+                    MonotonicNanoseconds());
+        std::fflush(stdout);
+      }
       ++frame;
       if (last) break;
     }

@@ -99,9 +99,11 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
   ownsVideo_ = true;
   // Without a screen, a software renderer should write straight into the driver's framebuffer
   // instead of going through an emulated GL framebuffer.
+  // Nor is there a GPU: an accelerated renderer there is a software GL that starts slower, takes
+  // about three times the memory and keeps growing while battles draw, so it draws in software.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (options_.software || driver == "offscreen" || driver == "dummy")
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const bool screenless = driver == "offscreen" || driver == "dummy";
+  if (options_.software || screenless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   IMG_Init(IMG_INIT_PNG);
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options_.width, options_.height,
@@ -110,7 +112,7 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
     Log::Error(std::string("[SdlBackend] Cannot create the window: ") + SDL_GetError());
     return;
   }
-  if (!options_.software) {
+  if (!options_.software && !screenless) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
   }
