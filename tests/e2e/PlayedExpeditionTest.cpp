@@ -115,37 +115,13 @@ class PlayedExpedition : public testing::Test {
 TEST_F(PlayedExpedition, SearchFightEvacuateSaveAndLoadInASecondEngine) {
   eng::RandomScope seeded(30);
   auto game = std::make_unique<HeadlessGame>(assets);
-  ExpeditionScript& s = *game->script;
-  ASSERT_TRUE(s.SignInAsGuest());
-  std::vector<std::string> recruits;
-  ASSERT_TRUE(s.Recruit(3, recruits));
-  s.Modes().EnterMap("park");  // until the map selection screens land
-  game->finger->Frames(3);
-  ASSERT_EQ(s.Modes().CurrentMode(), ExpeditionScript::Mode::Map);
-  const std::string searchNode = s.NodeWithAction(game::MapNodeActionType::Search);
-  ASSERT_FALSE(searchNode.empty());
-  ASSERT_TRUE(s.WalkTo(searchNode));
-  EXPECT_GT(s.SearchAndBagEverything("10_search"), 0);
-
-  const std::string enemyNode = s.NodeWithWeakestEnemies();
-  ASSERT_FALSE(enemyNode.empty());
-  ASSERT_TRUE(s.WalkTo(enemyNode));
-  if (!s.AmbushShown()) {
-    ASSERT_TRUE(s.TapAction("敌人"));
-  }
-  ASSERT_TRUE(s.FightFromPreview("20_fight"));
-  ASSERT_EQ(game->screens.battleResult->ActiveOutcome(), game::BattleOutcome::PlayerWin);
-  ASSERT_TRUE(s.ConfirmResult());
-  ASSERT_EQ(s.Modes().CurrentMode(), ExpeditionScript::Mode::Map)
-      << "a won fight goes back to the map";
-
-  ASSERT_TRUE(s.WalkFightingAmbushes(s.Map().SelectedEvacNodeId(), "25_walk"));
-  const int64_t bagValue = game::BattleResultPanel::GetCurrentBagTotalValue();
-  const int64_t goldBefore = Gold();
-  ASSERT_TRUE(s.Evacuate(true));
-  EXPECT_GT(bagValue, 0);
-  EXPECT_EQ(Gold(), goldBefore + bagValue) << "the ad bonus pays the bag's value";
-  ASSERT_TRUE(s.SaveInSettings());
+  ExpeditionScript::Played played;
+  ASSERT_TRUE(game->script->PlayWholeExpedition("park", played));
+  EXPECT_EQ(played.recruits.size(), 2u) << "the starting gold hires two";
+  EXPECT_GT(played.bagged, 0);
+  EXPECT_GT(played.bagValue, 0);
+  EXPECT_EQ(played.goldAfterEvacuation, played.goldBeforeEvacuation + played.bagValue)
+      << "the ad bonus pays the bag's value";
   ASSERT_TRUE(log.Contains(eng::LogLevel::Info, "[SaveManager] Save completed: "));
   const std::string before = Snapshot();
   game.reset();

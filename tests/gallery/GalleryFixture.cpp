@@ -39,10 +39,12 @@ int GalleryPicture::CountNear(int left, int top, int w, int h, eng::Color color,
   return count;
 }
 
-GalleryFixture::GalleryFixture(SceneKind kind) {
+GalleryFixture::GalleryFixture(SceneKind kind, bool manualClock) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  auto backend = std::make_unique<eng::SdlBackend>(eng::SdlBackendOptions::Offscreen(1080, 1920));
+  eng::SdlBackendOptions options = eng::SdlBackendOptions::Offscreen(1080, 1920);
+  options.manualClock = manualClock;
+  auto backend = std::make_unique<eng::SdlBackend>(options);
   backend_ = backend.get();
   engine_ = std::make_unique<eng::Engine>(std::move(backend));
   game::RegisterGameAssetTypes(assets_);

@@ -50,7 +50,8 @@ class GalleryFixture : public ::testing::Test {
   // What the scene holds: the game's services only (each test builds its screen), or the whole
   // game as squad starts it (every screen, at the sign-in page).
   enum class SceneKind { Services, WholeGame };
-  explicit GalleryFixture(SceneKind kind = SceneKind::Services);
+  // manualClock: time moves only by Engine::Step (scripts that play the game step by step).
+  explicit GalleryFixture(SceneKind kind = SceneKind::Services, bool manualClock = false);
   ~GalleryFixture() override;
   void SetUp() override;
 

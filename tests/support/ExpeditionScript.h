@@ -20,6 +20,7 @@
 #include "game/Maps/Views/MapNodeSearchLootPanel.h"
 #include "game/Maps/Views/MapSearchLootGrid.h"
 #include "game/Scene/GameScreens.h"
+#include "game/SysResources/ResourceService.h"
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/Item.h"
@@ -44,6 +45,55 @@ class ExpeditionScript {
   ScreenFinger& Finger() { return finger_; }
   game::BattleModeController& Modes() { return *game::BattleModeController::Instance(); }
   game::MapController& Map() { return *screens_.map; }
+
+  // What one played expedition saw, for the checks after it.
+  struct Played {
+    std::vector<std::string> recruits;
+    std::string searchNode, enemyNode;
+    int bagged = 0;
+    game::BattleOutcome fight = game::BattleOutcome::None;
+    int64_t bagValue = 0, goldBeforeEvacuation = 0, goldAfterEvacuation = 0;
+  };
+
+  // The whole expedition: sign in as a guest, recruit up to three, into the map, search the
+  // first searchable node and bag what it found, fight the weakest squad, walk to the
+  // evacuation node (winning any ambush), evacuate watching the ad, and save in settings.
+  bool PlayWholeExpedition(const std::string& mapId, Played& played) {
+    if (!SignInAsGuest() || !Recruit(3, played.recruits) || !ChooseMap(mapId)) return false;
+    played.searchNode = NodeWithAction(game::MapNodeActionType::Search);
+    if (played.searchNode.empty()) return Fail("no node to search");
+    if (!WalkFightingAmbushes(played.searchNode, "11_walk")) return false;
+    played.bagged = SearchAndBagEverything("12_search");
+    if (played.bagged <= 0) return Fail("nothing found went into the bag");
+    played.enemyNode = NodeWithWeakestEnemies();
+    if (played.enemyNode.empty()) return Fail("no enemies on the map");
+    if (!WalkTo(played.enemyNode)) return false;
+    if (!AmbushShown() && !TapAction("敌人")) return false;
+    if (!FightFromPreview("20_fight")) return false;
+    played.fight = screens_.battleResult->ActiveOutcome();
+    if (played.fight != game::BattleOutcome::PlayerWin) return Fail("the fight was lost");
+    if (!ConfirmResult()) return false;
+    if (Modes().CurrentMode() != Mode::Map) return Fail("a won fight did not go back to the map");
+    if (!WalkFightingAmbushes(Map().SelectedEvacNodeId(), "25_walk")) return false;
+    played.bagValue = game::BattleResultPanel::GetCurrentBagTotalValue();
+    played.goldBeforeEvacuation = Gold();
+    if (!Evacuate(true)) return false;
+    played.goldAfterEvacuation = Gold();
+    return SaveInSettings();
+  }
+
+  static int64_t Gold() { return game::ResourceService::Instance()->Get(game::ResourceType::Gold); }
+
+  // Into the map (the selection screens are not on the menu yet: through the mode controller).
+  bool ChooseMap(const std::string& mapId) {
+    Modes().EnterMap(mapId);
+    if (!finger_.WaitUntil([&] { return Modes().CurrentMode() == Mode::Map && Map().IsBuilt(); },
+                           2.f))
+      return Fail("the map " + mapId + " did not open");
+    finger_.Wait(0.6f);
+    finger_.Picture("10_map");
+    return true;
+  }
 
   // ---- the base
   bool SignInAsGuest() {
