@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -13,6 +13,8 @@
 #include "engine/io/Paths.h"
 #include "engine/io/TempFolder.h"
 #include "game/Buildings/BuildingManager.h"
+#include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStats.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
@@ -136,6 +138,110 @@ TEST_F(PlayedExpedition, SearchFightEvacuateSaveAndLoadInASecondEngine) {
   EXPECT_EQ(Snapshot(), before);
   ASSERT_TRUE(second->script->LoadInSettings());
   EXPECT_EQ(Snapshot(), before);
+}
+
+// The start every further path shares: a guest with two recruits, into the park, the first
+// search bagged.
+class ExpeditionPaths : public PlayedExpedition {
+ protected:
+  void Start(int seed) {
+    random = std::make_unique<eng::RandomScope>(seed);
+    game = std::make_unique<HeadlessGame>(assets);
+    std::vector<std::string> recruits;
+    ASSERT_TRUE(Script().SignInAsGuest());
+    ASSERT_TRUE(Script().Recruit(3, recruits));
+    ASSERT_TRUE(Script().ChooseMap("park"));
+    const std::string search = Script().NodeWithAction(game::MapNodeActionType::Search);
+    ASSERT_TRUE(Script().WalkFightingAmbushes(search, "search"));
+    ASSERT_GT(Script().SearchAndBagEverything("search"), 0);
+    ASSERT_FALSE(Bag().Items().empty());
+  }
+  void TearDown() override {
+    game.reset();
+    random.reset();
+    PlayedExpedition::TearDown();
+  }
+  ExpeditionScript& Script() { return *game->script; }
+  static const game::InventoryGridData& Bag() {
+    return *game::InventoryManager::Instance()->BagInventoryData;
+  }
+  // Goes to the node's squad and opens its preview (an ambush on the way opens one too).
+  void MeetEnemiesAt(const std::string& node) {
+    ASSERT_FALSE(node.empty());
+    ASSERT_TRUE(Script().WalkFightingAmbushes(node, "walk"));
+    if (!Script().AmbushShown()) {
+      ASSERT_TRUE(Script().TapAction("敌人"));
+    }
+  }
+
+  std::unique_ptr<eng::RandomScope> random;
+  std::unique_ptr<HeadlessGame> game;
+};
+
+// The strongest squad beats two fresh recruits and the leader: the result says so, and its
+// confirm button goes home with the bag lost and the fallen back on their feet.
+TEST_F(ExpeditionPaths, ALostBattleLosesTheBagAndGoesHome) {
+  Start(1);
+  MeetEnemiesAt(Script().NodeWithStrongestEnemies());
+  ASSERT_TRUE(Script().FightFromPreview("lost"));
+  ASSERT_EQ(game->screens.battleResult->ActiveOutcome(), game::BattleOutcome::EnemyWin);
+  ASSERT_TRUE(Script().ConfirmResult());
+  EXPECT_EQ(Script().Modes().CurrentMode(), ExpeditionScript::Mode::MainMenu);
+  EXPECT_TRUE(Bag().Items().empty()) << "a lost expedition keeps nothing it carried";
+  for (const auto& c : game::PlayerManager::Instance()->GetActivePartyCharacters(4))
+    EXPECT_GT(c->Stats()->CurrentHealth, 0.f) << c->CharacterId();
+  EXPECT_TRUE(game->screens.menu->IsOpen());
+}
+
+// 尝试逃跑 on the battle screen until it works: back on the map at the node, the squad still
+// there, the bag kept; the map goes on (the evacuation still works).
+TEST_F(ExpeditionPaths, AnEscapeFromBattleKeepsTheBagAndTheMapGoesOn) {
+  Start(30);
+  const std::string node = Script().NodeWithStrongestEnemies();
+  MeetEnemiesAt(node);
+  const size_t carried = Bag().Items().size();
+  ASSERT_TRUE(Script().Finger().Tap("ChallengeButton", &Script().Preview()->GetGameObject()));
+  ASSERT_TRUE(Script().EscapeFromBattle()) << "no escape in forty tries";
+  EXPECT_EQ(Bag().Items().size(), carried);
+  EXPECT_TRUE(Script().Map().HasUnclearedEncounter(node)) << "the squad stays";
+  ASSERT_TRUE(Script().WalkFightingAmbushes(Script().Map().SelectedEvacNodeId(), "escape"));
+  ASSERT_TRUE(Script().Evacuate(false));
+  EXPECT_EQ(Bag().Items().size(), carried);
+}
+
+// Nobody leaves in time: the countdown (on the manual clock) ends the run with the time-out
+// result; its confirm goes home and the bag is lost.
+TEST_F(ExpeditionPaths, ATimeOutLosesTheBagAndGoesHome) {
+  Start(30);
+  ASSERT_TRUE(Script().Map().HasActiveTimeLimit());
+  ASSERT_TRUE(Script().WaitOutTheCountdown());
+  ASSERT_TRUE(Script().ConfirmResult());
+  EXPECT_EQ(Script().Modes().CurrentMode(), ExpeditionScript::Mode::MainMenu);
+  EXPECT_TRUE(Bag().Items().empty());
+}
+
+// Saved at the base, then off into the park and the game quits with the bag full: the next
+// start signs in to the saved game, at the base, with nothing of the unfinished run.
+TEST_F(ExpeditionPaths, AQuitInTheMiddleOfAMapLoadsTheGameSavedBefore) {
+  random = std::make_unique<eng::RandomScope>(30);
+  game = std::make_unique<HeadlessGame>(assets);
+  std::vector<std::string> recruits;
+  ASSERT_TRUE(Script().SignInAsGuest());
+  ASSERT_TRUE(Script().Recruit(3, recruits));
+  ASSERT_TRUE(Script().SaveInSettings());
+  const std::string saved = Snapshot();
+  ASSERT_TRUE(Script().ChooseMap("park"));
+  ASSERT_TRUE(Script().WalkFightingAmbushes(
+      Script().NodeWithAction(game::MapNodeActionType::Search), "quit"));
+  ASSERT_GT(Script().SearchAndBagEverything("quit"), 0);
+  ASSERT_NE(Snapshot(), saved);
+  game.reset();  // the app quits mid-map
+
+  game::SaveIdentityHelper::ClearCurrentAccount();
+  game = std::make_unique<HeadlessGame>(assets);
+  ASSERT_TRUE(Script().SignInAsGuest());
+  EXPECT_EQ(Script().Modes().CurrentMode(), ExpeditionScript::Mode::MainMenu);
+  EXPECT_EQ(Snapshot(), saved);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/Maps/Views/MapSearchLootGrid.h"
 #include "game/Scene/GameScreens.h"
 #include "game/SysResources/ResourceService.h"
+#include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/Item.h"
@@ -75,6 +76,9 @@ class ExpeditionScript {
     if (!ConfirmResult()) return false;
     if (Modes().CurrentMode() != Mode::Map) return Fail("a won fight did not go back to the map");
     if (!WalkFightingAmbushes(Map().SelectedEvacNodeId(), "25_walk")) return false;
+    if (AmbushShown()) {
+      if (!FightFromPreview("26_ambush") || !ConfirmResult()) return false;
+    }
     played.bagValue = game::BattleResultPanel::GetCurrentBagTotalValue();
     played.goldBeforeEvacuation = Gold();
     if (!Evacuate(true)) return false;
@@ -192,13 +196,23 @@ class ExpeditionScript {
   }
   game::MapEnemyPreviewPanel* Preview() { return Modes().mapEnemyPreviewPanel.Get(); }
 
-  // The node's action button by its label (搜索, 敌人, 撤离).
+  // The node's action button by its label (搜索, 敌人, 撤离); with two squads on a node there are
+  // two 敌人 buttons, and the first (leftmost) is taken.
   bool TapAction(const std::string& label) {
     eng::GameObject* panel = Find("MapNodeActionPanel");
     if (!panel || !finger_.WaitUntil([&] { return panel->ActiveInHierarchy(); }, 2.f))
       return Fail("the node's actions are not shown");
     finger_.Frames(2);
-    return finger_.TapLabel(label, panel);
+    return finger_.Tap(finger_.WaitForButton(
+        [&] {
+          std::vector<eng::Button*> first;
+          for (eng::Button* b : finger_.ButtonsLabelled(label, panel))
+            if (first.empty() && b->IsInteractable() &&
+                finger_.CanPress(b->GetGameObject(), nullptr))
+              first.push_back(b);
+          return first.empty() ? finger_.ButtonsLabelled(label, panel) : first;
+        },
+        label));
   }
 
   // Searches the current node and drags every found item a finger can pick into the bag;
@@ -283,11 +297,12 @@ class ExpeditionScript {
     return true;
   }
 
-  // Walks to the node, fighting every ambush on the way (each must be won).
+  // Walks to the node, fighting every ambush on the way (each must be won); an ambush at the
+  // node itself is left open.
   bool WalkFightingAmbushes(const std::string& nodeId, const std::string& picture) {
     for (int ambush = 0; ambush < 6; ++ambush) {
       if (!WalkTo(nodeId)) return false;
-      if (!AmbushShown()) return true;
+      if (!AmbushShown() || Map().CurrentNodeId() == nodeId) return true;
       if (!FightFromPreview(picture + "_ambush" + std::to_string(ambush))) return false;
       if (screens_.battleResult->ActiveOutcome() != game::BattleOutcome::PlayerWin)
         return Fail("an ambush on the way was lost");
@@ -324,6 +339,44 @@ class ExpeditionScript {
     return true;
   }
 
+  // In a running battle: 尝试逃跑 on the battle screen whenever a finger can press it, until the
+  // battle is left (true) or ends (false).
+  bool EscapeFromBattle() {
+    game::BattleManager& battle = *game::BattleManager::Instance();
+    eng::GameObject& hud = screens_.battleHud->GetGameObject();
+    finger_.WaitUntil([&] { return battle.IsBattleRunning(); }, 5.f);
+    for (int tries = 0; tries < 40 && battle.IsBattleRunning(); ++tries) {
+      eng::Button* escape = nullptr;
+      finger_.WaitUntil(
+          [&] {
+            for (eng::Button* b : finger_.ButtonsNamed("EscapeButton", &hud))
+              if (b->IsInteractable() && finger_.CanPress(b->GetGameObject(), nullptr)) escape = b;
+            return escape != nullptr || !battle.IsBattleRunning();
+          },
+          20.f);
+      if (!escape) break;
+      if (tries == 0) finger_.Picture("21_escape");
+      finger_.Tap(escape);
+      finger_.Frames(3);
+      if (Modes().CurrentMode() == Mode::Map) break;
+    }
+    return Modes().CurrentMode() == Mode::Map && !battle.IsBattleRunning();
+  }
+
+  // Waits on the map (the clock running) until the countdown shows the time-out result.
+  bool WaitOutTheCountdown() {
+    const float step = finger_.dt;
+    finger_.dt = 0.25f;  // nothing moves on the map: long frames cost nothing
+    const bool shown = finger_.WaitUntil(
+        [&] { return screens_.battleResult->IsOpen() && Modes().IsMapTimeoutResultPending(); },
+        Map().RemainingTimeSeconds() + 10.f);
+    finger_.dt = step;
+    if (!shown) return Fail("the countdown ran out without the time-out result");
+    finger_.Wait(0.6f);
+    finger_.Picture("35_timed_out");
+    return true;
+  }
+
   // ---- reading the map (to know where to tap)
   std::string NodeWithAction(game::MapNodeActionType type) {
     for (const std::string& id : Map().NodeIds())
@@ -331,9 +384,10 @@ class ExpeditionScript {
         if (action && action->actionType == type && Map().IsNodeRevealed(id)) return id;
     return {};
   }
-  // The node whose weakest uncleared squad has the lowest level sum (the one a careful player
-  // picks after looking at the previews).
-  std::string NodeWithWeakestEnemies() {
+  // The node whose weakest (strongest) uncleared squad has the lowest (highest) level sum.
+  std::string NodeWithWeakestEnemies() { return NodeWithEnemies(false); }
+  std::string NodeWithStrongestEnemies() { return NodeWithEnemies(true); }
+  std::string NodeWithEnemies(bool strongest) {
     std::string best;
     int bestSum = 0;
     for (const std::string& id : Map().NodeIds())
@@ -341,7 +395,7 @@ class ExpeditionScript {
         if (!encounter || encounter->cleared) continue;
         int sum = 0;
         for (const auto& enemy : encounter->enemies) sum += enemy ? enemy->level : 0;
-        if (best.empty() || sum < bestSum) {
+        if (best.empty() || (strongest ? sum > bestSum : sum < bestSum)) {
           best = id;
           bestSum = sum;
         }
