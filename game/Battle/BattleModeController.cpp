@@ -186,8 +186,12 @@ void BattleModeController::EnterMap(const std::string& mapId) {
     if (map) map->SkipNextOnEnableAutoOpen();
     SetMode(SceneMode::Map);
   }
-  if (map && map->OpenMap(id))
+  if (map && map->OpenMap(id)) {
+    // A new run starts unblocked in Map mode even when the last one ended resolving a result
+    // (the mode switch's unblock was refused then, and the build leaves the block as it was).
+    map->SetNodeInputBlocked(currentMode_ != SceneMode::Map);
     BlackMarketManager::EnsureInstance(GetScene()).NotifyBattleMapEntered();
+  }
 }
 
 void BattleModeController::EnterBattle() {
@@ -223,6 +227,23 @@ void BattleModeController::HideMapTransientPanels() {
   if (!map) return;
   if (MapNodeActionPanelBase* actions = map->actionPanel.Get()) actions->Hide();
   if (MapNodeSearchLootPanel* loot = map->searchLootPanel.Get()) loot->Close();
+  // The preview too: its fight button must not outlive the map mode or the run's result.
+  if (MapEnemyPreviewPanel* preview = mapEnemyPreviewPanel.Get(); preview && preview->IsOpen())
+    preview->Close();
+}
+
+bool BattleModeController::IsMapRunResolving() const {
+  const MapController* map = mapController.Get();
+  return mapTimeoutResultPending_ || (map && map->IsResolvingMapResult());
+}
+
+void BattleModeController::AbandonEncounterEntry() {
+  if (MapEnemyPreviewPanel* preview = mapEnemyPreviewPanel.Get(); preview && preview->IsOpen())
+    preview->Close();
+  MapController* map = mapController.Get();
+  if (!map || currentMode_ != SceneMode::Map || map->IsResolvingMapResult()) return;
+  map->SetNodeInputBlocked(false);
+  map->ShowCurrentNodeActions();
 }
 
 void BattleModeController::EnterMapResultResolutionState() {
@@ -288,6 +309,10 @@ void BattleModeController::HandleEnemyAmbushTriggered(const std::string& encount
 }
 
 void BattleModeController::TryEscapeAmbush(const std::string& encounterId) {
+  if (IsMapRunResolving()) {
+    AbandonEncounterEntry();
+    return;
+  }
   std::vector<std::shared_ptr<CharacterRuntime>> enemies;
   BattleManager* battle = battleManager.Get();
   if (battle && !eng::Text::IsBlank(encounterId) &&
@@ -342,12 +367,18 @@ bool BattleModeController::TryBuildEncounterEnemyRuntimes(
 void BattleModeController::StartBattleFromEncounter(const std::string& encounterId) {
   BattleManager* battle = battleManager.Get();
   MapController* map = mapController.Get();
-  if (isBattleEntryTransitionInProgress_ || !battle || !map || eng::Text::IsBlank(encounterId))
+  if (isBattleEntryTransitionInProgress_) return;
+  // A fight that cannot start gives the map back instead of leaving the preview up over a
+  // blocked map (an ambush preview has no close button).
+  if (!battle || !map || eng::Text::IsBlank(encounterId) || IsMapRunResolving()) {
+    AbandonEncounterEntry();
     return;
+  }
   std::shared_ptr<MapNodeEncounterRuntime> encounter;
   if (!map->TryGetEncounter(encounterId, encounter)) {
     eng::Log::Warning("[BattleModeController] Failed to start battle: encounter not found, id=" +
                       encounterId);
+    AbandonEncounterEntry();
     return;
   }
   std::vector<std::shared_ptr<CharacterRuntime>> enemies;
@@ -355,6 +386,7 @@ void BattleModeController::StartBattleFromEncounter(const std::string& encounter
     eng::Log::Warning(
         "[BattleModeController] Failed to start battle: no valid enemies in encounter " +
         encounterId);
+    AbandonEncounterEntry();
     return;
   }
   battle->SetEnemyCharacterList(enemies);
@@ -543,7 +575,7 @@ void BattleModeController::HandleMapTimeExpired() {
   mapTimeoutResultPending_ = true;
   shouldReturnToMapAfterResultClose_ = false;
   returnMapNodeId_.clear();
-  if (MapController* map = mapController.Get()) map->EnterResultResolutionState();
+  EnterMapResultResolutionState();
   if (BattleManager* battle = battleManager.Get();
       battle && (battle->IsBattleRunning() || battle->IsBattlePrepared()))
     battle->StopBattle();

@@ -126,6 +126,10 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   void HandleEncounterBattlePreparationFailed();
   void EnterMapResultResolutionState();
   void HideMapTransientPanels();
+  // The run is ending (time-out pending, or the map resolving a result): no fight or escape.
+  bool IsMapRunResolving() const;
+  // Closes the enemy preview and, in Map mode unless the map resolves, gives the map back.
+  void AbandonEncounterEntry();
   void TryAutoSaveOnSuccessfulEvacuation();
   eng::Routine BattleEntryRoutine();
   void BuildManagedPanels();

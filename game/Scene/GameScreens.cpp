@@ -273,7 +273,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
       built.mainMenuRoot = &BuildingViewTemplates::MakeBase(scene, kit, *catalog);
   }
   const auto mapConfig = assets ? assets->Get<MapConfigSO>("map_config") : nullptr;
-  const MapScreens::Built maps = MapScreens::Build(scene, kit, mapConfig.get(), base, popup);
+  const MapScreens::Built maps =
+      MapScreens::Build(scene, kit, mapConfig.get(), base, popup, root.enemies);
   built.mapRoot = maps.mapRoot;
   built.map = maps.controller;
 

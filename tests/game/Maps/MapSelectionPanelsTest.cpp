@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Battle/BattleModeController.h"
+#include "game/Characters/EnemyDatabase.h"
 #include "game/Inventory/RarityConfig.h"
 #include "game/Maps/MapActionRuleSO.h"
 #include "game/Maps/MapDropTableSO.h"
@@ -24,6 +25,7 @@
 #include "game/Maps/RarityTierTableSO.h"
 #include "game/Maps/Views/MapDescPanel.h"
 #include "game/Maps/Views/MapDescPanelContext.h"
+#include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Maps/Views/MapsPanel.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
@@ -510,6 +512,12 @@ TEST_F(MapSelectionInGame, TheMenuLeadsIntoTheChosenDifficulty) {
   auto* modes = game::BattleModeController::Instance();
   ASSERT_NE(modes, nullptr);
   ASSERT_EQ(modes->CurrentMode(), game::BattleModeController::SceneMode::MainMenu);
+  // The map and its preview were handed the root's enemy catalogue.
+  ASSERT_NE(game::EnemyDatabase::Instance(), nullptr);
+  auto* preview = GetScene().FindFirst<game::MapEnemyPreviewPanel>(true);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->enemyDatabase.Get(), game::EnemyDatabase::Instance());
+  EXPECT_EQ(screens.map->enemyDatabase.Get(), game::EnemyDatabase::Instance());
   ASSERT_TRUE(Tap("MapsButton")) << "the expedition button shows";
   auto* maps = GetScene().FindFirst<game::MapsPanel>(true);
   auto* desc = GetScene().FindFirst<game::MapDescPanel>(true);
