@@ -1,4 +1,6 @@
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 #include "engine/core/GameObject.h"
@@ -25,6 +27,7 @@
 #include "game/Scene/MapScreens.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/ItemGrid.h"
+#include "game/UI/MainMenuPanel.h"
 #include "game/UI/UIManager.h"
 
 namespace {
@@ -192,6 +195,12 @@ class MapSelectionGallery : public GalleryFixture {
     eng::Paths::SetPersistentDataPath(folder.Path());
     game::SaveIdentityHelper::ClearCurrentAccount();
     TapButton("EditorButton");
+    // The menu slides in on the real clock; tap its buttons only where they come to rest.
+    for (int i = 0;
+         i < 300 && screens_.menu->EnterTween() && screens_.menu->EnterTween()->IsActive(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      GetEngine().StepFrames(1);
+    }
     maps = GetScene().FindFirst<game::MapsPanel>(true);
     desc = GetScene().FindFirst<game::MapDescPanel>(true);
     ASSERT_TRUE(maps && desc);
