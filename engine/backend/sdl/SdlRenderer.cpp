@@ -209,7 +209,7 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
   // meet without a seam or an overlap.
   const float left = std::round(x0), right = std::round(x1);
   const float top = std::round(float(height_) - y1), bottom = std::round(float(height_) - y0);
-  if (right <= left || bottom <= top) return true;
+  if (right <= left || bottom <= top || OutsideView(left, top, right, bottom)) return true;
   const SDL_FRect dst{left, top, right - left, bottom - top};
   const SDL_Color color = ToSdl(q.color);
   if (plain || !texture) {
@@ -256,6 +256,16 @@ void SdlRenderer::Text(const DrawText& t) {
   if (t.text.empty() || t.color.a <= 0) return;
   const int px = int(std::lround(t.fontSize * t.pixelScale));
   if (px < 2) return;
+  const float ax = std::hypot(t.axisX.x, t.axisX.y), ay = std::hypot(t.axisY.x, t.axisY.y);
+  if (ax <= 0 || ay <= 0) return;
+  const Vector2 right = t.axisX / ax, up = t.axisY / ay;
+  const bool upright =
+      std::fabs(right.y) < 1e-4f && std::fabs(up.x) < 1e-4f && right.x > 0 && up.y > 0;
+  // An upright run starts at its origin and extends right and down; one that starts past the
+  // right or bottom edge of the view (a long list below the screen) needs no texture at all.
+  if (upright && OutsideView(std::round(t.origin.x), std::round(float(height_) - t.origin.y),
+                             INFINITY, INFINITY))
+    return;
   // The run is rendered in its own colour: blending a coloured texture is several times faster
   // in the software renderer than modulating a white one. Alpha stays a modulation, so fades
   // reuse the texture.
@@ -283,10 +293,7 @@ void SdlRenderer::Text(const DrawText& t) {
   TextEntry& e = it->second;
   e.lastFrame = frame_;
   if (!e.texture) return;
-  const float ax = std::hypot(t.axisX.x, t.axisX.y), ay = std::hypot(t.axisY.x, t.axisY.y);
-  if (ax <= 0 || ay <= 0) return;
-  const Vector2 right = t.axisX / ax, up = t.axisY / ay;
-  if (std::fabs(right.y) < 1e-4f && std::fabs(up.x) < 1e-4f && right.x > 0 && up.y > 0) {
+  if (upright) {
     DrawQuad q;
     q.corners[0] = {t.origin.x, t.origin.y - float(e.height)};
     q.corners[1] = t.origin;
@@ -316,6 +323,18 @@ void SdlRenderer::Text(const DrawText& t) {
   }
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(i);
   Flush();
+}
+
+bool SdlRenderer::OutsideView(float left, float top, float right, float bottom) const {
+  float viewLeft = 0, viewTop = 0, viewRight = float(width_), viewBottom = float(height_);
+  if (!clips_.empty()) {
+    const SDL_Rect& c = clips_.back();
+    viewLeft = float(c.x);
+    viewTop = float(c.y);
+    viewRight = float(c.x + c.w);
+    viewBottom = float(c.y + c.h);
+  }
+  return right <= viewLeft || left >= viewRight || bottom <= viewTop || top >= viewBottom;
 }
 
 void SdlRenderer::ApplyClip() {

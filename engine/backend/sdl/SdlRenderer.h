@@ -70,6 +70,9 @@ class SdlRenderer {
   // renderer does far faster than triangles. False when the quad is turned or skewed.
   bool FastQuad(const DrawQuad& quad, SDL_Texture* texture, bool plain, SDL_BlendMode blend);
   void Text(const DrawText& text);
+  // True when a box (pixels, y down) lies wholly outside the current clip, or the output when
+  // nothing is clipped: drawing it would change no pixel, so it is not handed to SDL at all.
+  bool OutsideView(float left, float top, float right, float bottom) const;
   void PushClip(const Rect& rect);
   void PopClip();
   void ApplyClip();

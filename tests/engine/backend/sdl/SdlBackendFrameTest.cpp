@@ -20,8 +20,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "support/sdl/SdlOffscreen.h"
 #include "support/UiTestCanvas.h"
+#include "support/sdl/SdlOffscreen.h"
 
 namespace {
 
@@ -150,6 +150,39 @@ TEST_F(SdlFrameTest, TextShowsItsOwnAndItsTaggedColours) {
   const auto faded = Picture();
   EXPECT_LT(Count(faded, 255, 0, 0), 10);
   EXPECT_GT(Count(faded, 128, 0, 0), 100);
+}
+
+// Runs that start past the right or bottom edge are dropped before any text is rendered; one
+// that starts on screen and runs over the edge still draws.
+TEST_F(SdlFrameTest, TextOffScreenIsNeverRenderedAndTextOverTheEdgeStillDraws) {
+  ASSERT_TRUE(backend_->IsOpen());
+  image_->SetColor({0, 0, 0, 0});
+  struct Case {
+    const char* what;
+    eng::Vector2 position;
+    bool drawn;
+  };
+  // The label box is 900 x 400 units, its line (120 units) at the top; the screen 1080 x 1920.
+  const Case cases[] = {
+      {"below the screen", {60, -1000}, false},
+      {"right of the screen", {1100, 60}, false},
+      {"over the bottom edge", {60, -340}, true},
+      {"over the right edge", {900, 60}, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    label_->GetRectTransform()->SetAnchoredPosition(c.position);
+    label_->SetText("物品" + std::to_string(n++));  // not in the cache yet
+    const auto renders = backend_->TextRenders();
+    const int red = Count(Picture(), 255, 0, 0);
+    EXPECT_EQ(backend_->TextRenders() - renders, c.drawn ? 1u : 0u);
+    if (c.drawn) {
+      EXPECT_GT(red, 20);
+    } else {
+      EXPECT_EQ(red, 0);
+    }
+  }
 }
 
 }  // namespace
