@@ -1,10 +1,113 @@
 #include "engine/io/Json.h"
 
+#include <unordered_map>
+
 namespace eng {
+
+namespace {
+
+// Builds the tree as the library's own parser does (a repeated key keeps its first place and
+// takes the last value), but finds the keys of a large object through an index: the ordered
+// object searches its keys one by one, so an object of n keys took n * n / 2 comparisons (a
+// 1 MB file of short keys took minutes).
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(Json& root) : root_(root) {}
+
+  bool null() { return Add(nullptr); }
+  bool boolean(bool value) { return Add(value); }
+  bool number_integer(Json::number_integer_t value) { return Add(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Add(value); }
+  bool number_float(Json::number_float_t value, const std::string&) { return Add(value); }
+  bool string(std::string& value) { return Add(std::move(value)); }
+  bool binary(Json::binary_t& value) { return Add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) {
+    open_.push_back({Place(Json::object()), {}});
+    return true;
+  }
+  bool key(std::string& key) {
+    Open& object = open_.back();
+    auto& members = object.value->get_ref<Json::object_t&>();
+    auto& list = static_cast<Json::object_t::Container&>(members);
+    if (list.size() < kIndexFrom) {
+      for (auto& [name, value] : list) {
+        if (name == key) {
+          member_ = &value;
+          return true;
+        }
+      }
+    } else {
+      if (object.index.empty())
+        for (size_t i = 0; i < list.size(); ++i) object.index.emplace(list[i].first, i);
+      const auto [found, added] = object.index.emplace(key, list.size());
+      if (!added) {
+        member_ = &list[found->second].second;
+        return true;
+      }
+    }
+    list.emplace_back(std::move(key), nullptr);
+    member_ = &list.back().second;
+    return true;
+  }
+  bool end_object() {
+    open_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    open_.push_back({Place(Json::array()), {}});
+    return true;
+  }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+ private:
+  static constexpr size_t kIndexFrom = 16;  // below this a plain search is quicker
+  struct Open {
+    Json* value;
+    std::unordered_map<std::string, size_t> index;  // key -> place, for large objects
+  };
+
+  template <class Value>
+  bool Add(Value&& value) {
+    Place(Json(std::forward<Value>(value)));
+    return true;
+  }
+  // Puts a value where the parser is: the root, the next array element or the member whose key
+  // was just read. Pointers into a container stay valid: it does not grow while a child is open.
+  Json* Place(Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& parent = *open_.back().value;
+    if (parent.is_array()) {
+      auto& elements = parent.get_ref<Json::array_t&>();
+      elements.push_back(std::move(value));
+      return &elements.back();
+    }
+    *member_ = std::move(value);
+    return member_;
+  }
+
+  Json& root_;
+  std::vector<Open> open_;
+  Json* member_ = nullptr;
+};
+
+}  // namespace
 
 bool JsonParse(std::string_view text, Json& out, std::string* error) {
   try {
-    out = Json::parse(text.begin(), text.end());
+    Json parsed;
+    TreeBuilder builder(parsed);
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    out = std::move(parsed);
     return true;
   } catch (const Json::parse_error& e) {
     if (error) {

@@ -203,6 +203,32 @@ TEST(Json, ParseErrorsGiveLineAndColumn) {
   EXPECT_FALSE(error.empty());
 }
 
+// The parser builds the same tree as the library's own, key order and repeated keys included
+// (first place, last value), in small objects and in large ones found through an index.
+TEST(Json, ParsesTheSameTreeAsTheLibraryRepeatedKeysIncluded) {
+  std::string large = "{";
+  for (int i = 0; i < 300; ++i)
+    large += "\"k" + std::to_string(i % 200) + "\":" + std::to_string(i) + ",";
+  large += "\"nested\":{\"b\":1,\"a\":[{\"x\":1,\"x\":2},[],{}],\"b\":3}}";
+  const std::string documents[] = {
+      R"({"b":1,"a":2,"b":3})",
+      R"([1,-2,3.5,1e300,18446744073709551615,"文字",true,false,null,{"":0,"":1}])",
+      R"("just a string")",
+      large,
+  };
+  for (const std::string& text : documents) {
+    Json ours;
+    ASSERT_TRUE(eng::JsonParse(text, ours)) << text;
+    EXPECT_EQ(ours, Json::parse(text)) << text;
+    EXPECT_EQ(ours.dump(), Json::parse(text).dump()) << "key order: " << text;
+  }
+  Json big;
+  ASSERT_TRUE(eng::JsonParse(large, big));
+  EXPECT_EQ(big.size(), 201u);
+  EXPECT_EQ(big["k5"], 205) << "the last value";
+  EXPECT_EQ(big.begin().key(), "k0") << "at the first place";
+}
+
 TEST(Json, ReadingFromANonObjectNamesTheKey) {
   int value = 7;
   JsonRead(Json(), "k", value);
