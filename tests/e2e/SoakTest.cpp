@@ -1,7 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/Paths.h"
+#include "game/Inventory/InventoryManager.h"
+#include "game/Inventory/ItemRuntime.h"
+#include "game/SaveSystem/SaveIdentityHelper.h"
+#include "game/Scene/GameAssetTypes.h"
+#include "game/Scene/GameScene.h"
+#include "tools/soak/SoakLedger.h"
 #include "tools/soak/SoakRunner.h"
 
 namespace {
@@ -16,14 +31,103 @@ std::string Lines(const std::vector<std::string>& lines) {
 // books checked (items, wallet, the save read back).
 TEST(Soak, AFewRandomExpeditionsKeepTheBooks) {
   soak::SoakOptions options;
-  options.expeditions = 4;
+  options.expeditions = 6;
   options.seed = 21;
   soak::SoakRunner runner(options);
   const soak::SoakReport report = runner.Run();
   ASSERT_FALSE(report.setupFailed) << report.setupError;
-  EXPECT_EQ(report.expeditions, 4);
-  EXPECT_GT(report.checks, report.expeditions);
+  EXPECT_EQ(report.expeditions, 6);
+  EXPECT_GT(report.checks, report.expeditions * 5);
   EXPECT_EQ(report.faultCount, 0) << Lines(report.faults);
+  int64_t ended = 0;
+  for (const auto& [what, count] : report.tally)
+    if (what.rfind("outcome: ", 0) == 0) ended += count;
+  EXPECT_GT(ended, 0) << "expeditions end through their result screens";
+}
+
+// The books themselves: each broken rule is reported, and what a step may do is not.
+class SoakLedgerTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) / "soak_ledger_test";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    eng::Paths::SetPersistentDataPath(dir_.string());
+    game::SaveIdentityHelper::SetCurrentAccount("guest", "soak");
+    game::RegisterGameAssetTypes(assets_);
+    std::string error;
+    ASSERT_TRUE(assets_.LoadFolder(eng::Paths::DataPath(), &error)) << error;
+    engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
+    game::GameScene::BuildGame(engine_->GetScene(), assets_);
+    engine_->StepFrames(2);
+    inventory_ = game::InventoryManager::Instance();
+    ASSERT_NE(inventory_, nullptr);
+    ASSERT_FALSE(inventory_->GetAllItemDefinitions().empty());
+  }
+  void TearDown() override {
+    engine_.reset();
+    game::SaveIdentityHelper::ClearCurrentAccount();
+    eng::Paths::ResetPersistentDataPath();
+  }
+
+  std::shared_ptr<game::ItemRuntime> NewItem() {
+    return inventory_->CreateRuntimeFromDefinition(inventory_->GetAllItemDefinitions().front(),
+                                                   false);
+  }
+
+  eng::LogCapture log_;
+  std::filesystem::path dir_;
+  eng::AssetDatabase assets_;
+  std::unique_ptr<eng::Engine> engine_;
+  game::InventoryManager* inventory_ = nullptr;
+};
+
+TEST_F(SoakLedgerTest, ReportsEachBrokenRuleAndNothingAStepMayDo) {
+  struct Case {
+    const char* name;
+    std::function<void(SoakLedgerTest&, const std::shared_ptr<game::ItemRuntime>&)> step;
+    soak::StepAllowance allowance;
+    const char* fault;  // null: no fault
+  };
+  soak::StepAllowance bagLoss;
+  bagLoss.bagLoss = true;
+  const Case cases[] = {
+      {"nothing happens", [](SoakLedgerTest&, const auto&) {}, {}, nullptr},
+      {"the same item also in the warehouse",
+       [](SoakLedgerTest& t, const auto& item) { t.inventory_->TryStoreInWarehouse(item); },
+       {},
+       "held in two places"},
+      {"an item from nowhere",
+       [](SoakLedgerTest& t, const auto&) { t.inventory_->TryStoreInBag(t.NewItem()); },
+       {},
+       "duplicated"},
+      {"the bag emptied without a loss",
+       [](SoakLedgerTest& t, const auto&) { t.inventory_->ClearBagInventory(); },
+       {},
+       "lost"},
+      {"the bag emptied by a lost battle",
+       [](SoakLedgerTest& t, const auto&) { t.inventory_->ClearBagInventory(); }, bagLoss, nullptr},
+      {"an item moved to the warehouse",
+       [](SoakLedgerTest& t, const auto& item) { t.inventory_->TryMoveBagItemToWarehouse(item); },
+       {},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inventory_->ClearBagInventory();
+    const auto item = NewItem();
+    ASSERT_TRUE(inventory_->TryStoreInBag(item));
+    soak::SoakLedger ledger((dir_ / "check.sav").string());
+    ASSERT_EQ(ledger.Check(engine_->GetScene(), {}), std::vector<std::string>{});
+    c.step(*this, item);
+    const std::vector<std::string> faults = ledger.Check(engine_->GetScene(), c.allowance);
+    if (!c.fault) {
+      EXPECT_TRUE(faults.empty()) << Lines(faults);
+    } else {
+      ASSERT_FALSE(faults.empty());
+      EXPECT_NE(Lines(faults).find(c.fault), std::string::npos) << Lines(faults);
+    }
+  }
 }
 
 }  // namespace

@@ -53,12 +53,14 @@ bool SoakFinger::CanPress(const eng::GameObject& object) const {
          hits.front().gameObject->GetTransform().IsChildOf(object.GetTransform());
 }
 
-std::vector<eng::Button*> SoakFinger::Pressable(std::string_view name,
-                                                const eng::GameObject* scope) {
+std::vector<eng::Button*> SoakFinger::Pressable(std::string_view name, const eng::GameObject* scope,
+                                                bool prefix) {
   std::vector<eng::Button*> found;
   for (eng::Button* button : engine_.GetScene().FindAll<eng::Button>()) {
     const eng::GameObject& object = button->GetGameObject();
-    if (object.Name() != name || !button->IsInteractable()) continue;
+    const bool named = prefix ? std::string_view(object.Name()).substr(0, name.size()) == name
+                              : object.Name() == name;
+    if (!named || !button->IsInteractable()) continue;
     if (scope && !object.GetTransform().IsChildOf(scope->GetTransform())) continue;
     if (CanPress(object)) found.push_back(button);
   }

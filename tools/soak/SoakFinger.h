@@ -32,9 +32,10 @@ class SoakFinger {
   // Waits in frames of `frameSeconds` (a long idle on the map).
   void WaitCoarse(float seconds, float frameSeconds);
 
-  // Active, interactable buttons of that name (under `scope` when given) a finger can press.
-  std::vector<eng::Button*> Pressable(std::string_view name,
-                                      const eng::GameObject* scope = nullptr);
+  // Active, interactable buttons of that name (or, with `prefix`, whose name begins so) under
+  // `scope` when given, that a finger can press.
+  std::vector<eng::Button*> Pressable(std::string_view name, const eng::GameObject* scope = nullptr,
+                                      bool prefix = false);
   bool CanPress(const eng::GameObject& object) const;
   static eng::Vector2 CentreOf(const eng::GameObject& object);
   // Bottom-left and top-right corners in screen pixels.

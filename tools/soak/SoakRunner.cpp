@@ -120,7 +120,12 @@ bool SoakRunner::SetUp(SoakReport& report) {
   };
   folder_ = options_.dataFolder;
   if (folder_.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "squad_soak_XXXXXX").string();
+    // Every step writes a save; a memory-backed folder keeps the disk's flushes out of the run.
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "squad_soak_XXXXXX").string();
     if (!mkdtemp(pattern.data())) return fail("cannot make a temporary folder");
     folder_ = pattern;
     ownsFolder_ = true;
@@ -329,9 +334,20 @@ void SoakRunner::PlayBase(SoakReport& report) {
       const bool hasSave =
           save && game::SaveFileIO::TryRead(save->GetCurrentSavePath(), binding, onDisk, error) ==
                       game::SaveReadStatus::Ok;
+      // The first tap arms the load, a second one confirms it; sometimes the finger stops there.
       if (hasSave && finger_->Tap("Load", panel)) {
-        ++report.tally["base: loaded the save"];
-        ledger_->ExpectLoaded(SoakLedger::PiecesInSave(onDisk));
+        finger_->Wait(0.3f);
+        if (Chance() < 0.8f && finger_->Tap("Load", panel)) {
+          finger_->Wait(0.3f);
+          if (log_->Contains(eng::LogLevel::Info, "[SaveManager] Load completed")) {
+            ++report.tally["base: loaded the save"];
+            ledger_->ExpectLoaded(SoakLedger::PiecesInSave(onDisk));
+          } else {
+            ++report.tally["base: load refused"];
+          }
+        } else {
+          ++report.tally["base: load not confirmed"];
+        }
       }
     }
     finger_->Wait(0.4f);
@@ -342,17 +358,40 @@ void SoakRunner::PlayBase(SoakReport& report) {
   }
 }
 
-// The map choice has no screen yet: the runner picks a map and its difficulty (the profiles)
-// and enters it through the mode controller.
+// The map list and the description popup, by taps: a random map, a random difficulty, enter.
+// When a tap finds nothing to press the runner enters a random map through the mode controller
+// (and counts it).
 void SoakRunner::EnterRandomMap(SoakReport& report) {
-  game::MapController& map = *screens_.map;
-  if (map.mapProfiles.empty()) return;
-  const std::string id =
-      map.mapProfiles[static_cast<size_t>(eng::Random::Range(0, int(map.mapProfiles.size())))]
-          .mapId;
-  game::BattleModeController::Instance()->EnterMap(id);
-  finger_->Wait(0.5f);
-  ++report.tally["map: " + id];
+  game::BattleModeController& modes = *game::BattleModeController::Instance();
+  bool entered = false;
+  if (finger_->Tap("MapsButton")) {
+    finger_->Wait(0.6f);
+    if (eng::Button* map = Pick(finger_->Pressable("MapButton_", nullptr, true))) {
+      finger_->Tap(map);
+      finger_->Wait(0.6f);
+      if (eng::Button* difficulty = Pick(finger_->Pressable("DifficultyButton"))) {
+        finger_->Tap(difficulty);
+        finger_->Wait(0.2f);
+      }
+      entered = finger_->Tap("EnterMapButton");
+      finger_->Wait(0.6f);
+    }
+  }
+  if (entered && modes.CurrentMode() == Mode::Map) {
+    ++report.tally["map: " + screens_.map->CurrentMapId()];
+  } else {
+    // Back to the base screen first: whatever opened closes.
+    for (const char* name : {"CloseButton", "BackButton"})
+      while (finger_->Tap(name)) finger_->Wait(0.5f);
+    game::MapController& map = *screens_.map;
+    if (map.mapProfiles.empty()) return;
+    const std::string id =
+        map.mapProfiles[static_cast<size_t>(eng::Random::Range(0, int(map.mapProfiles.size())))]
+            .mapId;
+    modes.EnterMap(id);
+    finger_->Wait(0.5f);
+    ++report.tally["map: entered by the mode controller: " + id];
+  }
   ++report.steps;
   Check(expedition_, ++step_, {}, report);
 }
