@@ -646,14 +646,22 @@ bool CharacterAttributePanel::TryQuickEquipFromStorageGrid(ItemGrid* sourceGrid,
   if (tapped == nullptr) return false;
   if (!std::dynamic_pointer_cast<EquipItemRuntime>(tapped->Runtime())) tapped->Bind(equipment);
 
+  const bool wasRotated = tapped->rotated();
   auto putTappedBack = [&] {
+    if (tapped->rotated() != wasRotated) tapped->Rotate();
     if (!PlaceInto(*sourceGrid, tapped, sx, sy)) {
       eng::Log::Error("[CharacterAttributePanel] Quick equip could not put the item back.");
     }
     return false;
   };
   auto intoSlot = [&] {
-    const auto cell = slot->gridData->FindSpaceForObject(tapped->Runtime());
+    auto cell = slot->gridData->FindSpaceForObject(tapped->Runtime());
+    // A piece turned in storage is worn upright when only that way fits the slot.
+    if (!cell && tapped->rotated()) {
+      tapped->Rotate();
+      cell = slot->gridData->FindSpaceForObject(tapped->Runtime());
+      if (!cell) tapped->Rotate();
+    }
     return cell && PlaceInto(*slot, tapped, cell->x, cell->y);
   };
 

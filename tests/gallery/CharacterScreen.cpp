@@ -70,6 +70,16 @@ TEST_F(CharacterScreenGallery, AttributesWithEquipment) {
   Capture("character_screen_attributes");
 }
 
+// A tap on the worn helmet shows its card over the screen.
+TEST_F(CharacterScreenGallery, ItemCardOverTheScreen) {
+  Open();
+  Press(260, 480);
+  GetEngine().StepFrames(1);
+  Release(260, 480);
+  GetEngine().StepFrames(2);
+  Capture("character_screen_item_card");
+}
+
 TEST_F(CharacterScreenGallery, SkillPage) {
   Open();
   panel->ShowSkillPanel();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +10,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Characters/StatModifier.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryItemData.h"
 #include "game/Scene/CharacterScreen.h"
+#include "game/UI/AttributeItemUI.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/CharacterAttributePanelContext.h"
 #include "game/UI/Items/EquipSlot.h"
@@ -65,10 +69,13 @@ class CharacterScreenTest : public BaseRootFixture {
     hero->AddEquipment(runtime);
     return runtime;
   }
-  std::shared_ptr<EquipItemRuntime> PutInBag(const std::string& id, int x, int y) {
+  std::shared_ptr<EquipItemRuntime> PutInBag(const std::string& id, int x, int y,
+                                             bool turned = false) {
     auto runtime = Make(id);
+    runtime->SetRotated(turned);
     auto entry = std::make_shared<InventoryItemData>();
     entry->itemRuntime = runtime;
+    entry->rotated = turned;
     EXPECT_TRUE(bag->AddItemData(entry, x, y)) << id << " at " << x << ", " << y;
     return runtime;
   }
@@ -199,6 +206,15 @@ TEST_F(CharacterScreenTest, ASwapThatDoesNotFitTheTappedCellChangesNothing) {
   ExpectConsistent();
 }
 
+TEST_F(CharacterScreenTest, APieceTurnedInTheBagIsWornUprightByDoubleTap) {
+  auto turned = PutInBag("equip_rifle_basic", 0, 0, /*turned=*/true);
+  OpenOnTheBag();
+  DoubleTap(At(Storage(), 0, 0));
+  EXPECT_TRUE(Wears(turned));
+  EXPECT_FALSE(turned->Rotated());
+  ExpectConsistent();
+}
+
 TEST_F(CharacterScreenTest, WrongSlotAndTooHighALevelAreRefusedWithAToastAndNothingMoves) {
   auto worn = Wear("equip_helmet_scrap");
   auto vest = PutInBag("equip_vest_canvas", 0, 0);
@@ -306,6 +322,108 @@ TEST_F(CharacterScreenTest, ShortLevelShortGoldAndReadOnlyRefuseAndSpendNothing)
   EXPECT_EQ(reason, "只读模式下不能升级。");
   EXPECT_EQ(hero->PrimarySkillLevel(), 1);
   EXPECT_EQ(Gold(), 300);
+}
+
+// Browsing: a start index is clamped into the list, the buttons wrap both ways, an opening
+// without a context keeps the list and clears read-only; an empty list shows no one, and then
+// nothing can be equipped.
+TEST_F(CharacterScreenTest, BrowsingClampsWrapsAndKeepsTheListOfTheLastContext) {
+  world->wallet->Set(ResourceType::Gold, 100000);
+  std::string reason;
+  std::shared_ptr<CharacterRuntime> added;
+  bool joined = false;
+  for (int i = 1; i < 3; ++i) {
+    ASSERT_TRUE(root.roster->TryRecruit(root.roster->SourcePlayerSOList[static_cast<size_t>(i)],
+                                        reason, added, joined))
+        << reason;
+  }
+  const auto party = root.roster->playerCharacterList;
+  ASSERT_EQ(party.size(), 3u);
+  const auto shown = [&] { return panel->characterNameText->GetText(); };
+  const auto nameOf = [&](size_t i) { return party[i]->Template()->CharacterName; };
+  const auto open = [&](int start) {
+    CharacterAttributePanelContext context;
+    context.characters = party;
+    context.startIndex = start;
+    context.readOnly = true;
+    Open(context);
+  };
+  open(7);
+  EXPECT_EQ(panel->character, party[2]);
+  EXPECT_EQ(shown(), nameOf(2));
+  Tap(ButtonCentre(panel->GetGameObject(), "NextButton"));
+  EXPECT_EQ(shown(), nameOf(0)) << "next from the last is the first";
+  Tap(ButtonCentre(panel->GetGameObject(), "PreviousButton"));
+  EXPECT_EQ(shown(), nameOf(2)) << "previous from the first is the last";
+  open(-2);
+  EXPECT_EQ(panel->character, party[0]);
+
+  panel->Close();
+  StepFor(0.5f);
+  Open({});
+  EXPECT_FALSE(panel->IsReadOnlyMode());
+  EXPECT_EQ(panel->character, party[0]) << "the shown character stays";
+  EXPECT_TRUE(panel->useCustomBrowseCharacters) << "the earlier list stays in force";
+
+  CharacterAttributePanelContext nobody;
+  nobody.characters = std::vector<std::shared_ptr<CharacterRuntime>>{};
+  Open(nobody);
+  EXPECT_EQ(panel->character, nullptr);
+  EXPECT_EQ(shown(), "");
+  EXPECT_EQ(panel->healthBar.valueText->GetText(), "0/0");
+  auto piece = PutInBag("equip_helmet_scrap", 0, 0);
+  Tap(ButtonCentre(panel->GetGameObject(), "TabBag"));
+  log_.Clear();
+  DoubleTap(At(Storage(), 0, 0));
+  EXPECT_TRUE(log_.ContainsAny("未找到角色。"));
+  EXPECT_EQ(BagCellOf(piece), (GridCell{0, 0}));
+  Drag(At(Storage(), 0, 0, 2, 2), At(*panel->helmetEquipSlot, 0, 0, 2, 2));
+  EXPECT_EQ(BagCellOf(piece), (GridCell{0, 0}));
+  EXPECT_TRUE(panel->helmetEquipSlot->gridData->Items().empty());
+}
+
+// A row splits a stat into base, equipment, collection and total; the three percent stats
+// read as whole percents; experience beyond the need fills its bar and reads need/need.
+TEST_F(CharacterScreenTest, RowsSplitAStatAndBarsClampTheirValues) {
+  const int need = hero->ExperienceToNextLevel();
+  hero->RestorePersistentState(1, need + 50, need, 1e9f, 0, true, CharacterRecoveryState::Normal);
+  hero->Stats()->GetStat(StatType::CriticalRate)->BaseValue = 0.15f;
+  hero->Stats()
+      ->GetStat(StatType::CriticalRate)
+      ->AddModifier(std::make_shared<StatModifier>(0.05f, StatModType::Flat,
+                                                   StatModDuration::Permanent,
+                                                   StatModSourceType::Equipment, "test"));
+  hero->Stats()->GetStat(StatType::Attack)->BaseValue = 12.5f;
+  Open(hero);
+  const auto row = [&](StatType stat) -> const AttributeItemUI& {
+    for (const auto& item : panel->AttributeItems()) {
+      if (item && item->statType == stat) return *item;
+    }
+    ADD_FAILURE() << "no row for " << StatTypeName(stat);
+    return *panel->AttributeItems().front();
+  };
+  const AttributeItemUI& crit = row(StatType::CriticalRate);
+  EXPECT_EQ(crit.BasestatValueText->GetText(), "15");
+  EXPECT_EQ(crit.EquipModifyValueText->GetText(), "+5");
+  EXPECT_EQ(crit.CollectionModifyValueText->GetText(), "");
+  EXPECT_EQ(crit.TotalValueText->GetText(), "20");
+  EXPECT_EQ(row(StatType::Attack).BasestatValueText->GetText(), "12.50");
+  const std::string full = std::to_string(need) + "/" + std::to_string(need);
+  EXPECT_EQ(panel->expBar.valueText->GetText(), full);
+
+  struct Case {
+    float value;
+    const char* shown;
+    const char* difference;
+  };
+  for (const Case& c :
+       {Case{100, "100", "+100"}, Case{99.99995f, "100", "+100"}, Case{12.25f, "12.25", "+12.25"},
+        Case{-3, "-3", "-3"}, Case{0, "0", ""}, Case{std::nanf(""), "nan", ""}}) {
+    if (!std::isnan(c.value)) {
+      EXPECT_EQ(AttributeItemUI::FormatValue(c.value, false), c.shown);
+    }
+    EXPECT_EQ(AttributeItemUI::GetModifiersString(c.value, false), c.difference) << c.value;
+  }
 }
 
 }  // namespace
