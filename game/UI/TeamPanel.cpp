@@ -81,6 +81,7 @@ eng::TextLabel& SectionLabel(UIKit& kit, eng::GameObject& parent, const char* na
   eng::TextLabel& label = kit.Label(parent, name, std::move(text), Role::Body);
   UIKit::PlaceTopLeft(label.GetGameObject(), at, {width, 60});
   label.SetAlignment(eng::TextAnchor::MiddleLeft);
+  label.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
   label.SetRaycastTarget(false);
   return label;
 }
@@ -159,17 +160,18 @@ TeamPanel& TeamPanel::Build(UIKit& kit, eng::GameObject& parent, bool fixedSlots
   UIKit::PlaceTopLeft(hint.GetGameObject(), {pad, y}, {inner, 56});
   hint.SetAlignment(eng::TextAnchor::MiddleLeft);
   hint.SetColor(t.palette.mutedText);
+  hint.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
   hint.SetRaycastTarget(false);
   y += 56 + t.spacing / 2;
 
   SectionLabel(kit, c, "ActiveTitle", "出战阵容", {pad, y}, inner);
-  y += 60;
+  y += 60 + t.spacing / 2;
   eng::GameObject& active = BuildZone(kit, c, "ActivePartyRoot", "ActiveSlot", {pad, y}, inner, 1,
                                       kActiveSlotCount, fixedSlots, panel.activeSlots);
-  y += active.GetTransformAs<eng::RectTransform>()->SizeDelta().y + t.spacing;
+  y += active.GetTransformAs<eng::RectTransform>()->SizeDelta().y + 2 * t.spacing;
 
   SectionLabel(kit, c, "ReserveTitle", "后备队伍", {pad, y}, inner);
-  y += 60;
+  y += 60 + t.spacing / 2;
   eng::GameObject& reserve = BuildZone(kit, c, "ReservePartyRoot", "ReserveSlot", {pad, y}, inner,
                                        2, kReserveSlotCount, fixedSlots, panel.reserveSlots);
   panel.activePartyRoot = &active;

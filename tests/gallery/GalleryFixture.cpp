@@ -101,8 +101,16 @@ GalleryPicture GalleryFixture::Capture(const std::string& name) {
 }
 
 void GalleryFixture::Press(float x, float yFromTop) {
+  Pointer(eng::BackendEventType::PointerDown, x, yFromTop);
+}
+
+void GalleryFixture::Move(float x, float yFromTop) {
+  Pointer(eng::BackendEventType::PointerMove, x, yFromTop);
+}
+
+void GalleryFixture::Pointer(eng::BackendEventType type, float x, float yFromTop) {
   eng::BackendEvent event;
-  event.type = eng::BackendEventType::PointerDown;
+  event.type = type;
   event.position = {x, float(backend_->ScreenHeight()) - yFromTop};
   backend_->QueueEvent(event);
   engine_->RunFrame();
@@ -117,9 +125,5 @@ void GalleryFixture::Type(const std::string& text) {
 }
 
 void GalleryFixture::Release(float x, float yFromTop) {
-  eng::BackendEvent event;
-  event.type = eng::BackendEventType::PointerUp;
-  event.position = {x, float(backend_->ScreenHeight()) - yFromTop};
-  backend_->QueueEvent(event);
-  engine_->RunFrame();
+  Pointer(eng::BackendEventType::PointerUp, x, yFromTop);
 }

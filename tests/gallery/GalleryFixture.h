@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Backend.h"
 #include "engine/core/Color.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -67,8 +68,9 @@ class GalleryFixture : public ::testing::Test {
   eng::GameObject& Layer(const std::string& name = "Base");
 
   // A finger on the screen at (x, y) from the top-left, kept down until Release: pressed
-  // states show in the next capture.
+  // states show in the next capture. Move drags the finger while it is down.
   void Press(float x, float yFromTop);
+  void Move(float x, float yFromTop);
   void Release(float x, float yFromTop);
   // Text typed on the keyboard (into the focused field).
   void Type(const std::string& text);
@@ -82,6 +84,8 @@ class GalleryFixture : public ::testing::Test {
   game::GameScreens::Built screens_;  // the whole game's screens (SceneKind::WholeGame)
 
  private:
+  void Pointer(eng::BackendEventType type, float x, float yFromTop);
+
   eng::AssetDatabase assets_;  // the authored data/ the scene's services read; outlives the scene
   eng::SdlBackend* backend_ = nullptr;
   std::unique_ptr<eng::Engine> engine_;

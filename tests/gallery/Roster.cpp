@@ -8,6 +8,8 @@
 #include "game/Characters/PlayerManager.h"
 #include "game/UI/HeroCard.h"
 #include "game/UI/RecruitPanel.h"
+#include "game/UI/TeamPanel.h"
+#include "game/UI/TeamPanelSlot.h"
 #include "tests/support/BaseWorld.h"
 
 namespace {
@@ -71,6 +73,39 @@ TEST_F(RosterGallery, HeroCards) {
   }
   GetEngine().StepFrames(2);
   Capture("roster_hero_cards");
+}
+
+// The party screen mid-drag: a reserve hero lifted above the active party, the member under the
+// finger tinted as the drop target.
+TEST_F(RosterGallery, PartyScreenMidDrag) {
+  auto* roster = game::PlayerManager::Instance();
+  ASSERT_NE(roster, nullptr);
+  for (const auto& t : roster->SourcePlayerSOList) {
+    if (!roster->IsOwnedTemplate(t))
+      roster->playerCharacterList.push_back(roster->CreateRuntimeFromTemplate(t));
+  }
+  roster->activePartyCharacterIds = {"p_001", "p_002", "p_003"};
+  roster->playerCharacterList[1]->Stats()->CurrentHealth *= 0.4f;
+  auto& panel = game::TeamPanel::Build(Kit(), Layer("Popup"));
+  panel.Open();
+  if (panel.EnterTween()) panel.EnterTween()->Kill(/*complete=*/true);
+  GetEngine().StepFrames(2);
+
+  const auto fromTop = [](const game::TeamPanelSlot& slot) {
+    const auto c = slot.GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+    return eng::Vector2{(c[0].x + c[2].x) / 2, 1920 - (c[0].y + c[2].y) / 2};
+  };
+  const eng::Vector2 from = fromTop(*panel.reserveSlots[0]);
+  const eng::Vector2 to = fromTop(*panel.activeSlots[0]) + eng::Vector2{40, 60};
+  Press(from.x, from.y);
+  for (int i = 1; i <= 8; ++i) {
+    const eng::Vector2 at = from + (to - from) * (static_cast<float>(i) / 8);
+    Move(at.x, at.y);
+  }
+  ASSERT_NE(panel.CurrentPreviewTargetCard(), nullptr);
+  EXPECT_EQ(panel.CurrentPreviewTargetCard()->character->CharacterId(), "p_001");
+  Capture("roster_party_screen_mid_drag");
+  Release(to.x, to.y);
 }
 
 }  // namespace
