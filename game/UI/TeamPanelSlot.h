@@ -18,8 +18,8 @@ class TeamPanelSlot final : public eng::Component {
   int32_t LogicalIndex() const { return logicalIndex; }
   void Initialize(int32_t index) { logicalIndex = index < 0 ? 0 : index; }
 
-  HeroCard* CurrentCard() const { return currentCard_.Get(); }
-  void SetCard(HeroCard* card) { currentCard_ = card; }
+  HeroCard* CurrentCard() const;
+  void SetCard(HeroCard* card);
 
  private:
   eng::Ref<HeroCard> currentCard_;
