@@ -309,6 +309,8 @@ void DebugPanel::RefreshInputFromTarget() {
 void DebugPanel::RefreshCharacterPanel() {
   for (CharacterAttributePanel* screen : GetScene().FindAll<CharacterAttributePanel>()) {
     if (!screen->character) continue;
+    screen->FlashAttributePanel();
+    screen->FlashEquipPanel();
     screen->NotifyWeaponChanged();
     return;
   }

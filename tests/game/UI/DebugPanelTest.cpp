@@ -28,6 +28,7 @@
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
+#include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/DebugPanel.h"
 #include "game/UI/NotificationPanel.h"
 #include "game/UI/NotificationToastItem.h"
@@ -73,9 +74,14 @@ class DebugPanelTest : public testing::Test {
     if (!panel->IsVisible()) PressKey(eng::Key::F9);
     ASSERT_TRUE(panel->IsVisible());
   }
-  // Taps the centre of a visible control (button or field) of the panel by name.
-  void Tap(const std::string& name) {
-    for (auto* control : panel->GetGameObject().GetComponentsInChildren<eng::Selectable>()) {
+  // Taps the centre of a visible control (button or field) of the panel, or of the whole game
+  // with `anywhere`, by name.
+  void Tap(const std::string& name, bool anywhere = false) {
+    const std::vector<eng::Selectable*> controls =
+        anywhere ? engine->GetScene().FindAll<eng::Selectable>()
+                 : panel->GetGameObject().GetComponentsInChildren<eng::Selectable>();
+    for (auto* control : controls) {
+      if (!control->GetGameObject().ActiveInHierarchy()) continue;
       if (control->GetGameObject().Name() != name) continue;
       const auto c =
           control->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
@@ -171,6 +177,21 @@ TEST_F(DebugPanelTest, TypedLevelsSetTheTargetAndTheButtonsStepLevels) {
                            "[DebugPanel] Leveled up all player characters by 1. count=" +
                                eng::Text::ToText(before.size())));
   EXPECT_TRUE(Toasted("已为全部角色提升1级。"));
+}
+
+TEST_F(DebugPanelTest, ALevelSetOnTheShownCharacterRefreshesTheCharacterScreen) {
+  Tap("ZelvButton", true);
+  game::CharacterBase& unit = MakeUnit();
+  ASSERT_NE(screens.character, nullptr);
+  screens.character->Open(game::PanelContext(unit.Runtime()));
+  engine->StepFrames(30);
+  ASSERT_EQ(screens.character->character, unit.Runtime());
+  ASSERT_TRUE(screens.character->characterLevelText);
+  Show();
+  TypeInto("LevelInput", "9");
+  Tap("ApplyLevelButton");
+  EXPECT_EQ(screens.character->character->Level(), 9);
+  EXPECT_EQ(screens.character->characterLevelText->GetText(), "Lv.9");
 }
 
 TEST_F(DebugPanelTest, AnItemIdTypedInAnyCaseWithSpacesGoesToTheWarehouseAndBadIdsAreLogged) {
