@@ -36,10 +36,10 @@ eng::TextLabel& CardLabel(UIKit& kit, eng::GameObject& card, const char* name, e
 }  // namespace
 
 eng::Vector2 BuildingViewTemplates::CellCenter(int column, int row) {
-  // 1080 x 1920 reference: two columns of 500 with 26 at the sides and between; rows of 400
-  // with 24 between, below a 200 band for the top bar.
+  // 1080 x 1920 reference: two columns of 500 with 26 at the sides and between; rows with 24
+  // between, below the band of the gold display.
   const float x = 26 + column * (kCardWidth + 28) + kCardWidth / 2;
-  const float yFromTop = 200 + row * (kCardHeight + 24) + kCardHeight / 2;
+  const float yFromTop = kTopBand + row * (kCardHeight + 24) + kCardHeight / 2;
   return {(x - 540) * kWorldPerPixel, (960 - yFromTop) * kWorldPerPixel};
 }
 
@@ -91,9 +91,11 @@ BuildingView& BuildingViewTemplates::MakeBuilding(
                          {textWidth - 56, 68}, UITheme::TextRole::Body);
   cost.SetColor(theme.palette.warning);
   view.upgradeCostText = &cost;
-  auto& materials = CardLabel(kit, c, "Materials", {textLeft, pad + 128 + 2 * theme.spacing},
-                              {textWidth, kCardHeight - (pad + 128 + 2 * theme.spacing) - pad},
-                              UITheme::TextRole::Small);
+  // The material lines start right under the cost line.
+  const float materialsTop = pad + 116 + theme.spacing;
+  auto& materials =
+      CardLabel(kit, c, "Materials", {textLeft, materialsTop},
+                {textWidth, kCardHeight - materialsTop - pad}, UITheme::TextRole::Small);
   view.materialCostText = &materials;
 
   // The level picture, left of the texts.

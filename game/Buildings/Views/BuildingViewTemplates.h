@@ -26,7 +26,9 @@ class BuildingViewTemplates {
   // World units per reference pixel with the main camera (orthographic size 5 over 1920).
   static constexpr float kWorldPerPixel = 10.0f / 1920.0f;
   static constexpr float kCardWidth = 500;
-  static constexpr float kCardHeight = 400;
+  // Four rows fit between the gold display and the main menu's three rows of buttons.
+  static constexpr float kCardHeight = 296;
+  static constexpr float kTopBand = 166;
 
   static BuildingView& MakeBuilding(eng::Scene& scene, UIKit& kit,
                                     const std::shared_ptr<BuildingDefinitionSO>& definition,

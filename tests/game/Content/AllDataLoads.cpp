@@ -7,6 +7,7 @@
 #include "engine/io/File.h"
 #include "engine/io/Localization.h"
 #include "engine/io/Paths.h"
+#include "game/Inventory/UpgradeStoneData.h"
 #include "game/Scene/GameAssetTypes.h"
 
 namespace {
@@ -49,6 +50,25 @@ TEST(AllDataLoads, EveryAssetAndStringTableLoads) {
 
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << Joined(log.Lines());
   EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0) << Joined(log.Lines());
+  eng::Localization::Clear();
+}
+
+// The forge names the stone in its slot by the stone's own name: every stone carries its
+// localized name there, not its id.
+TEST(AllDataLoads, EveryUpgradeStoneIsNamedInChinese) {
+  eng::AssetDatabase database;
+  game::RegisterGameAssetTypes(database);
+  std::string error;
+  ASSERT_TRUE(database.LoadFolder(eng::Paths::DataPath(), &error)) << error;
+  ASSERT_TRUE(
+      eng::Localization::Load(eng::Paths::Combine(eng::Paths::DataPath(), "Localization"), &error))
+      << error;
+  const auto stones = database.All<game::UpgradeStoneData>();
+  EXPECT_FALSE(stones.empty());
+  for (const auto& stone : stones) {
+    EXPECT_NE(stone->name, stone->id);
+    EXPECT_EQ(stone->name, eng::Localization::Get("Items", stone->itemNameKey)) << stone->id;
+  }
   eng::Localization::Clear();
 }
 

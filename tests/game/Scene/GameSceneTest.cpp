@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,7 +11,9 @@
 #include "engine/core/Transform.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
+#include "engine/render/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/WorldTapSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -19,6 +22,7 @@
 #include "game/Battle/BattleConfigSO.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Battle/BattleModeController.h"
+#include "game/Buildings/Views/BuildingView.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyDatabase.h"
 #include "game/Characters/PlayerManager.h"
@@ -31,6 +35,7 @@
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/HeroCard.h"
+#include "game/UI/MainMenuPanel.h"
 #include "game/UI/TeamPanel.h"
 #include "game/UI/UIManager.h"
 #include "support/EngineFixture.h"
@@ -185,6 +190,39 @@ TEST_F(GameSceneTest, ThePartyButtonsOpenThePartyScreenAtTheBaseAndTheCharacterS
   Tap("TeamButton");
   EXPECT_TRUE(screen->IsOpen());
   EXPECT_EQ(log_.Count(eng::LogLevel::Error), 0);
+}
+
+// Every building of the base lies whole between the gold display and the main menu, so each
+// card and its upgrade button can be reached by a finger.
+TEST_F(GameSceneTest, EveryBuildingCardIsAboveTheMainMenu) {
+  const eng::AssetDatabase& assets = Assets();
+  const game::GameScreens::Built screens = game::GameScene::BuildGame(GetScene(), assets);
+  StepFrames(3);
+  Tap("ZelvButton");
+  StepFor(0.5f);
+  ASSERT_NE(screens.menu, nullptr);
+  const auto menu =
+      screens.menu->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+  const float menuTop = std::max(menu[1].y, menu[2].y);  // screen pixels, y up
+  eng::Camera* camera = eng::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  const auto buildings = GetScene().FindAll<game::BuildingView>();
+  ASSERT_GE(buildings.size(), 7u);
+  for (game::BuildingView* view : buildings) {
+    const auto* card = view->GetGameObject().GetComponent<eng::BoxCollider2D>();
+    ASSERT_NE(card, nullptr);
+    const eng::Vector3 centre = view->GetTransform().Position();
+    const float bottom = camera->WorldToScreenPoint({centre.x, centre.y - card->Size().y / 2, 0}).y;
+    EXPECT_GT(bottom, menuTop) << view->buildingId << " reaches under the menu";
+    const eng::Vector3 top =
+        camera->WorldToScreenPoint({centre.x, centre.y + card->Size().y / 2, 0});
+    EXPECT_LT(top.y, 1920.f) << view->buildingId;
+    eng::GameObject* upgrade = view->GetGameObject().FindChild("UpgradeButton");
+    ASSERT_NE(upgrade, nullptr);
+    const eng::Vector3 at = camera->WorldToScreenPoint(upgrade->GetTransform().Position());
+    const eng::Collider2D* hit = eng::WorldTapSystem::ColliderAt(GetScene(), {at.x, at.y});
+    EXPECT_TRUE(hit && &hit->GetGameObject() == upgrade) << view->buildingId;
+  }
 }
 
 }  // namespace
