@@ -10,6 +10,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Paths.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/UI/UIKitHost.h"
@@ -114,6 +116,22 @@ void GalleryFixture::Pointer(eng::BackendEventType type, float x, float yFromTop
   event.position = {x, float(backend_->ScreenHeight()) - yFromTop};
   backend_->QueueEvent(event);
   engine_->RunFrame();
+}
+
+void GalleryFixture::TapButton(const std::string& name) {
+  for (auto* button : GetScene().FindAll<eng::Button>()) {
+    if (button->GetGameObject().Name() != name || !button->GetGameObject().ActiveInHierarchy())
+      continue;
+    const auto c = button->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+    const float x = (c[0].x + c[2].x) / 2;
+    const float y = float(backend_->ScreenHeight()) - (c[0].y + c[2].y) / 2;
+    Press(x, y);
+    engine_->StepFrames(2);
+    Release(x, y);
+    engine_->StepFrames(10);
+    return;
+  }
+  ADD_FAILURE() << "no visible button " << name;
 }
 
 void GalleryFixture::Type(const std::string& text) {

@@ -72,6 +72,8 @@ class GalleryFixture : public ::testing::Test {
   void Press(float x, float yFromTop);
   void Move(float x, float yFromTop);
   void Release(float x, float yFromTop);
+  // A finger's tap on the first visible button of that name (fails the test when none shows).
+  void TapButton(const std::string& name);
   // Text typed on the keyboard (into the focused field).
   void Type(const std::string& text);
 

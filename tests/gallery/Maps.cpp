@@ -209,23 +209,6 @@ class MapSelectionGallery : public GalleryFixture {
   }
   void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
 
-  void TapButton(const std::string& name) {
-    for (auto* button : GetScene().FindAll<eng::Button>()) {
-      if (button->GetGameObject().Name() != name || !button->GetGameObject().ActiveInHierarchy())
-        continue;
-      const auto c =
-          button->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
-      const float x = (c[0].x + c[2].x) / 2;
-      const float y = 1920.f - (c[0].y + c[2].y) / 2;
-      Press(x, y);
-      GetEngine().StepFrames(2);
-      Release(x, y);
-      GetEngine().StepFrames(10);
-      return;
-    }
-    ADD_FAILURE() << "no visible button " << name;
-  }
-
   io_test::TempFolder folder;
   game::MapsPanel* maps = nullptr;
   game::MapDescPanel* desc = nullptr;

@@ -31,30 +31,17 @@ class ResultStandIn : public game::UIPanel {
 
 // A run entered through the mode controller on a b-squad map (a - b - c, start a), with the
 // map's action bar and enemy preview built as the game builds them. Arriving on b ambushes.
-class MapFlowMendsTest : public map_test::MapWorld {
+class MapFlowMendsTest : public map_test::MapScreensWorld {
  protected:
   void SetUp() override {
-    MapWorld::SetUp();
-    eng::GameObject& canvas = game::GameScene::CreateCanvas(GetScene());
-    theme_ = std::make_shared<game::UITheme>();
-    kit_ = std::make_unique<game::UIKit>(GetScene(), theme_, icons_);
-    actions = &game::MapScreens::BuildActionPanel(GetScene(), *kit_, *canvas.FindChild("Base"));
-    preview =
-        &game::MapScreens::BuildPreview(GetScene(), *kit_, *canvas.FindChild("Popup"), nullptr);
+    MapScreensWorld::SetUp();
     preview->mapController = map;
-    map->actionPanel = actions;
     result = &GetScene()
-                  .CreateObject("Result", *canvas.FindChild("Popup"))
+                  .CreateObject("Result", *canvas->FindChild("Popup"))
                   .AddComponent<ResultStandIn>();
-
-    auto def = map_test::Graph("a b c", "a-b b-c");
-    def->startNodeCandidates = {"a"};
-    def->evacNodeCandidates = {"a"};
-    rule = Rule({{"mixed", "", 1}});
-    rule->includeStartNodeForEnemyAllocation = false;
-    rule->minEnemySquadPerNode = 1;
-    rule->maxEnemySquadPerNode = 1;
+    auto [def, squadRule] = SquadOnB();
     definition = def;
+    rule = squadRule;
     map->mapProfiles = {game::MapProfile{"test", def, rule, eng::Color::White()}};
     map->enemyAmbushOnEnterChance = 1.f;
 
@@ -70,14 +57,8 @@ class MapFlowMendsTest : public map_test::MapWorld {
     StepFrames(2);
     Enter();
   }
-  void TearDown() override {
-    ResetEngine();
-    kit_.reset();
-    MapWorld::TearDown();
-  }
-
   void Enter() {
-    eng::Random::Script({0, 0, 1, 0, 0});  // start, evacuation, capacities b and c, node pick
+    eng::Random::Script(SquadOnBScript());
     modes->EnterMap("test");
     ASSERT_EQ(modes->CurrentMode(), Mode::Map);
     ASSERT_EQ(map->GetNodeEncounters("b").size(), 1u);
@@ -104,17 +85,10 @@ class MapFlowMendsTest : public map_test::MapWorld {
     return battle;
   }
 
-  game::MapNodeActionPanel* actions = nullptr;
-  game::MapEnemyPreviewPanel* preview = nullptr;
   ResultStandIn* result = nullptr;
   game::BattleModeController* modes = nullptr;
   std::shared_ptr<game::MapActionRuleSO> rule;
   std::string encounterId;
-
- private:
-  eng::IconCache icons_;
-  std::shared_ptr<game::UITheme> theme_;
-  std::unique_ptr<game::UIKit> kit_;
 };
 
 // An ambush whose fight cannot start (no battle service, or a squad the catalogue lacks) gives

@@ -27,35 +27,16 @@ using map_test::NodeOf;
 
 // The map screens built as the game builds them, on a headless canvas, over a small run with
 // one squad on b.
-class MapPanelsTest : public map_test::MapWorld {
+class MapPanelsTest : public map_test::MapScreensWorld {
  protected:
   void SetUp() override {
-    MapWorld::SetUp();
-    eng::GameObject& canvas = game::GameScene::CreateCanvas(GetScene());
-    theme_ = std::make_shared<game::UITheme>();
-    kit_ = std::make_unique<game::UIKit>(GetScene(), theme_, icons_);
-    actions = &game::MapScreens::BuildActionPanel(GetScene(), *kit_, *canvas.FindChild("Base"));
-    preview =
-        &game::MapScreens::BuildPreview(GetScene(), *kit_, *canvas.FindChild("Popup"), nullptr);
-    map->actionPanel = actions;
-
-    auto def = Graph("a b c", "a-b b-c");
-    def->startNodeCandidates = {"a"};
-    def->evacNodeCandidates = {"a"};
-    auto rule = Rule({{"mixed", "", 1}});
-    rule->includeStartNodeForEnemyAllocation = false;
-    rule->minEnemySquadPerNode = 1;
-    rule->maxEnemySquadPerNode = 1;
-    eng::Random::Script({0, 0, 1, 0, 0});  // start, evacuation, capacities b and c, node pick
+    MapScreensWorld::SetUp();
+    auto [def, rule] = SquadOnB();
+    eng::Random::Script(SquadOnBScript());
     ASSERT_TRUE(Open(def, rule));
     ASSERT_EQ(map->GetNodeEncounters("b").size(), 1u);
     encounterId = map->GetNodeEncounters("b")[0]->encounterId;
     StepFrames(2);
-  }
-  void TearDown() override {
-    ResetEngine();
-    kit_.reset();
-    MapWorld::TearDown();
   }
 
   eng::Vector2 CentreOf(eng::GameObject& object) {
@@ -81,14 +62,7 @@ class MapPanelsTest : public map_test::MapWorld {
     StepFor(0.5f);  // the slide-in
   }
 
-  MapNodeActionPanel* actions = nullptr;
-  game::MapEnemyPreviewPanel* preview = nullptr;
   std::string encounterId;
-
- private:
-  eng::IconCache icons_;
-  std::shared_ptr<game::UITheme> theme_;
-  std::unique_ptr<game::UIKit> kit_;
 };
 
 // The start node's bar: its buttons, in order, with Chinese labels; a tap on one reaches the

@@ -14,6 +14,8 @@
 #include "engine/io/TempFolder.h"
 #include "engine/render/IconCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Battle/BattleModeController.h"
@@ -225,6 +227,29 @@ TEST_F(MapSelectionPanelsTest, ACardOpensItsMapBesideIt) {
   EXPECT_GE(popup[0].x, desc->popupMargin.x - 0.5f);
   EXPECT_LE(popup[2].x, 1080 - desc->popupMargin.x + 0.5f);
   EXPECT_GE(popup[0].y, desc->popupMargin.y - 0.5f);
+}
+
+// A popup whose size still reads 0 (laid out by a fitter that has not run) is measured before
+// it is placed: it ends below the card, not overlapping it.
+TEST_F(MapSelectionPanelsTest, AnUnmeasuredPopupIsLaidOutBeforeItIsPlaced) {
+  eng::GameObject& popup = desc->GetGameObject();
+  auto& size = popup.AddComponent<eng::LayoutElement>();
+  size.SetPreferredWidth(600);
+  size.SetPreferredHeight(400);
+  auto& fitter = popup.AddComponent<eng::ContentSizeFitter>();
+  fitter.SetHorizontalFit(eng::ContentSizeFitter::FitMode::PreferredSize);
+  fitter.SetVerticalFit(eng::ContentSizeFitter::FitMode::PreferredSize);
+  popup.GetTransformAs<eng::RectTransform>()->SetSizeDelta({0, 0});
+  OpenList();
+  TapCard("park");
+  const auto card = maps->mapButtons[0]
+                        .Button()
+                        ->GetGameObject()
+                        .GetTransformAs<eng::RectTransform>()
+                        ->GetWorldCorners();
+  const auto corners = popup.GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+  EXPECT_NEAR(corners[2].x - corners[0].x, 600, 0.5f);
+  EXPECT_NEAR(corners[1].y, card[0].y - desc->popupGap, 0.5f);
 }
 
 // A difficulty is only another map id with its texts: blank ones fall back to the map's.

@@ -12,11 +12,17 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/IconCache.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyDatabase.h"
 #include "game/Maps/MapController.h"
 #include "game/Maps/MapNodeActionPanelBase.h"
+#include "game/Maps/Views/MapEnemyPreviewPanel.h"
+#include "game/Maps/Views/MapNodeActionPanel.h"
 #include "game/Maps/Views/MapNodeView.h"
+#include "game/Scene/GameScene.h"
+#include "game/Scene/MapScreens.h"
+#include "game/UI/UIKit.h"
 #include "tests/support/EngineFixture.h"
 
 namespace map_test {
@@ -197,6 +203,51 @@ class MapWorld : public EngineFixture {
 
  private:
   std::unique_ptr<eng::RandomScope> random_;
+};
+
+// MapWorld with the map's action bar and enemy preview built as the game builds them on a
+// headless canvas (the bar is the map's action panel).
+class MapScreensWorld : public MapWorld {
+ protected:
+  void SetUp() override {
+    MapWorld::SetUp();
+    canvas = &game::GameScene::CreateCanvas(GetScene());
+    theme_ = std::make_shared<game::UITheme>();
+    kit_ = std::make_unique<game::UIKit>(GetScene(), theme_, icons_);
+    actions = &game::MapScreens::BuildActionPanel(GetScene(), *kit_, *canvas->FindChild("Base"));
+    preview =
+        &game::MapScreens::BuildPreview(GetScene(), *kit_, *canvas->FindChild("Popup"), nullptr);
+    map->actionPanel = actions;
+  }
+  void TearDown() override {
+    ResetEngine();
+    kit_.reset();
+    MapWorld::TearDown();
+  }
+
+  // a - b - c, start and evacuation on a, one "mixed" squad on b; SquadOnBScript() is what the
+  // build draws (start, evacuation, capacities b and c, node pick).
+  std::pair<std::shared_ptr<game::MapDefinitionSO>, std::shared_ptr<game::MapActionRuleSO>>
+  SquadOnB() {
+    auto def = Graph("a b c", "a-b b-c");
+    def->startNodeCandidates = {"a"};
+    def->evacNodeCandidates = {"a"};
+    auto rule = Rule({{"mixed", "", 1}});
+    rule->includeStartNodeForEnemyAllocation = false;
+    rule->minEnemySquadPerNode = 1;
+    rule->maxEnemySquadPerNode = 1;
+    return {def, rule};
+  }
+  static std::vector<double> SquadOnBScript() { return {0, 0, 1, 0, 0}; }
+
+  eng::GameObject* canvas = nullptr;
+  game::MapNodeActionPanel* actions = nullptr;
+  game::MapEnemyPreviewPanel* preview = nullptr;
+
+ private:
+  eng::IconCache icons_;
+  std::shared_ptr<game::UITheme> theme_;
+  std::unique_ptr<game::UIKit> kit_;
 };
 
 }  // namespace map_test
