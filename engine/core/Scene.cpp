@@ -115,6 +115,7 @@ void Scene::RegisterComponent(Component& component, bool hasUpdate, bool hasLate
     return;
   }
   all_.Add(&component);
+  TrackComponent(component);
   if (hasUpdate) updates_.Add(&component);
   if (hasLateUpdate) lateUpdates_.Add(&component);
   if (object.marked_) MarkComponent(component);
@@ -325,6 +326,7 @@ void Scene::Release(Component& c) {
   auto& list = c.gameObject_->components_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == &c) {
+      UntrackComponent(c);
       graveyardComponents_.push_back(std::move(*it));
       list.erase(it);
       ++c.gameObject_->componentsVersion_;
@@ -339,6 +341,7 @@ void Scene::FlushGraveyard() {
     updates_.Purge();
     lateUpdates_.Purge();
     auto dead = [](const Component* c) { return c->finalized_; };
+    for (auto& index : tracked_) std::erase_if(index->members, dead);
     std::erase_if(startQueue_, dead);
     std::erase_if(pendingComponents_, dead);
     std::erase_if(pendingObjects_, [](const GameObject* o) { return o->finalized_; });
@@ -373,6 +376,77 @@ void Scene::ProcessDestroyed() {
     }
   }
   FlushGraveyard();
+}
+
+// ---- tracked components ---------------------------------------------------------------------
+
+Scene::TrackedIndex& Scene::Tracked(const std::type_info& type, bool (*matches)(const Component&)) {
+  for (auto& index : tracked_) {
+    if (*index->type != type) continue;
+    if (!index->sorted || index->sortedAtOrder != hierarchyOrder_) SortTracked(*index);
+    return *index;
+  }
+  auto index = std::make_unique<TrackedIndex>();
+  index->type = &type;
+  index->matches = matches;
+  // A walk of everything in the hierarchy, active or not, is already in hierarchy order.
+  std::vector<Component*> all;
+  for (Transform* root : roots_) root->GetGameObject().CollectInChildren(all, true);
+  for (Component* c : all)
+    if (!c->finalized_ && matches(*c)) index->members.push_back(c);
+  index->sorted = true;
+  index->sortedAtOrder = hierarchyOrder_;
+  tracked_.push_back(std::move(index));
+  return *tracked_.back();
+}
+
+void Scene::HierarchyKey(const Component& component, std::vector<int>& key) const {
+  // Per level from the root down: the sibling place; an object's own components (marked -1,
+  // then their place on the object) come before its children.
+  key.clear();
+  const GameObject& object = *component.gameObject_;
+  const auto& list = object.components_;
+  int place = 0;
+  while (place < static_cast<int>(list.size()) &&
+         list[static_cast<size_t>(place)].get() != &component)
+    ++place;
+  key.push_back(place);
+  key.push_back(-1);
+  for (const Transform* t = object.transform_; t != nullptr; t = t->Parent())
+    key.push_back(t->SiblingIndex());
+  std::reverse(key.begin(), key.end());
+}
+
+void Scene::SortTracked(TrackedIndex& index) const {
+  std::vector<std::pair<std::vector<int>, Component*>> keyed(index.members.size());
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    keyed[i].second = index.members[i];
+    HierarchyKey(*index.members[i], keyed[i].first);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) index.members[i] = keyed[i].second;
+  index.sorted = true;
+  index.sortedAtOrder = hierarchyOrder_;
+}
+
+void Scene::TrackComponent(Component& component) {
+  for (auto& index : tracked_) {
+    if (!index->matches(component)) continue;
+    // Usually the newest component is also the last in hierarchy order; then the index stays
+    // sorted.
+    if (index->sorted && index->sortedAtOrder == hierarchyOrder_ && !index->members.empty()) {
+      std::vector<int> last, added;
+      HierarchyKey(*index->members.back(), last);
+      HierarchyKey(component, added);
+      if (!(last < added)) index->sorted = false;
+    }
+    index->members.push_back(&component);
+  }
+}
+
+void Scene::UntrackComponent(Component& component) {
+  for (auto& index : tracked_) std::erase(index->members, &component);
 }
 
 // ---- scenes -----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,26 @@ class Scene {
     return out;
   }
 
+  // The list FindAll<T>() returns, read from an index instead of a walk of the whole scene, for
+  // per-frame queries of a few kinds of component (cameras, renderers) among many objects. The
+  // first call for a type walks the scene once; from then on components of that type join the
+  // index when added and leave it when freed, and its order is sorted again only after an
+  // object holding components or children changes parent or sibling place. `visit(T&)` sees
+  // the components in hierarchy order and must not add or free any.
+  template <class T, class F>
+  void ForEachTracked(F&& visit) {
+    TrackedIndex& index = Tracked(
+        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+    for (Component* c : index.members)
+      if (c->gameObject_->activeInHierarchy_) visit(*static_cast<T*>(c));
+  }
+  template <class T>
+  std::vector<T*> FindAllTracked() {
+    std::vector<T*> out;
+    ForEachTracked<T>([&](T& c) { out.push_back(&c); });
+    return out;
+  }
+
   const std::vector<Transform*>& Roots() const { return roots_; }
   int ObjectCount() const { return static_cast<int>(objects_.size()); }
   RoutineScheduler& Routines() { return routines_; }
@@ -124,7 +145,25 @@ class Scene {
     Scene& scene;
   };
 
+  // Components of one type (subclasses included) in hierarchy order once `Tracked` returns it.
+  struct TrackedIndex {
+    const std::type_info* type = nullptr;
+    bool (*matches)(const Component&) = nullptr;
+    std::vector<Component*> members;
+    bool sorted = false;
+    uint64_t sortedAtOrder = 0;
+  };
+
   explicit Scene(Engine& engine);
+
+  TrackedIndex& Tracked(const std::type_info& type, bool (*matches)(const Component&));
+  void SortTracked(TrackedIndex& index) const;
+  // Where a component stands in hierarchy order, as a key that compares lexicographically.
+  void HierarchyKey(const Component& component, std::vector<int>& key) const;
+  void TrackComponent(Component& component);
+  void UntrackComponent(Component& component);
+  // Called when a transform is linked somewhere: the order of what it holds may have changed.
+  void HierarchyOrderChanged() { ++hierarchyOrder_; }
 
   GameObject& CreateObjectImpl(std::string name, Transform* parent,
                                std::unique_ptr<Transform> transform);
@@ -176,6 +215,8 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
   std::vector<std::unique_ptr<Component>> graveyardComponents_;
   std::vector<Builder> bootstraps_;
+  std::vector<std::unique_ptr<TrackedIndex>> tracked_;
+  uint64_t hierarchyOrder_ = 0;
   RoutineScheduler routines_;
   uint64_t nextSeq_ = 1;
   int nextInstanceId_ = 1;

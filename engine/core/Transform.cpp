@@ -49,6 +49,7 @@ void Transform::SetSiblingIndex(int index) {
   if (index == current) return;
   siblings.erase(it);
   siblings.insert(siblings.begin() + index, this);
+  GetGameObject().GetScene().HierarchyOrderChanged();
   if (parent_ != nullptr) parent_->OnTransformChildrenChanged();
 }
 
@@ -95,6 +96,9 @@ void Transform::Unlink() {
 }
 
 void Transform::LinkUnder(Transform* parent, int index) {
+  // A bare new object holds nothing whose order could change.
+  if (GetGameObject().ComponentCount() > 1 || !children_.empty())
+    GetGameObject().GetScene().HierarchyOrderChanged();
   parent_ = parent;
   std::vector<Transform*>& siblings =
       parent != nullptr ? parent->children_ : GetGameObject().GetScene().roots_;

@@ -11,12 +11,13 @@ Camera* Camera::Main() {
   Scene* scene = Scene::Current();
   if (!scene) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : scene->FindAll<Camera>()) {
-    if (!c->Enabled()) continue;
-    if (c->main_) return c;
-    if (!first) first = c;
-  }
-  return first;
+  Camera* main = nullptr;
+  scene->ForEachTracked<Camera>([&](Camera& c) {
+    if (main || !c.Enabled()) return;
+    if (c.main_) main = &c;
+    if (!first) first = &c;
+  });
+  return main ? main : first;
 }
 
 Vector2 Camera::PixelSize() const {

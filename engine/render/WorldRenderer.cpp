@@ -267,11 +267,11 @@ void WorldRenderer::Build(Scene& scene, const Camera& camera,
     const DrawBatch* batch;
   };
   std::vector<Item> items;
-  for (Renderer* r : scene.FindAll<Renderer>()) {
-    if (!r->Enabled() || r->IsMarkedForDestroy()) continue;
+  scene.ForEachTracked<Renderer>([&](Renderer& r) {
+    if (!r.Enabled() || r.IsMarkedForDestroy()) return;
     items.push_back(
-        {Renderer::SortingLayerIndex(r->SortingLayerName()), r->SortingOrder(), 0, r, nullptr});
-  }
+        {Renderer::SortingLayerIndex(r.SortingLayerName()), r.SortingOrder(), 0, &r, nullptr});
+  });
   if (worldBatches) {
     for (const DrawBatch& b : *worldBatches) {
       if (!b.worldSpace) continue;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,88 @@ TEST_F(SceneTest, TypeQueriesMatchSubclassesAndHonourInactiveObjects) {
   EXPECT_EQ(root.GetComponents<Panel>().size(), 1u);
   EXPECT_EQ(deep.TypeName(), "ResultPanel");
   EXPECT_EQ(root.GetTransform().TypeName(), "Transform");
+}
+
+// The tracked index must return exactly what a walk of the scene returns, after every kind of
+// change to components, activation, parents and sibling order.
+TEST_F(SceneTest, TrackedQueriesMatchTheWalkAfterEveryChange) {
+  eng::Scene& scene = GetScene();
+  eng::GameObject& a = scene.CreateObject("a");
+  a.AddComponent<Panel>();
+  eng::GameObject& b = scene.CreateObject("b", a);
+  b.AddComponent<ResultPanel>();
+  eng::GameObject& c = scene.CreateObject("c");
+  c.AddComponent<Panel>();
+  eng::GameObject* d = nullptr;
+  eng::GameObject* kept = nullptr;
+  Panel* loose = nullptr;
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"first query walks the scene", [] {}},
+      {"added on an object earlier in order",
+       [&] {
+         d = &scene.CreateObject("d", a);
+         d->GetTransform().SetSiblingIndex(0);
+         d->AddComponent<ResultPanel>();
+       }},
+      {"two on one object, and one on the object's parent",
+       [&] {
+         loose = &d->AddComponent<Panel>();
+         a.AddComponent<ResultPanel>();
+       }},
+      {"subtree deactivated", [&] { a.SetActive(false); }},
+      {"subtree activated", [&] { a.SetActive(true); }},
+      {"root moved under a child", [&] { c.GetTransform().SetParent(&b.GetTransform()); }},
+      {"child moved back to the roots, first",
+       [&] {
+         c.GetTransform().SetParent(nullptr);
+         c.GetTransform().SetSiblingIndex(0);
+       }},
+      {"siblings swapped", [&] { b.GetTransform().SetSiblingIndex(0); }},
+      {"an empty object with children moves",
+       [&] {
+         eng::GameObject& holder = scene.CreateObject("holder");
+         scene.CreateObject("inner", holder).AddComponent<Panel>();
+         holder.GetTransform().SetParent(&b.GetTransform());
+         holder.GetTransform().SetSiblingIndex(0);
+       }},
+      {"destroyed object stays until the frame ends", [&] { scene.Destroy(b); }},
+      {"destroyed object freed", [&] { Step(); }},
+      {"destroyed component stays until the frame ends", [&] { scene.Destroy(*loose); }},
+      {"destroyed component freed", [&] { Step(); }},
+      {"component destroyed at once",
+       [&] { scene.DestroyImmediate(*a.GetComponent<ResultPanel>()); }},
+      {"object destroyed at once", [&] { scene.DestroyImmediate(*d); }},
+      {"component destroyed at once inside a callback, queried there",
+       [&] {
+         c.AddComponent<Panel>();
+         scene.Build([&](eng::Scene& s) {
+           s.DestroyImmediate(*c.GetComponent<Panel>());
+           EXPECT_EQ(s.FindAllTracked<Panel>(), s.FindAll<Panel>());
+         });
+       }},
+      {"load keeps one root",
+       [&] {
+         kept = &scene.CreateObject("kept");
+         kept->AddComponent<Panel>();
+         scene.KeepAcrossLoads(*kept);
+         scene.Load([](eng::Scene& s) {
+           s.CreateObject("built").AddComponent<ResultPanel>();
+           s.CreateObject("built2").AddComponent<Panel>();
+         });
+       }},
+      {"kept root moved last", [&] { kept->GetTransform().SetAsLastSibling(); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(scene.FindAllTracked<Panel>(), scene.FindAll<Panel>());
+    EXPECT_EQ(scene.FindAllTracked<ResultPanel>(), scene.FindAll<ResultPanel>());
+  }
+  EXPECT_EQ(scene.FindAllTracked<Panel>().size(), 3u);
 }
 
 TEST_F(SceneTest, InstanceIdsAreUniqueAndNonZero) {
