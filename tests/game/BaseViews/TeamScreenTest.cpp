@@ -498,13 +498,29 @@ TEST_F(TeamScreen, SlotsAreRememberedAcrossReopeningAndForgottenWhenACharacterLe
   Drag(SlotCentre(Zone::Active, 0), SlotCentre(Zone::Active, 3));
   StepFor(0.3f);
   ASSERT_EQ(SlotLayout(), "-231|456-----");
-  panel->Close();
+  Audio().Reset();
+  Tap(ButtonCentre(panel->GetGameObject(), "CloseButton"));
   panel->Close();  // a second press during the slide-out changes nothing
   StepFor(0.5f);
   ASSERT_FALSE(panel->IsOpen());
+  EXPECT_EQ(Played("ui_close_panel"), 1);
   panel->Open();
   StepFor(0.5f);
   EXPECT_EQ(SlotLayout(), "-231|456-----");
+
+  // Opened again during the slide-out: it stays open and slides in from the start.
+  int closes = 0;
+  panel->Closed.Add([&closes](UIPanel&) { ++closes; });
+  const eng::Vector2 opened = panel->OpenedAnchoredPos();
+  panel->Close();
+  StepFor(0.1f);
+  panel->Open();
+  auto* rect = panel->GetGameObject().GetTransformAs<eng::RectTransform>();
+  EXPECT_LT(rect->AnchoredPosition().x, opened.x - rect->GetRect().width);
+  StepFor(0.5f);
+  EXPECT_TRUE(panel->IsOpen());
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(rect->AnchoredPosition().x, opened.x);
 
   // Out of the party and back in (roster events refresh the open screen): the first free slot.
   const auto hero = roster->GetRuntimeByCharacterId("p_001");
@@ -536,6 +552,17 @@ TEST_F(TeamScreen, MoreCharactersThanSlotsShowTheFirstOnesAndClosedScreensWaitFo
   // The first reserve characters without memory take the free slots before p_004, which
   // remembers the first slot: it is left without a card.
   EXPECT_EQ(SlotLayout(), "123-|a56bcdef");
+  ExpectNoStrayCards();
+
+  // Nobody left: no card and no warning.
+  panel->Close();
+  StepFor(0.5f);
+  roster->playerCharacterList.clear();
+  roster->activePartyCharacterIds.clear();
+  panel->Open();
+  StepFor(0.5f);
+  EXPECT_TRUE(panel->CardsUnderRoots().empty());
+  EXPECT_EQ(SlotLayout(), "----|--------");
   ExpectNoStrayCards();
   EXPECT_EQ(log_.Count(eng::LogLevel::Warning), 0);
 }
