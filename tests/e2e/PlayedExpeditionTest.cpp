@@ -150,7 +150,7 @@ class ExpeditionPaths : public PlayedExpedition {
     std::vector<std::string> recruits;
     ASSERT_TRUE(Script().SignInAsGuest());
     ASSERT_TRUE(Script().Recruit(3, recruits));
-    ASSERT_TRUE(Script().ChooseMap("park"));
+    ASSERT_TRUE(Script().ChooseMap("park", "普通"));
     const std::string search = Script().NodeWithAction(game::MapNodeActionType::Search);
     ASSERT_TRUE(Script().WalkFightingAmbushes(search, "search"));
     ASSERT_GT(Script().SearchAndBagEverything("search"), 0);
@@ -230,7 +230,7 @@ TEST_F(ExpeditionPaths, AQuitInTheMiddleOfAMapLoadsTheGameSavedBefore) {
   ASSERT_TRUE(Script().Recruit(3, recruits));
   ASSERT_TRUE(Script().SaveInSettings());
   const std::string saved = Snapshot();
-  ASSERT_TRUE(Script().ChooseMap("park"));
+  ASSERT_TRUE(Script().ChooseMap("park", "普通"));
   ASSERT_TRUE(Script().WalkFightingAmbushes(
       Script().NodeWithAction(game::MapNodeActionType::Search), "quit"));
   ASSERT_GT(Script().SearchAndBagEverything("quit"), 0);

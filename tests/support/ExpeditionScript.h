@@ -12,23 +12,28 @@
 #include "engine/ui/RectTransform.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Battle/BattleModeController.h"
+#include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Maps/MapController.h"
 #include "game/Maps/MapNodeViewBase.h"
+#include "game/Maps/Views/MapDescPanel.h"
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Maps/Views/MapNodeSearchLootPanel.h"
 #include "game/Maps/Views/MapSearchLootGrid.h"
+#include "game/Maps/Views/MapsPanel.h"
 #include "game/Scene/GameScreens.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
+#include "game/UI/HeroCard.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/Item.h"
 #include "game/UI/Items/ItemGrid.h"
 #include "game/UI/MainMenuPanel.h"
 #include "game/UI/SettingsPanel.h"
 #include "game/UI/SimulatedAdOverlay.h"
+#include "game/UI/TeamPanel.h"
 #include "support/ScreenFinger.h"
 
 // The steps of a played expedition, as a player's finger does them on the game's screens: each
@@ -49,7 +54,7 @@ class ExpeditionScript {
 
   // What one played expedition saw, for the checks after it.
   struct Played {
-    std::vector<std::string> recruits;
+    std::vector<std::string> recruits, party;
     std::string searchNode, enemyNode;
     int bagged = 0;
     game::BattleOutcome fight = game::BattleOutcome::None;
@@ -60,7 +65,9 @@ class ExpeditionScript {
   // first searchable node and bag what it found, fight the weakest squad, walk to the
   // evacuation node (winning any ambush), evacuate watching the ad, and save in settings.
   bool PlayWholeExpedition(const std::string& mapId, Played& played) {
-    if (!SignInAsGuest() || !Recruit(3, played.recruits) || !ChooseMap(mapId)) return false;
+    if (!SignInAsGuest() || !Recruit(3, played.recruits) ||
+        !SwapFirstAndLastOfTheParty(played.party) || !ChooseMap(mapId, "普通"))
+      return false;
     played.searchNode = NodeWithAction(game::MapNodeActionType::Search);
     if (played.searchNode.empty()) return Fail("no node to search");
     if (!WalkFightingAmbushes(played.searchNode, "11_walk")) return false;
@@ -88,14 +95,69 @@ class ExpeditionScript {
 
   static int64_t Gold() { return game::ResourceService::Instance()->Get(game::ResourceType::Gold); }
 
-  // Into the map (the selection screens are not on the menu yet: through the mode controller).
-  bool ChooseMap(const std::string& mapId) {
-    Modes().EnterMap(mapId);
+  // 出发远征 on the menu, the map's card in the list, the difficulty (by its label; the chosen
+  // one cannot be tapped, so it is tapped only when another is chosen), then 进入地图.
+  bool ChooseMap(const std::string& mapId, const std::string& difficulty) {
+    if (!finger_.Tap("MapsButton", &screens_.menu->GetGameObject())) return false;
+    auto* maps = finger_.GetScene().FindFirst<game::MapsPanel>(true);
+    if (!maps || !finger_.WaitUntil([&] { return Settled(maps->GetGameObject()); }, 2.f))
+      return Fail("the map list did not open");
+    finger_.Picture("05_maps");
+    if (!finger_.Tap("MapButton_" + mapId, &maps->GetGameObject())) return false;
+    auto* desc = finger_.GetScene().FindFirst<game::MapDescPanel>(true);
+    if (!desc || !finger_.WaitUntil([&] { return Settled(desc->GetGameObject()); }, 2.f))
+      return Fail("the map description did not open");
+    const auto choices = finger_.ButtonsLabelled(difficulty, &desc->GetGameObject());
+    if (choices.size() != 1) return Fail("no single difficulty " + difficulty);
+    if (choices.front()->IsInteractable() && !finger_.Tap(choices.front())) return false;
+    finger_.Frames(2);
+    if (choices.front()->IsInteractable())
+      return Fail("the difficulty " + difficulty + " did not become the chosen one");
+    finger_.Picture("06_map_desc");
+    if (!finger_.Tap("EnterMapButton", &desc->GetGameObject())) return false;
     if (!finger_.WaitUntil([&] { return Modes().CurrentMode() == Mode::Map && Map().IsBuilt(); },
                            2.f))
-      return Fail("the map " + mapId + " did not open");
+      return Fail("进入地图 did not open the map " + mapId);
+    if (Map().CurrentMapId() != (difficulty == "普通" ? mapId : Map().CurrentMapId()))
+      return Fail("the map opened is " + Map().CurrentMapId());
     finger_.Wait(0.6f);
     finger_.Picture("10_map");
+    return true;
+  }
+
+  // 队伍 on the menu, then the last active card dragged onto the first: the two change places.
+  // The new party order comes back.
+  bool SwapFirstAndLastOfTheParty(std::vector<std::string>& party) {
+    if (!finger_.Tap("TeamButton", &screens_.menu->GetGameObject())) return false;
+    auto* team = finger_.GetScene().FindFirst<game::TeamPanel>(true);
+    if (!team || !finger_.WaitUntil([&] { return Settled(team->GetGameObject()); }, 2.f))
+      return Fail("the party screen did not open");
+    finger_.Frames(2);
+    finger_.Picture("04_party");
+    game::PlayerManager& roster = *game::PlayerManager::Instance();
+    const std::vector<std::string> before = roster.ActivePartyCharacterIds();
+    if (before.size() < 2) return Fail("a party of one cannot be reordered");
+    const auto card = [&](const std::string& id) -> game::HeroCard* {
+      for (game::HeroCard* c : team->activePartyRoot->GetComponentsInChildren<game::HeroCard>())
+        if (c->character && c->character->CharacterId() == id) return c;
+      return nullptr;
+    };
+    game::HeroCard* first = card(before.front());
+    game::HeroCard* last = card(before.back());
+    if (!first || !last) return Fail("the party's cards are not on the party screen");
+    std::string why;
+    if (!finger_.CanPress(last->GetGameObject(), &why)) return Fail("the last card: " + why);
+    finger_.Drag(ScreenFinger::CentreOf(last->GetGameObject()),
+                 ScreenFinger::CentreOf(first->GetGameObject()));
+    finger_.Wait(0.5f);
+    party = roster.ActivePartyCharacterIds();
+    if (party.size() != before.size() || party.front() != before.back() ||
+        party.back() != before.front())
+      return Fail("dropping the last card on the first did not swap them");
+    finger_.Picture("04_party_set");
+    if (!finger_.Tap("CloseButton", &team->GetGameObject())) return false;
+    if (!finger_.WaitUntil([&] { return !team->GetGameObject().ActiveInHierarchy(); }, 2.f))
+      return Fail("the party screen did not close");
     return true;
   }
 
@@ -139,6 +201,7 @@ class ExpeditionScript {
     if (!finger_.Tap("CloseButton", panel)) return false;
     if (!finger_.WaitUntil([&] { return !panel->ActiveInHierarchy(); }, 2.f))
       return Fail("the recruitment screen did not close");
+    finger_.Wait(3.f);  // reads the toasts
     return true;
   }
 
