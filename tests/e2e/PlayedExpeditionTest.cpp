@@ -126,6 +126,7 @@ TEST_F(PlayedExpedition, SearchFightEvacuateSaveAndLoadInASecondEngine) {
       << "the ad bonus pays the bag's value";
   ASSERT_TRUE(log.Contains(eng::LogLevel::Info, "[SaveManager] Save completed: "));
   const std::string before = Snapshot();
+  EXPECT_NE(before.find(".0 " + played.stored + " @"), std::string::npos) << before;
   game.reset();
 
   // A second engine: signing in as the same guest loads the save; 读取存档 in settings again

@@ -15,6 +15,8 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Inventory/InventoryGridData.h"
+#include "game/Inventory/ItemData.h"
+#include "game/Inventory/ItemRuntime.h"
 #include "game/Maps/MapController.h"
 #include "game/Maps/MapNodeViewBase.h"
 #include "game/Maps/Views/MapDescPanel.h"
@@ -27,6 +29,7 @@
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/HeroCard.h"
+#include "game/UI/Items/InventoryPanel.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/Item.h"
 #include "game/UI/Items/ItemGrid.h"
@@ -59,11 +62,13 @@ class ExpeditionScript {
     int bagged = 0;
     game::BattleOutcome fight = game::BattleOutcome::None;
     int64_t bagValue = 0, goldBeforeEvacuation = 0, goldAfterEvacuation = 0;
+    std::string stored;
   };
 
-  // The whole expedition: sign in as a guest, recruit up to three, into the map, search the
-  // first searchable node and bag what it found, fight the weakest squad, walk to the
-  // evacuation node (winning any ambush), evacuate watching the ad, and save in settings.
+  // The whole expedition: sign in as a guest, recruit up to three, reorder the party, choose
+  // the map and difficulty, search the first searchable node and bag what it found, fight the
+  // weakest squad, walk to the evacuation node (winning any ambush), evacuate watching the ad;
+  // back at the base store a bag item in the warehouse, and save in settings.
   bool PlayWholeExpedition(const std::string& mapId, Played& played) {
     if (!SignInAsGuest() || !Recruit(3, played.recruits) ||
         !SwapFirstAndLastOfTheParty(played.party) || !ChooseMap(mapId, "普通"))
@@ -90,6 +95,7 @@ class ExpeditionScript {
     played.goldBeforeEvacuation = Gold();
     if (!Evacuate(true)) return false;
     played.goldAfterEvacuation = Gold();
+    if (!StoreFirstBagItemInWarehouse(played.stored)) return false;
     return SaveInSettings();
   }
 
@@ -205,6 +211,51 @@ class ExpeditionScript {
     return true;
   }
 
+  // 背包仓库 on the menu, the tab of the first bag item's type, and that item dragged from the
+  // bag onto a free spot of the warehouse page; the item's id comes back.
+  bool StoreFirstBagItemInWarehouse(std::string& storedId) {
+    if (!finger_.Tap("InventoryButton", &screens_.menu->GetGameObject())) return false;
+    eng::GameObject& panel = screens_.inventory->GetGameObject();
+    if (!finger_.WaitUntil([&] { return Settled(panel); }, 2.f))
+      return Fail("the inventory screen did not open");
+    auto* view = panel.GetComponent<game::InventoryViewController>();
+    game::ItemGrid* bag = view ? view->bagGrid.Get() : nullptr;
+    game::ItemGrid* page = view ? view->inventoryGrid.Get() : nullptr;
+    if (!bag || !page) return Fail("the inventory screen has no bag or warehouse grid");
+    game::Item* item = nullptr;
+    for (game::Item* candidate : bag->GetGameObject().GetComponentsInChildren<game::Item>())
+      if (candidate->Runtime()) item = item ? item : candidate;
+    if (!item) return Fail("the bag shows nothing to store");
+    static const char* const kTabs[] = {"TabConsumable",       "TabEquipment", "TabMaterial",
+                                        "TabBuildingMaterial", "TabQuestItem", "TabMiscellaneous"};
+    const int type = static_cast<int>(item->itemData()->itemType);
+    if (type < 0 || type >= 6) return Fail("an item of no warehouse type");
+    eng::Button* tab = nullptr;
+    for (eng::Button* b : finger_.ButtonsNamed(kTabs[type], &panel)) tab = b;
+    if (tab && tab->IsInteractable() && !finger_.Tap(tab)) return false;
+    finger_.Frames(2);
+    finger_.Picture("41_inventory");
+    // The tab redraws the grids: find the item's view again.
+    const auto runtime = item->Runtime();
+    item = nullptr;
+    for (game::Item* candidate : bag->GetGameObject().GetComponentsInChildren<game::Item>())
+      if (candidate->Runtime() == runtime) item = candidate;
+    if (!item) return Fail("the bag item is no longer shown after the tab");
+    const auto space = page->gridData->FindSpace(item->WIDTH(), item->HEIGHT());
+    if (!space) return Fail("the warehouse page is full");
+    finger_.Drag(ScreenFinger::CentreOf(item->GetGameObject()),
+                 FootprintCentre(*page, space->x, space->y, item->WIDTH(), item->HEIGHT()));
+    finger_.Frames(2);
+    if (!InGrid(*page->gridData, runtime))
+      return Fail("a bag item dropped on a free warehouse spot did not go in");
+    storedId = runtime->Data()->itemID;
+    finger_.Picture("42_stored");
+    if (!finger_.Tap("CloseInventory", &panel)) return false;
+    finger_.WaitUntil([&] { return !panel.ActiveInHierarchy(); }, 2.f);
+    finger_.Wait(0.3f);
+    return true;
+  }
+
   // Settings, then 读取存档 twice (the second tap confirms).
   bool LoadInSettings() {
     if (!finger_.Tap("SettingsButton", &screens_.menu->GetGameObject())) return false;
@@ -245,6 +296,7 @@ class ExpeditionScript {
         if (Map().IsNodeRevealed(step)) next = step;
       game::MapNodeViewBase* view = next.empty() ? nullptr : Map().GetNodeView(next);
       if (!view || next == Map().CurrentNodeId()) break;
+      if (!BringIntoView(view->GetTransform())) return false;
       if (!finger_.TapWorld(view->GetTransform().Position())) return false;
       finger_.WaitUntil([&] { return !Map().IsMoving() || AmbushShown(); }, 30.f);
       finger_.Wait(0.3f);
@@ -253,6 +305,29 @@ class ExpeditionScript {
     if (Map().CurrentNodeId() != nodeId) return Fail("the party did not reach " + nodeId);
     return true;
   }
+  // Drags the map (from the middle of the screen, where nothing of the UI lies) until the world
+  // point is well inside the screen, as a finger brings a far node into view.
+  bool BringIntoView(const eng::Transform& target) {
+    const float w = finger_.ScreenWidth(), h = finger_.ScreenHeight();
+    const float margin = 0.2f;
+    for (int drag = 0; drag < 6; ++drag) {
+      const eng::Vector2 at = finger_.WorldToScreen(target.Position());
+      if (at.x > w * margin && at.x < w * (1 - margin) && at.y > h * margin &&
+          at.y < h * (1 - margin))
+        return true;
+      const eng::Vector2 from{w / 2, h / 2};
+      const auto clamp = [](float v, float limit) { return std::max(-limit, std::min(limit, v)); };
+      const eng::Vector2 to{from.x + clamp(from.x - at.x, w * 0.3f),
+                            from.y + clamp(from.y - at.y, h * 0.3f)};
+      finger_.Drag(from, to);
+      finger_.Wait(0.2f);
+    }
+    const eng::Vector2 at = finger_.WorldToScreen(target.Position());
+    return at.x >= 0 && at.y >= 0 && at.x <= w && at.y <= h
+               ? true
+               : Fail("dragging the map did not bring " + target.Name() + " into view");
+  }
+
   bool AmbushShown() {
     auto* preview = Preview();
     return preview && preview->IsOpen();

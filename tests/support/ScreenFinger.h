@@ -162,6 +162,16 @@ class ScreenFinger {
     return path;
   }
 
+  float ScreenWidth() const { return float(engine_.GetBackend().ScreenWidth()); }
+  float ScreenHeight() const { return float(engine_.GetBackend().ScreenHeight()); }
+  // A world point on the screen through the main camera.
+  static eng::Vector2 WorldToScreen(eng::Vector3 world) {
+    eng::Camera* camera = eng::Camera::Main();
+    if (!camera) return {-1, -1};
+    const eng::Vector3 s = camera->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+
   // ---- pressing
   void TapAt(eng::Vector2 at) {
     pointer_.down(at);
@@ -190,6 +200,11 @@ class ScreenFinger {
     }
     const eng::Vector3 s = camera->WorldToScreenPoint(world);
     const eng::Vector2 at{s.x, s.y};
+    if (at.x < 0 || at.y < 0 || at.x > float(engine_.GetBackend().ScreenWidth()) ||
+        at.y > float(engine_.GetBackend().ScreenHeight())) {
+      ADD_FAILURE() << "the world point (" << at.x << ", " << at.y << ") is off the screen";
+      return false;
+    }
     if (eng::EventSystem* events = eng::EventSystem::Current();
         events && events->IsPointerOverUI(at)) {
       std::vector<eng::RaycastResult> hits;
