@@ -6,8 +6,6 @@
 // BM_SaveManagerLoad reads, checks, prepares and applies the file. The runs fail unless the state
 // survives the round trip.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -171,30 +170,6 @@ class FullSaveWorld {
   int items_ = 0;
 };
 
-// The disk's share: the same number of bytes through the same flush steps (write, fsync, rename,
-// folder fsync) with plain system calls.
-bool DiskBaseline(const std::string& folder, const std::string& bytes) {
-  const std::string temp = folder + "/baseline.tmp";
-  const std::string path = folder + "/baseline.dat";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) return false;
-  bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return ok;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Timed: SaveCurrent alone. The disk baseline runs in the same iterations, so its median says
 // how much of the save's time the disk's flushes take at that moment on this machine.
 void BM_SaveManagerSave(benchmark::State& state) {
@@ -227,7 +202,7 @@ void BM_SaveManagerSave(benchmark::State& state) {
         ok = world.Save().SaveCurrent() && ok;
         saveMs = ms(t0, Clock::now());
       } else {
-        ok = DiskBaseline(folder, bytes) && ok;
+        ok = benchsupport::DurableWrite(folder + "/baseline.dat", bytes) && ok;
         diskMs = ms(t0, Clock::now());
       }
     }
@@ -239,8 +214,8 @@ void BM_SaveManagerSave(benchmark::State& state) {
   state.counters["items"] = world.Items();
   state.counters["characters"] = double(before.characters.size());
   state.counters["file_KB"] = double(bytes.size()) / 1024;
-  state.counters["save_median_ms"] = Median(save);
-  state.counters["disk_median_ms"] = Median(disk);
+  state.counters["save_median_ms"] = benchsupport::Median(save);
+  state.counters["disk_median_ms"] = benchsupport::Median(disk);
   if (!ok)
     state.SkipWithError("a save failed");
   else if (!world.Save().LoadCurrent() || !(world.Snapshot() == before))

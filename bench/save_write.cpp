@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/core/Log.h"
 #include "engine/io/Base64.h"
 #include "engine/io/Crypto.h"
@@ -102,24 +103,7 @@ bool DirectWrite(const std::string& path, const std::string& payload, const std:
   const std::string text = "\xEF\xBB\xBF{\"version\":1,\"accountBindingHash\":\"" + hash +
                            "\",\"ivBase64\":\"" + ivText + "\",\"cipherTextBase64\":\"" +
                            cipherText + "\",\"hmacBase64\":\"" + mac + "\"}";
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) return false;
-  bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  const int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return ok;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return benchsupport::DurableWrite(path, text);
 }
 
 void BM_FullSaveAgainstDirectWrite(benchmark::State& state) {
@@ -153,9 +137,11 @@ void BM_FullSaveAgainstDirectWrite(benchmark::State& state) {
   const auto directBytes = fs::file_size(directPath);
   fs::remove_all(folder);
   state.counters["payload_KB"] = double(payload.size()) / 1024.0;
-  state.counters["median_ms"] = Median(save);
-  state.counters["direct_median_ms"] = Median(direct);
-  state.counters["ratio"] = Median(direct) > 0 ? Median(save) / Median(direct) : 0;
+  state.counters["median_ms"] = benchsupport::Median(save);
+  state.counters["direct_median_ms"] = benchsupport::Median(direct);
+  state.counters["ratio"] = benchsupport::Median(direct) > 0
+                                ? benchsupport::Median(save) / benchsupport::Median(direct)
+                                : 0;
   if (!ok) {
     state.SkipWithError(("a write failed: " + error).c_str());
   } else if (!readBack) {

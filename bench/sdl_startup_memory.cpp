@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -57,12 +58,6 @@ long long MonotonicNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Runs squad once; false with a reason when it did not report a frame.
@@ -133,8 +128,8 @@ void BM_SquadStartToFirstFrame(benchmark::State& state) {
     afterMain.push_back(main);
     whole.push_back(all);
   }
-  state.counters["after_main_ms"] = Median(afterMain);
-  state.counters["whole_run_ms"] = Median(whole);
+  state.counters["after_main_ms"] = benchsupport::Median(afterMain);
+  state.counters["whole_run_ms"] = benchsupport::Median(whole);
 }
 BENCHMARK(BM_SquadStartToFirstFrame)
     ->UseManualTime()

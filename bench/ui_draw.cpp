@@ -23,8 +23,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "tests/support/sdl/SdlOffscreen.h"
 #include "tests/support/UiTestCanvas.h"
+#include "tests/support/sdl/SdlOffscreen.h"
 
 namespace {
 
