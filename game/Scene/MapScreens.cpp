@@ -212,7 +212,9 @@ MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(eng::Scene& scene, UIKi
   MapSearchLootGrid& loot = ItemScreens::BuildSearchLootGrid(scene, kit, root, "LootGrid", {0, 230},
                                                              kLootGridWidth, kLootGridHeight);
   eng::TextLabel& bagTitle = kit.Label(root, "BagTitle", "背包", UITheme::TextRole::Body);
-  UIKit::PlaceTopLeft(bagTitle.GetGameObject(), {140, 850}, {400, theme.minTouchTarget});
+  // Centred like the bag below it, which takes the bag's own width (not the built 8 x 6).
+  bagTitle.SetAlignment(eng::TextAnchor::MiddleCenter);
+  UIKit::PlaceTopLeft(bagTitle.GetGameObject(), {0, 850}, {1080, theme.minTouchTarget});
   ItemGrid& bag = ItemScreens::BuildGrid(scene, kit, root, "BagGrid", {0, 970}, 8, 6);
 
   // The magnifier circles in the panel's own space (anchored at its centre).
