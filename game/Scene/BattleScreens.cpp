@@ -3,6 +3,8 @@
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -127,6 +129,22 @@ BattleResultPanel& BattleScreens::BuildResultPanel(eng::Scene& scene, UIKit& kit
   return panel;
 }
 
+eng::GameObject& BattleScreens::BuildBattleRoot(eng::Scene& scene, UIKit& kit) {
+  eng::GameObject& root = scene.CreateObject("BattleRoot");
+  root.SetActive(false);
+  eng::GameObject& backdrop = scene.CreateObject("Backdrop", root);
+  auto& renderer = backdrop.AddComponent<eng::SpriteRenderer>();
+  renderer.SetSprite(eng::Sprite::White());
+  renderer.SetDrawMode(eng::SpriteDrawMode::Sliced);
+  // Wider and taller than any portrait view of the fixed camera; the map shows faintly through.
+  renderer.SetSize({40, 40});
+  eng::Color shade = kit.Theme().palette.background;
+  shade.a = 0.93f;
+  renderer.SetColor(shade);
+  renderer.SetSortingOrder(kBackdropSortingOrder);
+  return root;
+}
+
 BattleScreens::Built BattleScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameObject& baseLayer,
                                           eng::GameObject& popupLayer,
                                           eng::GameObject& overlayLayer) {
@@ -134,6 +152,7 @@ BattleScreens::Built BattleScreens::Build(eng::Scene& scene, UIKit& kit, eng::Ga
   built.hud = &BuildHud(scene, kit, baseLayer);
   built.result = &BuildResultPanel(scene, kit, popupLayer);
   built.startPrompt = &BuildStartPrompt(scene, kit, overlayLayer);
+  built.battleRoot = &BuildBattleRoot(scene, kit);
   return built;
 }
 

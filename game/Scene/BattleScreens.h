@@ -14,14 +14,21 @@ class UIKit;
 
 // The scene wiring of the battle screens on the 1080 x 1920 reference canvas: the HUD (a bar at
 // the foot of the screen with the escape chance, the cooldown and the escape button), the start
-// banner and the result card. Build inside eng::Scene::Build, so the panels wake wired.
+// banner and the result card; and the battle root, whose backdrop covers the map (which stays
+// active through a battle, so that its countdown runs) between the map's views and the units.
+// Build inside eng::Scene::Build, so the panels wake wired.
 class BattleScreens {
  public:
   struct Built {
     BattleHUDPanel* hud = nullptr;
     BattleStartPromptPanel* startPrompt = nullptr;
     BattleResultPanel* result = nullptr;
+    eng::GameObject* battleRoot = nullptr;
   };
+
+  // Sorting orders of the world: every map view draws below the backdrop, every unit above it.
+  static constexpr int kBackdropSortingOrder = 40;
+  static constexpr int kUnitSortingOrder = 50;
 
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& baseLayer,
                      eng::GameObject& popupLayer, eng::GameObject& overlayLayer);
@@ -29,6 +36,8 @@ class BattleScreens {
   static BattleStartPromptPanel& BuildStartPrompt(eng::Scene& scene, UIKit& kit,
                                                   eng::GameObject& layer);
   static BattleResultPanel& BuildResultPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  // Inactive until the mode controller shows it for a battle.
+  static eng::GameObject& BuildBattleRoot(eng::Scene& scene, UIKit& kit);
 };
 
 }  // namespace game

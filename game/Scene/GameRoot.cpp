@@ -45,13 +45,14 @@
 #include "game/Platform/PlatformService.h"
 #include "game/Platform/PlatformServiceFactory.h"
 #include "game/SaveSystem/SaveManager.h"
+#include "game/Scene/BattleScreens.h"
 #include "game/Scene/GameScene.h"
 #include "game/ScreenshotCapture/ScreenshotCapture.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
-#include "game/UI/RedDot/RedDotService.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/ItemGrid.h"
+#include "game/UI/RedDot/RedDotService.h"
 #include "game/UI/UIKit.h"
 #include "game/UI/UIKitHost.h"
 #include "game/UI/UIManager.h"
@@ -81,7 +82,7 @@ ObjPools::Template GameUnit(std::shared_ptr<const CharacterStatTemplateSO> unitT
       auto& sprite = body.AddComponent<eng::SpriteRenderer>();
       sprite.SetSprite(eng::Sprite::White());
       sprite.SetSharedMaterial(eng::Material::SpriteEffects());
-      sprite.SetSortingOrder(10);
+      sprite.SetSortingOrder(BattleScreens::kUnitSortingOrder);
       auto& death = object.AddComponent<BattleUnitDeathView>();
       death.dissolveRenderers.push_back(eng::Ref<eng::SpriteRenderer>(&sprite));
       auto& feedback = object.AddComponent<CharacterFeedback>();
@@ -134,12 +135,12 @@ void BuildPools(eng::Scene& scene, const GameRootOptions& options, GameRoot& roo
   if (!enemyTemplate)
     if (auto config = Asset<EnemyDatabaseConfigSO>(options, options.enemyCatalogId))
       enemyTemplate = FirstOf(config->enemies);
-  ObjPools::Template player = options.playerUnit
-                                  ? options.playerUnit
-                                  : GameUnit<PlayerCharacter>(playerTemplate, options.battleViews, root.kit);
-  ObjPools::Template enemy = options.enemyUnit
-                                 ? options.enemyUnit
-                                 : GameUnit<EnemyCharacter>(enemyTemplate, options.battleViews, root.kit);
+  ObjPools::Template player =
+      options.playerUnit ? options.playerUnit
+                         : GameUnit<PlayerCharacter>(playerTemplate, options.battleViews, root.kit);
+  ObjPools::Template enemy =
+      options.enemyUnit ? options.enemyUnit
+                        : GameUnit<EnemyCharacter>(enemyTemplate, options.battleViews, root.kit);
   std::vector<ObjPools::Pool> pools;
   if (options.battle) {
     pools.push_back(

@@ -343,6 +343,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   if (BattleModeController* modes = root.modes) {
     modes->mainMenuRoot = built.mainMenuRoot;
     modes->mapRoot = built.mapRoot;
+    modes->battleRoot = battle.battleRoot;
     modes->mapController = built.map;
     modes->mapPanel = mapSelection.maps;
     modes->mapDescPanel = mapSelection.desc;
