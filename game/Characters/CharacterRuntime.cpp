@@ -46,7 +46,11 @@ void AddBonusModifiers(CharacterStats& stats, const std::vector<ItemStatBonus>& 
 
 float FloorAtZero(float v) { return v > 0.0f ? v : 0.0f; }
 
-bool SameMaximum(float a, float b) { return eng::Mathf::Approximately(a, b); }
+// Equal finite values are always approximately equal; checked first because this runs for every
+// unit every frame and the general test calls into libm.
+bool SameMaximum(float a, float b) {
+  return (a == b && a - a == 0.0f) || eng::Mathf::Approximately(a, b);
+}
 
 float ScaleToMaximum(float current, float oldMax, float newMax) {
   if (newMax <= 0.0f) return 0.0f;

@@ -119,7 +119,16 @@ void CharacterStats::RestoreMana(float amount) {
 }
 
 void CharacterStats::UpdateTemporaryModifiers(float deltaTime) {
-  ForEachStat([deltaTime](CharacterStat& s) { s.UpdateTemporaryModifiers(deltaTime); });
+  // Runs for every unit every frame; most have no temporary modifier at all.
+  const bool any = MaxHealth.HasTemporaryModifiers() | MaxMana.HasTemporaryModifiers() |
+                   Attack.HasTemporaryModifiers() | Intelligence.HasTemporaryModifiers() |
+                   AttackSpeed.HasTemporaryModifiers() |
+                   AttackSpeedMultiplier.HasTemporaryModifiers() | Speed.HasTemporaryModifiers() |
+                   CriticalRate.HasTemporaryModifiers() | CriticalDamage.HasTemporaryModifiers() |
+                   LifeSteal.HasTemporaryModifiers() | MagicResist.HasTemporaryModifiers() |
+                   PhysicalResist.HasTemporaryModifiers() | DodgeRate.HasTemporaryModifiers() |
+                   AttackRange.HasTemporaryModifiers() | MoveRange.HasTemporaryModifiers();
+  if (any) ForEachStat([deltaTime](CharacterStat& s) { s.UpdateTemporaryModifiers(deltaTime); });
   const float maxHealth = MaxHealth.GetValue();
   if (CurrentHealth > maxHealth) CurrentHealth = maxHealth;
   const float maxMana = MaxMana.GetValue();
