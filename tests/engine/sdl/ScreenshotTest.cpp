@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlPng.h"
-#include "squad/BuildPaths.h"
 #include "engine/render/Sprite.h"
+#include "squad/BuildPaths.h"
 
 namespace {
 
@@ -46,9 +46,9 @@ void CheckTestPicture(const std::string& environment, const std::string& name) {
   // The system's offscreen video driver leaks a little at shutdown; leak checks are for our code.
   const std::string command =
       environment + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-      Quote(std::string(squad::buildpaths::kBinaryDir) + "/squad") + " --frames 3 --test-scene --screenshot " +
-      Quote(shot) + " --data-dir " + Quote((dir / "data").string()) + " 2>" +
-      Quote((dir / "stderr.txt").string());
+      Quote(std::string(squad::buildpaths::kBinaryDir) + "/squad") +
+      " --frames 3 --test-scene --screenshot " + Quote(shot) + " --data-dir " +
+      Quote((dir / "data").string()) + " 2>" + Quote((dir / "stderr.txt").string());
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   Picture p;
@@ -107,7 +107,7 @@ void CheckTestPicture(const std::string& environment, const std::string& name) {
 
 TEST(SquadScreenshot, ThreeFramesOffscreenDrawTheImageAndTheChineseLabel) {
   {
-    SCOPED_TRACE("accelerated renderer");
+    SCOPED_TRACE("default renderer (software without a screen)");
     ASSERT_NO_FATAL_FAILURE(CheckTestPicture("", "default"));
   }
   {
@@ -138,8 +138,8 @@ TEST(SquadOptions, BadOptionsExitWithTwoAndSayWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " +
-                                Quote(std::string(squad::buildpaths::kBinaryDir) + "/squad") + " " + c.args +
-                                " >/dev/null 2>" + Quote(out);
+                                Quote(std::string(squad::buildpaths::kBinaryDir) + "/squad") + " " +
+                                c.args + " >/dev/null 2>" + Quote(out);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
