@@ -39,12 +39,16 @@
 #include "game/Scene/GameScene.h"
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
+#include "game/UI/HeroCard.h"
 #include "game/UI/Items/InventoryPanel.h"
 #include "game/UI/Items/Item.h"
 #include "game/UI/Items/ItemGrid.h"
 #include "game/UI/MainMenuPanel.h"
+#include "game/UI/RecruitPanel.h"
 #include "game/UI/SettingsPanel.h"
 #include "game/UI/SimulatedAdOverlay.h"
+#include "game/UI/TeamPanel.h"
+#include "game/UI/TeamPanelSlot.h"
 #include "game/UI/UIManager.h"
 #include "tools/soak/SoakFinger.h"
 
@@ -153,25 +157,79 @@ bool SoakRunner::SetUp(SoakReport& report) {
   game::BattleModeController* modes = game::BattleModeController::Instance();
   if (!modes || modes->CurrentMode() != Mode::MainMenu || !screens_.menu->IsOpen())
     return fail("signing in by the store button did not reach the main menu");
-  SeedParty();
+  // The first party: whom the starting gold recruits on the recruitment screen, and more.
+  for (int i = 0; i < 4; ++i) Recruit(report);
+  FillParty();
   DrainLog(report);
   return true;
 }
 
-// No recruiting or party screen drives this yet: the party comes from the authored templates.
-void SoakRunner::SeedParty() {
+// Opens the recruitment screen, taps a random row's 招募 and closes the screen.
+void SoakRunner::Recruit(SoakReport& report) {
+  if (!finger_->Tap("RecruitButton", &screens_.menu->GetGameObject())) return;
+  finger_->Wait(0.6f);
+  eng::Scene& scene = engine_->GetScene();
+  game::RecruitPanel* panel = scene.FindFirst<game::RecruitPanel>(true);
+  if (panel && panel->IsOpen()) {
+    game::PlayerManager& roster = *game::PlayerManager::Instance();
+    const size_t before = roster.playerCharacterList.size();
+    if (eng::Button* row = Pick(finger_->Pressable("RecruitButton", &panel->GetGameObject()))) {
+      finger_->Tap(row);
+      finger_->Wait(0.3f);
+    }
+    if (roster.playerCharacterList.size() > before) ++report.tally["base: recruited"];
+    finger_->Tap("CloseButton", &panel->GetGameObject());
+  }
+  finger_->Wait(0.6f);
+}
+
+// Opens the party screen, drags a random hero card onto a random slot and closes the screen.
+void SoakRunner::ArrangeParty(SoakReport& report) {
+  if (!finger_->Tap("TeamButton", &screens_.menu->GetGameObject())) return;
+  finger_->Wait(0.6f);
+  eng::Scene& scene = engine_->GetScene();
+  game::TeamPanel* panel = scene.FindFirst<game::TeamPanel>(true);
+  if (panel && panel->IsOpen()) {
+    std::vector<game::HeroCard*> cards;
+    for (game::HeroCard* card : scene.FindAll<game::HeroCard>())
+      if (card->GetTransform().IsChildOf(panel->GetTransform()) &&
+          finger_->CanPress(card->GetGameObject()))
+        cards.push_back(card);
+    std::vector<game::TeamPanelSlot*> slots;
+    for (const auto* list : {&panel->activeSlots, &panel->reserveSlots})
+      for (const auto& slot : *list)
+        if (slot && slot->GetGameObject().ActiveInHierarchy()) slots.push_back(slot.Get());
+    game::HeroCard* card = Pick(cards);
+    game::TeamPanelSlot* slot = Pick(slots);
+    if (card && slot) {
+      finger_->Drag(SoakFinger::CentreOf(card->GetGameObject()),
+                    SoakFinger::CentreOf(slot->GetGameObject()), eng::Random::Range(3, 9), false);
+      finger_->Wait(0.4f);
+      ++report.tally["base: party card dragged"];
+    }
+    finger_->Tap("CloseButton", &panel->GetGameObject());
+  }
+  finger_->Wait(0.6f);
+}
+
+// The starting gold buys about one recruit: the rest of a party of four joins from the authored
+// characters at random levels, so that fights go both ways from the first expedition on.
+void SoakRunner::FillParty() {
   game::PlayerManager* roster = game::PlayerManager::Instance();
-  if (!roster || !roster->GetActivePartyCharacters(4).empty()) return;
-  std::vector<std::shared_ptr<game::CharacterRuntime>> party;
-  std::vector<std::string> ids;
-  for (size_t i = 0; i < 4 && i < roster->SourcePlayerSOList.size(); ++i) {
-    auto runtime = roster->CreateRuntimeFromTemplate(roster->SourcePlayerSOList[i]);
+  if (!roster) return;
+  std::vector<std::shared_ptr<game::CharacterRuntime>> owned = roster->playerCharacterList;
+  for (const auto& source : roster->SourcePlayerSOList) {
+    if (owned.size() >= 4) break;
+    if (!source || roster->IsOwnedTemplate(source)) continue;
+    auto runtime = roster->CreateRuntimeFromTemplate(source);
     if (!runtime) continue;
     runtime->ResetToLevel(eng::Random::Range(6, 31));
-    ids.push_back(runtime->CharacterId());
-    party.push_back(runtime);
+    owned.push_back(runtime);
   }
-  roster->LoadOwnedCharactersFromSave(party, 4, ids);
+  std::vector<std::string> ids;
+  for (const auto& runtime : owned)
+    if (runtime && ids.size() < 4) ids.push_back(runtime->CharacterId());
+  roster->LoadOwnedCharactersFromSave(owned, 4, ids);
 }
 
 SoakReport SoakRunner::Run() {
@@ -300,7 +358,7 @@ void SoakRunner::PlayBase(SoakReport& report) {
                                                 "TabQuestItem",  "TabMiscellaneous"};
         finger_->Tap(kTabs[eng::Random::Range(0, 6)], screen);
       } else {
-        // Tap an item for its card, then sell it.
+        // Tap an item for its card, then use it (a consumable) or sell it.
         game::ItemGrid* grid =
             GridNamed(scene, Chance() < 0.5f ? "BagGrid" : "WarehouseGrid", screen);
         game::Item* item = grid ? Pick(grid->Views()) : nullptr;
@@ -309,7 +367,10 @@ void SoakRunner::PlayBase(SoakReport& report) {
           allowance.spentCount = item->Runtime()->Count();
           finger_->TapAt(SoakFinger::CentreOf(item->GetGameObject()));
           finger_->Wait(0.4f);
-          if (finger_->Tap("Sell")) ++report.tally["base: sold an item"];
+          if (Chance() < 0.6f && finger_->Tap("Use"))
+            ++report.tally["base: used an item"];
+          else if (finger_->Tap("Sell"))
+            ++report.tally["base: sold an item"];
           finger_->Wait(0.3f);
           finger_->Tap("CloseCard");
         }
@@ -320,7 +381,15 @@ void SoakRunner::PlayBase(SoakReport& report) {
     }
     finger_->Tap("CloseInventory", screen);
     finger_->Wait(0.6f);
-  } else if (r < 0.4f && finger_->Tap("SettingsButton")) {
+  } else if (r < 0.36f) {
+    Recruit(report);
+    ++report.steps;
+    Check(expedition_, ++step_, {}, report);
+  } else if (r < 0.46f) {
+    ArrangeParty(report);
+    ++report.steps;
+    Check(expedition_, ++step_, {}, report);
+  } else if (r < 0.56f && finger_->Tap("SettingsButton")) {
     finger_->Wait(0.6f);
     const eng::GameObject* panel = &screens_.settings->GetGameObject();
     if (Chance() < 0.5f) {
@@ -369,7 +438,10 @@ void SoakRunner::EnterRandomMap(SoakReport& report) {
     if (eng::Button* map = Pick(finger_->Pressable("MapButton_", nullptr, true))) {
       finger_->Tap(map);
       finger_->Wait(0.6f);
-      if (eng::Button* difficulty = Pick(finger_->Pressable("DifficultyButton"))) {
+      // The selected difficulty's button cannot be pressed: half the time the first one stays.
+      eng::Button* difficulty =
+          Chance() < 0.5f ? Pick(finger_->Pressable("DifficultyButton")) : nullptr;
+      if (difficulty) {
         finger_->Tap(difficulty);
         finger_->Wait(0.2f);
       }

@@ -90,7 +90,9 @@ class SoakRunner {
   void ActOnResult(StepAllowance& allowance, SoakReport& report);
   void DragBetweenGrids(const char* fromName, const char* toName, const eng::GameObject* scope,
                         SoakReport& report);
-  void SeedParty();
+  void Recruit(SoakReport& report);
+  void ArrangeParty(SoakReport& report);
+  void FillParty();
   void Check(int expedition, int step, const StepAllowance& allowance, SoakReport& report);
   SoakSample Sample(const SoakReport& report) const;
   void DrainLog(SoakReport& report);
