@@ -1,7 +1,7 @@
 // Readers of outside data on inputs of about 1 MB, the size below which no input may take a
-// second: JSON of many short keys (once quadratic), of many small records, and a sealed save of
-// a bag with thousands of items read the way a load reads it (envelope, signature, decryption,
-// record).
+// second: JSON of many short keys (once quadratic), of many small records, nested deep, and a
+// sealed save of a bag with thousands of items read the way a load reads it (envelope,
+// signature, decryption, record).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,6 +52,13 @@ void BM_ParseManyRecords(benchmark::State& state) {
   Parse(state, ManyRecords(int(state.range(0))));
 }
 BENCHMARK(BM_ParseManyRecords)->Arg(14000)->Unit(benchmark::kMillisecond);
+
+// Arrays nested n deep (the parser and the tree's destruction do not recurse).
+void BM_ParseDeepNesting(benchmark::State& state) {
+  const size_t depth = size_t(state.range(0));
+  Parse(state, std::string(depth, '[') + std::string(depth, ']'));
+}
+BENCHMARK(BM_ParseDeepNesting)->Arg(450000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSealedSaveOfManyItems(benchmark::State& state) {
   game::GameSaveData data;
