@@ -64,21 +64,18 @@ constexpr float kTableGap = kWidth - 2 * (160 + 76 + 80 + 80 + 84);
 eng::TextLabel& Text(UIKit& kit, eng::GameObject& parent, const std::string& name,
                      const std::string& text, Role role, eng::Vector2 at, eng::Vector2 size,
                      eng::TextAnchor alignment = eng::TextAnchor::MiddleLeft) {
-  eng::TextLabel& label = kit.Label(parent, name, text, role);
-  label.SetAlignment(alignment);
+  eng::TextLabel& label =
+      ItemScreens::PlacedText(kit, parent, name, text, role, at, size, alignment);
   label.SetRaycastTarget(false);
   // One line each: never dropped for a few units of line height.
   label.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
-  UIKit::PlaceTopLeft(label.GetGameObject(), at, size);
   return label;
 }
 
 eng::Button& ButtonAt(UIKit& kit, eng::GameObject& parent, const std::string& name,
                       const std::string& label, eng::Vector2 at, eng::Vector2 size,
                       UIKit::ButtonStyle style = UIKit::ButtonStyle::Secondary) {
-  eng::Button& button = kit.Button(parent, name, label, style);
-  UIKit::PlaceTopLeft(button.GetGameObject(), at, size);
-  return button;
+  return ItemScreens::PlacedButton(kit, parent, name, label, at, size, style);
 }
 
 // A bar with its caption on the left and its "current/max" drawn on the track.
@@ -257,12 +254,6 @@ void BuildStorage(eng::Scene& scene, UIKit& kit, eng::GameObject& root) {
   const UITheme& t = kit.Theme();
   const float touch = t.minTouchTarget;
   auto& view = root.AddComponent<InventoryViewController>();
-  view.normalTypeColor = {0.78f, 0.78f, 0.78f, 1};
-  view.selectedTypeColor = eng::Color::White();
-  view.normalTextColor = t.palette.mutedText;
-  view.selectedTextColor = t.palette.accent;
-  view.indicatorColor = t.palette.accent;
-  view.indicatorHeight = 6;
   view.showBagButton = true;
   view.showBagTotalValueByDefault = false;
   const std::pair<const char*, const char*> tabs[] = {
@@ -306,14 +297,7 @@ void BuildStorage(eng::Scene& scene, UIKit& kit, eng::GameObject& root) {
   }
   view.nextPageButton = &ButtonAt(kit, root, "NextPage", "下一页",
                                   {kMargin + 4 * 192, kPageButtonTop}, {kWidth - 4 * 192, touch});
-  // A selected tab or page is not pressable; it must not look disabled.
-  std::vector<eng::Button*> keep(buttons.begin(), buttons.end());
-  for (auto& b : view.warehousePageButtons) keep.push_back(b.Get());
-  for (eng::Button* b : keep) {
-    eng::ColorBlock colors = b->Colors();
-    colors.disabledColor = eng::Color::White();
-    b->SetColors(colors);
-  }
+  ItemScreens::StyleStorageView(kit, view);
 }
 
 }  // namespace

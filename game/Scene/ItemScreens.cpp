@@ -78,24 +78,48 @@ bool LooksLikeGlyph(const std::string& icon) {
          icon.find(".png") == std::string::npos;
 }
 
-eng::TextLabel& Text(UIKit& kit, eng::GameObject& parent, const std::string& name,
-                     const std::string& text, Role role, eng::Vector2 at, eng::Vector2 size,
-                     eng::TextAnchor alignment = eng::TextAnchor::MiddleLeft) {
+}  // namespace
+
+eng::TextLabel& ItemScreens::PlacedText(UIKit& kit, eng::GameObject& parent,
+                                        const std::string& name, const std::string& text,
+                                        UITheme::TextRole role, eng::Vector2 at, eng::Vector2 size,
+                                        eng::TextAnchor alignment) {
   eng::TextLabel& label = kit.Label(parent, name, text, role);
   label.SetAlignment(alignment);
   UIKit::PlaceTopLeft(label.GetGameObject(), at, size);
   return label;
 }
 
-eng::Button& ButtonAt(UIKit& kit, eng::GameObject& parent, const std::string& name,
-                      const std::string& label, eng::Vector2 at, eng::Vector2 size,
-                      UIKit::ButtonStyle style = UIKit::ButtonStyle::Primary) {
+eng::Button& ItemScreens::PlacedButton(UIKit& kit, eng::GameObject& parent, const std::string& name,
+                                       const std::string& label, eng::Vector2 at, eng::Vector2 size,
+                                       UIKit::ButtonStyle style) {
   eng::Button& button = kit.Button(parent, name, label, style);
   UIKit::PlaceTopLeft(button.GetGameObject(), at, size);
   return button;
 }
 
-}  // namespace
+void ItemScreens::StyleStorageView(const UIKit& kit, InventoryViewController& view) {
+  const UITheme& theme = kit.Theme();
+  view.normalTypeColor = {0.78f, 0.78f, 0.78f, 1};
+  view.selectedTypeColor = eng::Color::White();
+  view.normalTextColor = theme.palette.mutedText;
+  view.selectedTextColor = theme.palette.accent;
+  view.indicatorColor = theme.palette.accent;
+  view.indicatorHeight = 6;
+  std::vector<eng::Button*> buttons = {
+      view.consumableButton.Get(), view.equipmentButton.Get(),
+      view.materialButton.Get(),   view.buildingMaterialButton.Get(),
+      view.questItemButton.Get(),  view.miscellaneousButton.Get(),
+      view.bagButton.Get()};
+  for (const auto& page : view.warehousePageButtons) buttons.push_back(page.Get());
+  for (eng::Button* b : buttons) {
+    if (b == nullptr) continue;
+    // A selected tab or page is not pressable; it must not look disabled.
+    eng::ColorBlock colors = b->Colors();
+    colors.disabledColor = eng::Color::White();
+    b->SetColors(colors);
+  }
+}
 
 std::shared_ptr<RarityConfig> ItemScreens::RarityFromTheme(const UIKit& kit) {
   auto config = std::make_shared<RarityConfig>();
@@ -297,19 +321,11 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
   auto& panel = root.AddComponent<InventoryPanel>();
   panel.hideOnStart = true;
 
-  Text(kit, root, "Title", "仓库", Role::Title, {m, 24}, {600, touch});
-  panel.closeButton = &ButtonAt(kit, root, "CloseInventory", "关闭", {1080 - m - 240, 24},
-                                {240, touch}, UIKit::ButtonStyle::Secondary);
+  PlacedText(kit, root, "Title", "仓库", Role::Title, {m, 24}, {600, touch});
+  panel.closeButton = &PlacedButton(kit, root, "CloseInventory", "关闭", {1080 - m - 240, 24},
+                                    {240, touch}, UIKit::ButtonStyle::Secondary);
 
   auto& view = root.AddComponent<InventoryViewController>();
-  // Selected tabs and pages keep their look and read in the accent colour, marked by the bar;
-  // the others are dimmed a little.
-  view.normalTypeColor = {0.78f, 0.78f, 0.78f, 1};
-  view.selectedTypeColor = eng::Color::White();
-  view.normalTextColor = theme.palette.mutedText;
-  view.selectedTextColor = theme.palette.accent;
-  view.indicatorColor = theme.palette.accent;
-  view.indicatorHeight = 6;
   const std::array<std::pair<const char*, const char*>, 6> tabs = {{{"Consumable", "消耗品"},
                                                                     {"Equipment", "装备"},
                                                                     {"Material", "材料"},
@@ -319,9 +335,9 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
   std::array<eng::Button*, 6> tabButtons{};
   const float tabWidth = (1080 - 2 * m - 5 * 12) / 6;
   for (size_t i = 0; i < tabs.size(); ++i) {
-    tabButtons[i] = &ButtonAt(kit, root, std::string("Tab") + tabs[i].first, tabs[i].second,
-                              {m + static_cast<float>(i) * (tabWidth + 12), 150}, {tabWidth, touch},
-                              UIKit::ButtonStyle::Secondary);
+    tabButtons[i] = &PlacedButton(kit, root, std::string("Tab") + tabs[i].first, tabs[i].second,
+                                  {m + static_cast<float>(i) * (tabWidth + 12), 150},
+                                  {tabWidth, touch}, UIKit::ButtonStyle::Secondary);
   }
   view.consumableButton = tabButtons[0];
   view.equipmentButton = tabButtons[1];
@@ -329,39 +345,33 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
   view.buildingMaterialButton = tabButtons[3];
   view.questItemButton = tabButtons[4];
   view.miscellaneousButton = tabButtons[5];
-  auto keepLook = [](eng::Button& b) {
-    // A selected tab is not pressable; it must not look disabled.
-    eng::ColorBlock colors = b.Colors();
-    colors.disabledColor = eng::Color::White();
-    b.SetColors(colors);
-  };
-  for (eng::Button* b : tabButtons) keepLook(*b);
 
   ItemGrid& page = BuildGrid(scene, kit, root, "WarehouseGrid", {0, 290}, 8, 6);
   page.UseItemTypeFilter = true;
   view.inventoryGrid = &page;
 
   for (int i = 0; i < 4; ++i) {
-    view.warehousePageButtons.emplace_back(&ButtonAt(
+    view.warehousePageButtons.emplace_back(&PlacedButton(
         kit, root, "Page" + std::to_string(i + 1), "仓库" + std::to_string(i + 1),
         {m + static_cast<float>(i) * 192, 910}, {180, touch}, UIKit::ButtonStyle::Secondary));
   }
-  for (auto& b : view.warehousePageButtons) keepLook(*b);
-  view.nextPageButton = &ButtonAt(kit, root, "NextPage", "下一页", {m + 4 * 192, 910},
-                                  {1080 - 2 * m - 4 * 192, touch}, UIKit::ButtonStyle::Secondary);
+  view.nextPageButton =
+      &PlacedButton(kit, root, "NextPage", "下一页", {m + 4 * 192, 910},
+                    {1080 - 2 * m - 4 * 192, touch}, UIKit::ButtonStyle::Secondary);
+  StyleStorageView(kit, view);
 
-  Text(kit, root, "BagTitle", "背包", Role::Body, {m, 1040}, {300, 100});
-  view.bagTotalValueText = &Text(kit, root, "BagValue", "总价值: 0", Role::Body, {400, 1040},
-                                 {1080 - m - 400, 100}, eng::TextAnchor::MiddleRight);
+  PlacedText(kit, root, "BagTitle", "背包", Role::Body, {m, 1040}, {300, 100});
+  view.bagTotalValueText = &PlacedText(kit, root, "BagValue", "总价值: 0", Role::Body, {400, 1040},
+                                       {1080 - m - 400, 100}, eng::TextAnchor::MiddleRight);
   view.bagTotalValueText->SetColor(theme.palette.warning);
   ItemGrid& bag = BuildGrid(scene, kit, root, "BagGrid", {0, 1160}, 8, 6);
   view.bagGrid = &bag;
 
   const float half = (1080 - 2 * m - 20) / 2;
   view.storeAllToWarehouseButton =
-      &ButtonAt(kit, root, "StoreAll", "全部入库", {m, 1790}, {half, touch});
-  view.sortWarehouseButton = &ButtonAt(kit, root, "Sort", "整理", {m + half + 20, 1790},
-                                       {half, touch}, UIKit::ButtonStyle::Secondary);
+      &PlacedButton(kit, root, "StoreAll", "全部入库", {m, 1790}, {half, touch});
+  view.sortWarehouseButton = &PlacedButton(kit, root, "Sort", "整理", {m + half + 20, 1790},
+                                           {half, touch}, UIKit::ButtonStyle::Secondary);
   root.SetActive(true);
   return panel;
 }
@@ -378,9 +388,9 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   auto& forge = root.AddComponent<EquipUpgradePanel>();
   forge.layer = UILayer::Popup;
 
-  Text(kit, root, "Title", "装备强化", Role::Title, {m, 20}, {600, touch});
-  forge.closeButton = &ButtonAt(kit, root, "CloseForge", "关闭", {1080 - m - 220, 20}, {220, touch},
-                                UIKit::ButtonStyle::Secondary);
+  PlacedText(kit, root, "Title", "装备强化", Role::Title, {m, 20}, {600, touch});
+  forge.closeButton = &PlacedButton(kit, root, "CloseForge", "关闭", {1080 - m - 220, 20},
+                                    {220, touch}, UIKit::ButtonStyle::Secondary);
   eng::Image& icon = kit.Slot(root, "Icon");
   UIKit::PlaceTopLeft(icon.GetGameObject(), {m, 145}, {140, 140});
   eng::GameObject& iconImage = scene.CreateUIObject("Sprite", icon.GetGameObject());
@@ -388,9 +398,9 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   sprite.SetRaycastTarget(false);
   forge.equipIcon = &sprite;
   forge.equipIconMaxSize = {120, 120};
-  forge.equipNameText = &Text(kit, root, "Name", "", Role::Body, {200, 136}, {848, 62});
-  forge.equipBasicText = &Text(kit, root, "Basic", "", Role::Small, {200, 196}, {848, 104},
-                               eng::TextAnchor::UpperLeft);
+  forge.equipNameText = &PlacedText(kit, root, "Name", "", Role::Body, {200, 136}, {848, 62});
+  forge.equipBasicText = &PlacedText(kit, root, "Basic", "", Role::Small, {200, 196}, {848, 104},
+                                     eng::TextAnchor::UpperLeft);
   forge.equipBasicText->SetColor(theme.palette.mutedText);
 
   // Four rows a finger can clear: each row as tall as a touch target.
@@ -435,16 +445,16 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
     return &ui;
   };
 
-  forge.stoneInfoText =
-      &Text(kit, root, "StoneInfo", "未放入升级石", Role::Small, {m, 775}, {1080 - 2 * m, 52});
+  forge.stoneInfoText = &PlacedText(kit, root, "StoneInfo", "未放入升级石", Role::Small, {m, 775},
+                                    {1080 - 2 * m, 52});
   forge.stoneInfoText->SetColor(theme.palette.accent);
-  Text(kit, root, "StoneTitle", "升级石", Role::Body, {m, 835}, {170, 100});
+  PlacedText(kit, root, "StoneTitle", "升级石", Role::Body, {m, 835}, {170, 100});
   ItemGrid& stones = BuildGrid(scene, kit, root, "StoneGrid", {-540 + 200 + 150, 835}, 3, 1);
   stones.UseItemTypeFilter = true;
   stones.AllowedItemType = ItemType::Miscellaneous;
   forge.stoneItemGrid = &stones;
   forge.upgradeButton =
-      &ButtonAt(kit, root, "Forge", "铸造（100金币）", {530, 830}, {1080 - m - 530, touch});
+      &PlacedButton(kit, root, "Forge", "铸造（100金币）", {530, 830}, {1080 - m - 530, touch});
   forge.iconResolver = IconResolver(kit);
   root.SetActive(true);
   return forge;

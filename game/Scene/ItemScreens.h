@@ -4,11 +4,14 @@
 #include <string>
 
 #include "engine/core/Vector2.h"
+#include "engine/ui/TextLabel.h"
 #include "game/Inventory/ItemData.h"
 #include "game/Pools/ObjPools.h"
 #include "game/UI/Items/Item.h"
+#include "game/UI/UIKit.h"
 
 namespace eng {
+class Button;
 class GameObject;
 class Scene;
 class Transform;
@@ -26,7 +29,6 @@ class ItemDescPanel;
 class ItemGrid;
 class MapSearchLootGrid;
 class RarityConfig;
-class UIKit;
 
 // The scene wiring of the item screens: the "Item" view pool, the drag controller with its
 // highlight, the item card, the inventory screen (warehouse page above the bag) and the forge,
@@ -40,6 +42,19 @@ class ItemScreens {
     InventoryViewController* storage = nullptr;
     EquipUpgradePanel* forge = nullptr;
   };
+
+  // A label or button at `at` from the parent's top-left corner (as UIKit::PlaceTopLeft).
+  static eng::TextLabel& PlacedText(UIKit& kit, eng::GameObject& parent, const std::string& name,
+                                    const std::string& text, UITheme::TextRole role,
+                                    eng::Vector2 at, eng::Vector2 size,
+                                    eng::TextAnchor alignment = eng::TextAnchor::MiddleLeft);
+  static eng::Button& PlacedButton(UIKit& kit, eng::GameObject& parent, const std::string& name,
+                                   const std::string& label, eng::Vector2 at, eng::Vector2 size,
+                                   UIKit::ButtonStyle style = UIKit::ButtonStyle::Primary);
+
+  // The look of a storage view's tabs and pages (set them first): selected ones keep their look
+  // and read in the accent colour, marked by the bar; the others are dimmed a little.
+  static void StyleStorageView(const UIKit& kit, InventoryViewController& view);
 
   // The rarity colours of the theme as the item views read them.
   static std::shared_ptr<RarityConfig> RarityFromTheme(const UIKit& kit);

@@ -158,6 +158,14 @@ void CharacterAttributePanel::OnOpen(const PanelContext& context) {
   }
   readOnlyMode = false;
   ApplyInventoryViewMode();
+  // The first opening without a context would show no one: show the first of the list.
+  if (!character) {
+    const CharacterList* list = BrowsableList();
+    if (list != nullptr && !list->empty()) {
+      OnChangePlay(list->front());
+      FlashEquipPanel();
+    }
+  }
   ShowAttributePanel();
 }
 

@@ -4,6 +4,7 @@
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/Items/Item.h"
+#include "game/UI/Items/ItemText.h"
 
 namespace game {
 
@@ -28,28 +29,9 @@ bool EquipSlot::AcceptsForCharacter(const Item& item) const {
 bool EquipSlot::NotifyIfWrongKind(const Item& item) const {
   if (AcceptsKind(item)) return false;
   if (CharacterAttributePanel* panel = characterAttributePanel.Get()) {
-    panel->TryNotifyEquipBlocked("该栏位只能装备" + SubTypeCaption(itemSubType) + "。");
+    panel->TryNotifyEquipBlocked("该栏位只能装备" + ItemText::SubTypeName(itemSubType) + "。");
   }
   return true;
-}
-
-std::string EquipSlot::SubTypeCaption(ItemSubType subType) {
-  switch (subType) {
-    case ItemSubType::Weapon:
-      return "武器";
-    case ItemSubType::Helmet:
-      return "头盔";
-    case ItemSubType::Vest:
-      return "护甲";
-    case ItemSubType::Bag:
-      return "背包";
-    case ItemSubType::Belt:
-      return "腰带";
-    case ItemSubType::Accessory:
-      return "饰品";
-    default:
-      return "装备";
-  }
 }
 
 bool EquipSlot::CanPlace(const Item& item, int posX, int posY,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -36,8 +35,6 @@ class EquipSlot : public ItemGrid {
   // A drop of anything but equipment of the slot's sub type is refused with a toast naming
   // what the slot takes; true when it was such a drop.
   bool NotifyIfWrongKind(const Item& item) const;
-  // "武器", "头盔" ... for the slot's sub type.
-  static std::string SubTypeCaption(ItemSubType subType);
   bool RemoveEquip(const Item& item);
 
  private:

@@ -209,45 +209,11 @@ std::string ItemTypeName(ItemType type) {
   return std::to_string(static_cast<int>(type));
 }
 
-std::string SubTypeName(ItemSubType sub) {
-  switch (sub) {
-    case ItemSubType::None:
-      return "";
-    case ItemSubType::Weapon:
-      return "武器";
-    case ItemSubType::Helmet:
-      return "头盔";
-    case ItemSubType::Vest:
-      return "护甲";
-    case ItemSubType::Bag:
-      return "背包";
-    case ItemSubType::Belt:
-      return "腰带";
-    case ItemSubType::Accessory:
-      return "饰品";
-    case ItemSubType::BuildingCommon:
-      return "通用";
-    case ItemSubType::BuildingMedicalRoom:
-      return "医疗室";
-    case ItemSubType::BuildingResidence:
-      return "住所";
-    case ItemSubType::BuildingInventory:
-      return "仓库";
-    case ItemSubType::BuildingElectric:
-      return "能源";
-    case ItemSubType::Buildingxlc:
-      return "训练场";
-    case ItemSubType::BuildingLib:
-      return "实验室";
-  }
-  return std::to_string(static_cast<int>(sub));
-}
-
 }  // namespace
 
 std::string ItemDescPanel::TypeText(const ItemData& data) {
   std::string text = ItemTypeName(data.itemType);
-  if (data.itemSubType != ItemSubType::None) text += " " + SubTypeName(data.itemSubType);
+  if (data.itemSubType != ItemSubType::None) text += " " + ItemText::SubTypeName(data.itemSubType);
   if (data.itemType == ItemType::Equipment) {
     const auto* equipment = dynamic_cast<const EquipmentData*>(&data);
     const int level = CollectionBuffService::GetEffectiveRequiredLevel(equipment);

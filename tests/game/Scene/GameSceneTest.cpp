@@ -225,4 +225,39 @@ TEST_F(GameSceneTest, EveryBuildingCardIsAboveTheMainMenu) {
   }
 }
 
+// The base menu's character button opens the character screen on the first hero; a hero card
+// on the party screen opens it for that hero, above the party screen.
+TEST_F(GameSceneTest, TheCharacterButtonAndAHeroCardOpenTheCharacterScreen) {
+  const eng::AssetDatabase& assets = Assets();
+  game::GameScene::BuildGame(GetScene(), assets);
+  StepFrames(3);
+  Tap("ZelvButton");
+  StepFor(0.5f);
+  game::CharacterAttributePanel* screen = nullptr;
+  ASSERT_TRUE(game::UIManager::Instance()->Registry().TryGet(screen));
+  ASSERT_FALSE(screen->IsOpen());
+  Tap("CharacterButton");
+  ASSERT_TRUE(screen->IsOpen());
+  ASSERT_NE(screen->character, nullptr);
+  EXPECT_EQ(screen->character->CharacterId(), "p_001");
+  Tap("CloseButton");
+  EXPECT_FALSE(screen->IsOpen());
+
+  auto* team = GetScene().FindFirst<game::TeamPanel>(true);
+  ASSERT_NE(team, nullptr);
+  Tap("TeamButton");
+  ASSERT_TRUE(team->IsOpen());
+  game::HeroCard* card = team->CardsUnderRoots().front();
+  const auto c = card->GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+  Backend().PointerDown((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+  Step();
+  Backend().PointerUp((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+  StepFor(0.5f);
+  ASSERT_TRUE(screen->IsOpen());
+  EXPECT_EQ(screen->character, card->character);
+  EXPECT_GT(screen->GetTransform().SiblingIndex(), team->GetTransform().SiblingIndex())
+      << "the character screen lies above the party screen";
+  EXPECT_EQ(log_.Count(eng::LogLevel::Error), 0);
+}
+
 }  // namespace
