@@ -166,6 +166,8 @@ void BattleModeController::SetMode(SceneMode mode) {
   if (mode != SceneMode::Map) HideMapTransientPanels();
   if (MapController* map = mapController.Get()) {
     map->SetNodeInputBlocked(mode != SceneMode::Map);
+    // A tap in the gap between the preview's close and the battle must not walk during it.
+    if (mode != SceneMode::Map) map->StopMoveRoutine();
     if (mode == SceneMode::Map) map->FocusOnCurrentNode();
   }
   if (UIPanel* result = battleResultPanel.Get(); result && UIManager::Instance())
@@ -180,7 +182,8 @@ void BattleModeController::EnterMap(const std::string& mapId) {
     return;
   }
   MapController* map = mapController.Get();
-  if (currentMode_ != SceneMode::Map) {
+  const bool switched = currentMode_ != SceneMode::Map;
+  if (switched) {
     if (BattleManager* battle = battleManager.Get(); battle && battle->IsBattleRunning())
       battle->StopBattle();
     if (map) map->SkipNextOnEnableAutoOpen();
@@ -193,6 +196,12 @@ void BattleModeController::EnterMap(const std::string& mapId) {
     // Encounter ids start again with every run: failed escapes count within one run only.
     ambushEscapeFailCounts_.clear();
     BlackMarketManager::EnsureInstance(GetScene()).NotifyBattleMapEntered();
+  } else if (switched) {
+    // Entering from elsewhere would otherwise show the last run's graph without its loot or
+    // countdown; a rebuild refused inside a run leaves that run as it was.
+    eng::Log::Warning("[BattleModeController] Map could not be opened: " + id);
+    if (NotificationPanel::HasInstance()) NotificationPanel::Push("地图无法打开。");
+    ExitToMainMenu();
   }
 }
 

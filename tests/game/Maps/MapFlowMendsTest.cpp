@@ -165,6 +165,36 @@ TEST_F(MapFlowMendsTest, ReenteringAResolvedRunUnblocksTheNewRun) {
   EXPECT_TRUE(map->IsMoving());
 }
 
+// A walk under way when a battle begins stops where it is (a tap can land between the preview's
+// close and the battle's start).
+TEST_F(MapFlowMendsTest, AWalkStopsWhenABattleBegins) {
+  map->enemyAmbushOnEnterChance = 0.f;
+  TapNode("b");
+  ASSERT_TRUE(map->IsMoving());
+  AddBattle();
+  modes->EnterBattle();
+  EXPECT_FALSE(map->IsMoving());
+  StepFor(3.f);
+  EXPECT_EQ(map->CurrentNodeId(), "a");
+}
+
+// A map that cannot be opened from the base sends the player back there with a message instead of
+// onto the last run's graph; inside a run a refused rebuild keeps the run.
+TEST_F(MapFlowMendsTest, AMapThatCannotOpenLeavesNoStaleRun) {
+  modes->ExitToMainMenu();
+  StepFrames(2);
+  modes->EnterMap("nowhere");
+  StepFrames(2);
+  EXPECT_EQ(modes->CurrentMode(), Mode::MainMenu);
+  EXPECT_FALSE(map->GetGameObject().ActiveInHierarchy());
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning, "Map could not be opened: nowhere"));
+
+  Enter();
+  modes->EnterMap("nowhere");
+  EXPECT_EQ(modes->CurrentMode(), Mode::Map);
+  EXPECT_EQ(map->CurrentMapId(), "test");
+}
+
 }  // namespace
 
 // Encounter ids start again with every run, so a failed escape of one run must not make the
