@@ -39,7 +39,23 @@ AudioDevice::VoiceId FakeAudioDevice::Play(const std::shared_ptr<AudioClip>& cli
   voices_[v.id] = v;
   order_.push_back(v.id);
   playLog_.push_back(clip->Name());
+  // A long headless run plays sounds that nobody asks about again: forget the ended ones once
+  // in a while, so the voices stay as many as are playing.
+  if (order_.size() >= kForgetAbove && order_.size() >= 2 * keptAfterForget_) ForgetEnded();
   return v.id;
+}
+
+void FakeAudioDevice::ForgetEnded() {
+  std::erase_if(order_, [this](VoiceId id) {
+    IsPlaying(id);
+    const Voice* v = Get(id);
+    if (v && v->stopped) {
+      voices_.erase(id);
+      return true;
+    }
+    return false;
+  });
+  keptAfterForget_ = order_.size();
 }
 
 void FakeAudioDevice::Stop(VoiceId voice) {
@@ -80,16 +96,11 @@ std::vector<const FakeAudioDevice::Voice*> FakeAudioDevice::PlayingVoices() {
     if (IsPlaying(id)) out.push_back(Get(id));
   }
   // Forget voices that ended so long runs do not grow without bound.
-  std::erase_if(order_, [this](VoiceId id) {
-    const Voice* v = Get(id);
-    if (v && v->stopped) {
-      voices_.erase(id);
-      return true;
-    }
-    return false;
-  });
+  ForgetEnded();
   return out;
 }
+
+void FakeAudioDevice::ClearPlayLog() { playLog_.clear(); }
 
 void FakeAudioDevice::Reset() {
   voices_.clear();

@@ -42,8 +42,10 @@ class FakeAudioDevice : public AudioDevice, public EngineModule {
   // Voices still playing, in start order.
   std::vector<const Voice*> PlayingVoices();
   const Voice* Find(VoiceId voice) const;
-  // Every clip started since the last Reset, by name, in order.
+  // Every clip started since the last Reset (or ClearPlayLog), by name, in order.
   const std::vector<std::string>& PlayLog() const { return playLog_; }
+  // Forgets the play log only (a long run that never reads it).
+  void ClearPlayLog();
   // Forgets every voice and the play log.
   void Reset();
   // Seconds source; the engine's unscaled time by default.
@@ -52,12 +54,18 @@ class FakeAudioDevice : public AudioDevice, public EngineModule {
  private:
   double Now() const;
   Voice* Get(VoiceId voice);
+  // Drops the voices that ended (their ids then read as not playing and Find gives null).
+  void ForgetEnded();
+
+  // Play forgets ended voices when it holds this many and twice as many as the last pass kept.
+  static constexpr size_t kForgetAbove = 256;
 
   std::function<double()> clock_;
   std::unordered_map<VoiceId, Voice> voices_;
   std::vector<VoiceId> order_;
   std::vector<std::string> playLog_;
   VoiceId nextId_ = 1;
+  size_t keptAfterForget_ = 0;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/FakeAudioDevice.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -243,6 +244,8 @@ SoakReport SoakRunner::Run() {
   Check(0, 0, {}, report);
   for (int i = 1; i <= options_.expeditions; ++i) {
     PlayExpedition(i, report);
+    // Nobody reads the silent device's list of every sound played.
+    eng::FakeAudioDevice::Of(*engine_).ClearPlayLog();
     report.expeditions = i;
     if (i % std::max(1, options_.sampleEvery) == 0 || i == options_.expeditions) {
       report.seconds = elapsed();

@@ -133,3 +133,27 @@ TEST_F(AudioSources, InactiveSourcesDoNotPlayAndDisablingStops) {
 }
 
 }  // namespace
+
+// A long run of one-shot sounds keeps only the voices still playing; a looping one stays.
+TEST_F(AudioSources, EndedVoicesAreForgottenOverALongRun) {
+  auto& music = Source();
+  music.SetClip(eng::AudioClip::Create("music", 0.1f));
+  music.SetLoop(true);
+  music.Play();
+  auto& click = Source();
+  click.SetClip(eng::AudioClip::Create("click", 0.05f));
+  click.Play();
+  const eng::AudioDevice::VoiceId first = click.Voice();
+  for (int i = 0; i < 5000; ++i) {
+    click.Play();
+    Step(0.1f);
+  }
+  EXPECT_EQ(Fake().Find(first), nullptr);
+  EXPECT_TRUE(music.IsPlaying());
+  EXPECT_NE(Fake().Find(music.Voice()), nullptr);
+  EXPECT_LE(Fake().PlayingVoices().size(), 2u);
+  EXPECT_EQ(Fake().PlayLog().size(), 5002u);
+  Fake().ClearPlayLog();
+  EXPECT_TRUE(Fake().PlayLog().empty());
+  EXPECT_TRUE(music.IsPlaying());
+}
