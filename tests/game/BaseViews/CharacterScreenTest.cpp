@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Characters/StatModifier.h"
@@ -322,6 +323,27 @@ TEST_F(CharacterScreenTest, ShortLevelShortGoldAndReadOnlyRefuseAndSpendNothing)
   EXPECT_EQ(reason, "只读模式下不能升级。");
   EXPECT_EQ(hero->PrimarySkillLevel(), 1);
   EXPECT_EQ(Gold(), 300);
+}
+
+// Only p_001 to p_006 learn their skill here: another id keeps the button hidden, labelled
+// 不可升级, and is refused with its reason.
+TEST_F(CharacterScreenTest, ACharacterOutsideTheSixCannotUpgradeItsSkill) {
+  auto other = std::make_shared<CharacterStatTemplateSO>(*hero->Template());
+  other->CharacterID = "p_007";
+  auto runtime =
+      std::make_shared<CharacterRuntime>(other, "", 5, 0, 100, std::vector<TeamSkill>{}, 0);
+  world->wallet->Set(ResourceType::Gold, 5000);
+  Open(runtime);
+  Tap(ButtonCentre(panel->GetGameObject(), "SkillButton"));
+  EXPECT_EQ(panel->character, runtime);
+  EXPECT_EQ(UpgradeLabel(), "不可升级");
+  EXPECT_FALSE(UpgradeButton().GetGameObject().ActiveInHierarchy());
+  std::shared_ptr<SkillDefinitionSO> skill;
+  int32_t cost = 0;
+  std::string reason;
+  EXPECT_FALSE(panel->TryGetSkillUpgradeState(skill, cost, reason));
+  EXPECT_EQ(reason, "该角色技能不可升级。");
+  EXPECT_EQ(Gold(), 5000);
 }
 
 // Browsing: a start index is clamped into the list, the buttons wrap both ways, an opening
