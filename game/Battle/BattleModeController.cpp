@@ -193,8 +193,6 @@ void BattleModeController::EnterMap(const std::string& mapId) {
     // A new run starts unblocked in Map mode even when the last one ended resolving a result
     // (the mode switch's unblock was refused then, and the build leaves the block as it was).
     map->SetNodeInputBlocked(currentMode_ != SceneMode::Map);
-    // Encounter ids start again with every run: failed escapes count within one run only.
-    ambushEscapeFailCounts_.clear();
     BlackMarketManager::EnsureInstance(GetScene()).NotifyBattleMapEntered();
   } else if (switched) {
     // Entering from elsewhere would otherwise show the last run's graph without its loot or

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -10,7 +9,6 @@
 #include "engine/ui/Button.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Battle/BattleModeController.h"
-#include "game/Characters/CharacterRuntime.h"
 #include "game/Maps/Views/MapEnemyPreviewPanel.h"
 #include "game/Maps/Views/MapNodeActionPanel.h"
 #include "game/Scene/GameScene.h"
@@ -196,31 +194,3 @@ TEST_F(MapFlowMendsTest, AMapThatCannotOpenLeavesNoStaleRun) {
 }
 
 }  // namespace
-
-// Encounter ids start again with every run, so a failed escape of one run must not make the
-// next run's first escape from the same id easier.
-TEST_F(MapFlowMendsTest, AFailedAmbushEscapeDoesNotCarryIntoTheNextRun) {
-  game::BattleManager& battle = AddBattle();
-  Ambush();
-  std::vector<std::shared_ptr<game::CharacterRuntime>> enemies;
-  ASSERT_TRUE(modes->TryBuildEncounterEnemyRuntimes(encounterId, enemies));
-  const float first = battle.GetPreBattleEscapeChance({}, enemies, 0);
-  const float second = battle.GetPreBattleEscapeChance({}, enemies, 1);
-  ASSERT_LT(first, second);
-  eng::Random::Script({1.0});  // the escape fails and the fight starts
-  modes->TryEscapeAmbush(encounterId);
-  ASSERT_TRUE(modes->IsBattleEntryTransitionInProgress());
-  modes->ExitToMainMenu();
-  StepFor(0.5f);
-  ASSERT_FALSE(preview->IsOpen());
-
-  const std::string failedId = encounterId;
-  Enter();
-  ASSERT_EQ(encounterId, failedId);
-  EXPECT_FALSE(map->IsNodeInputBlocked());
-  Ambush();
-  eng::Random::Script({(first + second) / 2});
-  modes->TryEscapeAmbush(encounterId);
-  EXPECT_TRUE(modes->IsBattleEntryTransitionInProgress())
-      << "the new run's escape was rolled as a second try";
-}
