@@ -40,6 +40,7 @@
 #include "game/Scene/GameScene.h"
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
+#include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/HeroCard.h"
 #include "game/UI/Items/InventoryPanel.h"
 #include "game/UI/Items/Item.h"
@@ -163,6 +164,51 @@ bool SoakRunner::SetUp(SoakReport& report) {
   FillParty();
   DrainLog(report);
   return true;
+}
+
+// On the character screen: equipment dragged between the storage and the slots, consumables
+// used on the character shown, tabs and the next character; then the screen closes.
+void SoakRunner::PlayCharacterScreen(SoakReport& report) {
+  finger_->Wait(0.6f);
+  eng::Scene& scene = engine_->GetScene();
+  auto* panel = scene.FindFirst<game::CharacterAttributePanel>(true);
+  if (!panel || !panel->IsOpen()) return;
+  ++report.tally["base: character screen opened"];
+  const eng::GameObject* screen = &panel->GetGameObject();
+  static constexpr const char* kSlots[] = {"WeaponSlot", "HelmetSlot", "VestSlot",
+                                           "BagSlot",    "BeltSlot",   "AccessorySlot"};
+  static constexpr const char* kTabs[] = {"TabEquipment", "TabBag", "TabConsumable", "TabMaterial",
+                                          "TabQuestItem"};
+  for (int n = eng::Random::Range(1, 6); n > 0; --n) {
+    StepAllowance allowance;
+    const float a = Chance();
+    if (a < 0.35f) {
+      DragBetweenGrids("StorageGrid", kSlots[eng::Random::Range(0, 6)], screen, report);
+    } else if (a < 0.5f) {
+      DragBetweenGrids(kSlots[eng::Random::Range(0, 6)], "StorageGrid", screen, report);
+    } else if (a < 0.7f) {
+      finger_->Tap(kTabs[eng::Random::Range(0, 5)], screen);
+    } else if (a < 0.9f) {
+      game::ItemGrid* grid = GridNamed(scene, "StorageGrid", screen);
+      game::Item* item = grid ? Pick(grid->Views()) : nullptr;
+      if (item && item->Runtime() && item->itemData()) {
+        allowance.spentItemId = item->itemData()->itemID;
+        allowance.spentCount = 1;
+        finger_->TapAt(SoakFinger::CentreOf(item->GetGameObject()));
+        finger_->Wait(0.4f);
+        if (finger_->Tap("Use")) ++report.tally["base: used an item"];
+        finger_->Wait(0.3f);
+        finger_->Tap("CloseCard");
+      }
+    } else {
+      finger_->Tap(Chance() < 0.5f ? "NextButton" : "PreviousButton", screen);
+    }
+    finger_->Wait(0.3f);
+    ++report.steps;
+    Check(expedition_, ++step_, allowance, report);
+  }
+  finger_->Tap("CloseButton", screen);
+  finger_->Wait(0.6f);
 }
 
 // Opens the recruitment screen, taps a random row's 招募 and closes the screen.
@@ -384,15 +430,17 @@ void SoakRunner::PlayBase(SoakReport& report) {
     }
     finger_->Tap("CloseInventory", screen);
     finger_->Wait(0.6f);
-  } else if (r < 0.36f) {
+  } else if (r < 0.5f && finger_->Tap("CharacterButton", &screens_.menu->GetGameObject())) {
+    PlayCharacterScreen(report);
+  } else if (r < 0.56f) {
     Recruit(report);
     ++report.steps;
     Check(expedition_, ++step_, {}, report);
-  } else if (r < 0.46f) {
+  } else if (r < 0.66f) {
     ArrangeParty(report);
     ++report.steps;
     Check(expedition_, ++step_, {}, report);
-  } else if (r < 0.56f && finger_->Tap("SettingsButton")) {
+  } else if (r < 0.76f && finger_->Tap("SettingsButton")) {
     finger_->Wait(0.6f);
     const eng::GameObject* panel = &screens_.settings->GetGameObject();
     if (Chance() < 0.5f) {

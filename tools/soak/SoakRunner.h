@@ -90,6 +90,7 @@ class SoakRunner {
   void ActOnResult(StepAllowance& allowance, SoakReport& report);
   void DragBetweenGrids(const char* fromName, const char* toName, const eng::GameObject* scope,
                         SoakReport& report);
+  void PlayCharacterScreen(SoakReport& report);
   void Recruit(SoakReport& report);
   void ArrangeParty(SoakReport& report);
   void FillParty();
