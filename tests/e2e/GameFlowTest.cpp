@@ -89,30 +89,6 @@ class GameFlow : public testing::Test {
   game::GameScreens::Built screens;
 };
 
-TEST_F(GameFlow, SignInThroughTheStoreThenOpenTheBaseScreensAndSave) {
-  ASSERT_TRUE(screens.login->GetGameObject().ActiveInHierarchy())
-      << "the game starts at the sign-in page";
-  Tap("ZelvButton");
-  EXPECT_FALSE(screens.login->GetGameObject().ActiveInHierarchy());
-  ASSERT_TRUE(game::BattleModeController::Instance());
-  EXPECT_EQ(game::BattleModeController::Instance()->CurrentMode(),
-            game::BattleModeController::SceneMode::MainMenu);
-  EXPECT_TRUE(screens.menu->IsOpen());
-  EXPECT_FALSE(game::SaveIdentityHelper::CurrentUserId().empty())
-      << "the store account, not the guest";
-
-  Tap("InventoryButton");
-  EXPECT_TRUE(screens.inventory->IsOpen());
-  screens.inventory->Close();
-  engine->StepFor(0.5f);
-
-  Tap("SettingsButton");
-  ASSERT_TRUE(screens.settings->IsOpen());
-  Tap("Save");
-  EXPECT_TRUE(eng::File::Exists(game::SaveManager::Instance()->GetCurrentSavePath()));
-  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "[SaveManager] Save completed: "));
-}
-
 // The map stays active through a battle (its countdown runs), so the battle root's backdrop must
 // lie between every map view and the fighters: no node, line or token draws over a unit.
 TEST_F(GameFlow, ABattleDrawsItsUnitsOverACoveredMap) {

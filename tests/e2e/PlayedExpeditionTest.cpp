@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/AssetDatabase.h"
+#include "engine/io/File.h"
 #include "engine/io/Paths.h"
 #include "engine/io/TempFolder.h"
 #include "game/Buildings/BuildingManager.h"
@@ -20,9 +21,12 @@
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/ItemRuntime.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
+#include "game/SaveSystem/SaveManager.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/SysResources/ResourceService.h"
+#include "game/UI/Items/InventoryPanel.h"
+#include "game/UI/Login/LoginHomePage.h"
 #include "game/UI/UIKitHost.h"
 #include "game/UI/UITheme.h"
 #include "support/ExpeditionScript.h"
@@ -113,6 +117,30 @@ class PlayedExpedition : public testing::Test {
   io_test::TempFolder folder;
   eng::AssetDatabase assets;
 };
+
+TEST_F(PlayedExpedition, SignInThroughTheStoreThenOpenTheInventoryAndSave) {
+  HeadlessGame game(assets);
+  ASSERT_TRUE(game.screens.login->GetGameObject().ActiveInHierarchy())
+      << "the game starts at the sign-in page";
+  ASSERT_TRUE(game.finger->Tap("ZelvButton"));
+  game.finger->Frames(8);  // completions land a frame per hop
+  EXPECT_FALSE(game.screens.login->GetGameObject().ActiveInHierarchy());
+  EXPECT_EQ(game.script->Modes().CurrentMode(), ExpeditionScript::Mode::MainMenu);
+  EXPECT_TRUE(game.screens.menu->IsOpen());
+  EXPECT_FALSE(game::SaveIdentityHelper::CurrentUserId().empty())
+      << "the store account, not the guest";
+  EXPECT_NE(game::SaveIdentityHelper::CurrentUserId(), "guest");
+
+  ASSERT_TRUE(game.finger->Tap("InventoryButton", &game.screens.menu->GetGameObject()));
+  EXPECT_TRUE(game.screens.inventory->IsOpen());
+  ASSERT_TRUE(game.finger->Tap("CloseInventory", &game.screens.inventory->GetGameObject()));
+  game.finger->Wait(0.5f);
+  EXPECT_FALSE(game.screens.inventory->IsOpen());
+
+  ASSERT_TRUE(game.script->SaveInSettings());
+  EXPECT_TRUE(eng::File::Exists(game::SaveManager::Instance()->GetCurrentSavePath()));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "[SaveManager] Save completed: "));
+}
 
 TEST_F(PlayedExpedition, SearchFightEvacuateSaveAndLoadInASecondEngine) {
   eng::RandomScope seeded(30);

@@ -251,37 +251,29 @@ class ExpeditionScript {
     storedId = runtime->Data()->itemID;
     finger_.Picture("42_stored");
     if (!finger_.Tap("CloseInventory", &panel)) return false;
-    finger_.WaitUntil([&] { return !panel.ActiveInHierarchy(); }, 2.f);
+    if (!finger_.WaitUntil([&] { return !panel.ActiveInHierarchy(); }, 2.f))
+      return Fail("关闭 did not close the inventory screen");
     finger_.Wait(0.3f);
     return true;
   }
 
-  // Settings, then 读取存档 twice (the second tap confirms).
-  bool LoadInSettings() {
+  // Settings, the buttons named in order, a picture, 关闭.
+  bool InSettings(const std::vector<std::string>& taps, const std::string& picture) {
+    eng::GameObject& settings = screens_.settings->GetGameObject();
     if (!finger_.Tap("SettingsButton", &screens_.menu->GetGameObject())) return false;
-    if (!finger_.WaitUntil([&] { return Settled(screens_.settings->GetGameObject()); }, 2.f))
+    if (!finger_.WaitUntil([&] { return Settled(settings); }, 2.f))
       return Fail("settings did not open");
-    if (!finger_.Tap("Load", &screens_.settings->GetGameObject())) return false;
-    if (!finger_.Tap("Load", &screens_.settings->GetGameObject())) return false;
+    for (const std::string& name : taps)
+      if (!finger_.Tap(name, &settings)) return false;
     finger_.Frames(3);
-    finger_.Picture("50_loaded");
-    if (!finger_.Tap("Close", &screens_.settings->GetGameObject())) return false;
+    finger_.Picture(picture);
+    if (!finger_.Tap("Close", &settings)) return false;
     finger_.Wait(0.6f);
     return true;
   }
-
-  // Settings, then 保存.
-  bool SaveInSettings() {
-    if (!finger_.Tap("SettingsButton", &screens_.menu->GetGameObject())) return false;
-    if (!finger_.WaitUntil([&] { return Settled(screens_.settings->GetGameObject()); }, 2.f))
-      return Fail("settings did not open");
-    if (!finger_.Tap("Save", &screens_.settings->GetGameObject())) return false;
-    finger_.Frames(3);
-    finger_.Picture("40_saved");
-    if (!finger_.Tap("Close", &screens_.settings->GetGameObject())) return false;
-    finger_.Wait(0.6f);
-    return true;
-  }
+  bool SaveInSettings() { return InSettings({"Save"}, "40_saved"); }
+  // 读取存档 twice: the second tap confirms.
+  bool LoadInSettings() { return InSettings({"Load", "Load"}, "50_loaded"); }
 
   // ---- the map
   // Walks to the node as a player does through the fog: taps the farthest node on the way that
@@ -397,7 +389,10 @@ class ExpeditionScript {
     }
     finger_.Picture(picture + "_bagged");
     if (!finger_.Tap(loot->closeButton.Get())) return moved;
-    finger_.WaitUntil([&] { return !loot->IsOpen(); }, 2.f);
+    if (!finger_.WaitUntil([&] { return !loot->IsOpen(); }, 2.f)) {
+      Fail("关闭 did not close the loot");
+      return -1;
+    }
     finger_.Frames(2);
     return moved;
   }
@@ -430,7 +425,8 @@ class ExpeditionScript {
   // The result panel's confirm button.
   bool ConfirmResult() {
     if (!finger_.Tap("Close", &screens_.battleResult->GetGameObject())) return false;
-    finger_.WaitUntil([&] { return !screens_.battleResult->IsOpen(); }, 2.f);
+    if (!finger_.WaitUntil([&] { return !screens_.battleResult->IsOpen(); }, 2.f))
+      return Fail("确定 did not close the result");
     finger_.Wait(0.5f);
     return true;
   }

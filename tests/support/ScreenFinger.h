@@ -101,12 +101,27 @@ class ScreenFinger {
     return nullptr;
   }
   // Waits (as a player waits for a screen to slide in or stop moving) up to `patience` seconds
-  // for the one button `find` offers that a finger can press; fails the test when there is none.
+  // for the one button `find` offers that a finger can press and that stands still; fails the
+  // test when there is none.
   eng::Button* WaitForButton(const std::function<std::vector<eng::Button*>()>& find,
                              std::string_view what) {
     std::string why;
     eng::Button* found = nullptr;
-    WaitUntil([&] { return (found = Usable(find(), &why)) != nullptr; }, patience);
+    // A button still sliding in moves between press and release: wait until it stands still.
+    WaitUntil(
+        [&] {
+          found = Usable(find(), &why);
+          if (!found) return false;
+          const eng::Vector2 before = CentreOf(found->GetGameObject());
+          engine_.Step(dt);
+          const eng::Vector2 after = CentreOf(found->GetGameObject());
+          if (before.x == after.x && before.y == after.y && Usable(find(), &why) == found)
+            return true;
+          why = "still moving";
+          found = nullptr;
+          return false;
+        },
+        patience);
     if (!found) ADD_FAILURE() << "button \"" << what << "\": " << why;
     return found;
   }
@@ -179,17 +194,17 @@ class ScreenFinger {
     pointer_.up(at);
     Frames(2);
   }
-  // Taps a button a finger can reach; false (and a failure) when it cannot.
+  // Taps the button once a finger can reach it; false (and a failure) when it cannot.
   bool Tap(eng::Button* button) {
     if (!button) return false;
-    TapAt(CentreOf(button->GetGameObject()));
-    return true;
+    return Press(WaitForButton([button] { return std::vector<eng::Button*>{button}; },
+                               button->GetGameObject().Name()));
   }
   bool Tap(std::string_view name, const eng::GameObject* scope = nullptr) {
-    return Tap(WaitForButton([&] { return ButtonsNamed(name, scope); }, name));
+    return Press(WaitForButton([&] { return ButtonsNamed(name, scope); }, name));
   }
   bool TapLabel(std::string_view text, const eng::GameObject* scope = nullptr) {
-    return Tap(WaitForButton([&] { return ButtonsLabelled(text, scope); }, text));
+    return Press(WaitForButton([&] { return ButtonsLabelled(text, scope); }, text));
   }
   // A world point (through the main camera) with nothing of the UI above it.
   bool TapWorld(eng::Vector3 world) {
@@ -232,6 +247,11 @@ class ScreenFinger {
   }
 
  private:
+  bool Press(eng::Button* button) {
+    if (!button) return false;
+    TapAt(CentreOf(button->GetGameObject()));
+    return true;
+  }
   std::vector<eng::Button*> Buttons(const eng::GameObject* scope) {
     std::vector<eng::Button*> found;
     for (eng::Button* button : engine_.GetScene().FindAll<eng::Button>()) {
