@@ -376,6 +376,10 @@ void InventoryViewController::ShowBagIn(ItemGrid* grid) {
   // A bag view must never edit a grid that nobody keeps: without a bag yet, have it made.
   if (!manager->BagInventoryData) manager->RefreshBagCapacity();
   if (!manager->BagInventoryData) return;
+  // A grid showing the bag must not be the one the service redraws warehouse pages into.
+  if (manager->InventoryItemGrid.Get() == static_cast<InventoryGridView*>(grid)) {
+    manager->InventoryItemGrid = nullptr;
+  }
   grid->UseItemTypeFilter = false;
   grid->BuildFromData(manager->BagInventoryData);
   RefreshBagValue(true);

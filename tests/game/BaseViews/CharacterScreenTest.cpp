@@ -191,6 +191,19 @@ TEST_F(CharacterScreenTest, DoubleTapWithAFullBagSwapsAndMovingIntoTheFullBagCha
   ExpectConsistent();
 }
 
+// The bag tab shows the bag in the page grid: a warehouse change of the current kind meanwhile
+// must not redraw a warehouse page into it.
+TEST_F(CharacterScreenTest, TheBagTabKeepsShowingTheBagWhenTheWarehouseChanges) {
+  auto carried = PutInBag("equip_helmet_scrap", 0, 0);
+  OpenOnTheBag();
+  ASSERT_TRUE(world->Own("equip_vest_canvas", 1));
+  EXPECT_EQ(Storage().gridData, bag);
+  ASSERT_NE(Storage().GetItem(0, 0), nullptr);
+  EXPECT_EQ(Storage().GetItem(0, 0)->Runtime(), carried);
+  Tap(ButtonCentre(panel->GetGameObject(), "TabEquipment"));
+  EXPECT_NE(Storage().gridData, bag) << "the equipment tab shows the warehouse page again";
+}
+
 TEST_F(CharacterScreenTest, ASwapThatDoesNotFitTheTappedCellChangesNothing) {
   // The worn rifle is three tall; under the tapped two-tall gun lies a bracelet it would cover.
   auto worn = Wear("equip_rifle_basic");
