@@ -81,6 +81,7 @@ RecruitPanel& RecruitPanel::Build(UIKit& kit, eng::GameObject& parent) {
   eng::Scene& scene = parent.GetScene();
   const float pad = t.padding;
   const float touch = t.minTouchTarget;
+  const float closeWidth = 2 * touch;  // fits "关闭" at the button size
   const float inner = kCardWidth - 2 * pad;
   eng::GameObject& root = scene.CreateUIObject("RecruitPanel", parent);
   UIKit::PlaceCentered(root, {0, 0}, {kCardWidth, kCardHeight});
@@ -93,10 +94,11 @@ RecruitPanel& RecruitPanel::Build(UIKit& kit, eng::GameObject& parent) {
   panel.layer = UILayer::Popup;
 
   eng::TextLabel& title = kit.Label(c, "Title", "招募", Role::Title);
-  UIKit::PlaceTopLeft(title.GetGameObject(), {pad, pad}, {inner - touch, touch});
+  UIKit::PlaceTopLeft(title.GetGameObject(), {pad, pad}, {inner - closeWidth, touch});
   title.SetAlignment(eng::TextAnchor::MiddleLeft);
-  eng::Button& close = kit.Button(c, "CloseButton", "X", UIKit::ButtonStyle::Secondary);
-  UIKit::PlaceTopLeft(close.GetGameObject(), {kCardWidth - pad - touch, pad}, {touch, touch});
+  eng::Button& close = kit.Button(c, "CloseButton", "关闭", UIKit::ButtonStyle::Secondary);
+  UIKit::PlaceTopLeft(close.GetGameObject(), {kCardWidth - pad - closeWidth, pad},
+                      {closeWidth, touch});
   panel.closeButton = &close;
 
   // Detail area: portrait, name, class, requirement, cost, description and the recruit button.

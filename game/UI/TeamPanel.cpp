@@ -136,6 +136,7 @@ TeamPanel& TeamPanel::Build(UIKit& kit, eng::GameObject& parent, bool fixedSlots
   eng::Scene& scene = parent.GetScene();
   const float pad = t.padding;
   const float touch = t.minTouchTarget;
+  const float closeWidth = 2 * touch;  // fits "关闭" at the button size
   const float inner = kPanelWidth - 2 * pad;
   eng::GameObject& root = scene.CreateUIObject("TeamPanel", parent);
   UIKit::PlaceCentered(root, {0, 0}, {kPanelWidth, kPanelHeight});
@@ -148,10 +149,11 @@ TeamPanel& TeamPanel::Build(UIKit& kit, eng::GameObject& parent, bool fixedSlots
   panel.useFixedSlots = fixedSlots;
 
   eng::TextLabel& title = kit.Label(c, "Title", "队伍", Role::Title);
-  UIKit::PlaceTopLeft(title.GetGameObject(), {pad, pad}, {inner - touch, touch});
+  UIKit::PlaceTopLeft(title.GetGameObject(), {pad, pad}, {inner - closeWidth, touch});
   title.SetAlignment(eng::TextAnchor::MiddleLeft);
-  eng::Button& close = kit.Button(c, "CloseButton", "X", UIKit::ButtonStyle::Secondary);
-  UIKit::PlaceTopLeft(close.GetGameObject(), {kPanelWidth - pad - touch, pad}, {touch, touch});
+  eng::Button& close = kit.Button(c, "CloseButton", "关闭", UIKit::ButtonStyle::Secondary);
+  UIKit::PlaceTopLeft(close.GetGameObject(), {kPanelWidth - pad - closeWidth, pad},
+                      {closeWidth, touch});
   panel.closeButton = &close;
 
   float y = pad + touch;

@@ -54,6 +54,7 @@ BlackMarketPanel& BlackMarketPanel::Build(UIKit& kit, eng::GameObject& parent) {
   eng::GameObject& c = card.GetGameObject();
   const float pad = theme.padding;
   const float touch = theme.minTouchTarget;
+  const float closeWidth = 2 * touch;  // fits "关闭" at the button size
   const float inner = kCardWidth - 2 * pad;
 
   auto& panel = root.AddComponent<BlackMarketPanel>();
@@ -61,15 +62,17 @@ BlackMarketPanel& BlackMarketPanel::Build(UIKit& kit, eng::GameObject& parent) {
   panel.layer = UILayer::Popup;
 
   auto& titleLabel = kit.Label(c, "Title", panel.title, UITheme::TextRole::Title);
-  UIKit::PlaceTopLeft(titleLabel.GetGameObject(), {pad, pad}, {inner / 2, touch});
+  UIKit::PlaceTopLeft(titleLabel.GetGameObject(), {pad, pad},
+                      {inner - closeWidth - 300 - 2 * theme.spacing, touch});
   titleLabel.SetAlignment(eng::TextAnchor::MiddleLeft);
   panel.titleText = &titleLabel;
-  auto& close = kit.Button(c, "CloseButton", "X", UIKit::ButtonStyle::Secondary);
-  UIKit::PlaceTopLeft(close.GetGameObject(), {kCardWidth - pad - touch, pad}, {touch, touch});
+  auto& close = kit.Button(c, "CloseButton", "关闭", UIKit::ButtonStyle::Secondary);
+  UIKit::PlaceTopLeft(close.GetGameObject(), {kCardWidth - pad - closeWidth, pad},
+                      {closeWidth, touch});
   panel.closeButton = &close;
   auto& refresh = kit.Button(c, "RefreshButton", panel.refreshPrefix + "0");
   UIKit::PlaceTopLeft(refresh.GetGameObject(),
-                      {kCardWidth - pad - touch - theme.spacing - 300, pad}, {300, touch});
+                      {kCardWidth - pad - closeWidth - theme.spacing - 300, pad}, {300, touch});
   panel.refreshButton = &refresh;
   panel.refreshButtonText = refresh.GetGameObject().GetComponentInChildren<eng::TextLabel>(true);
 
