@@ -283,9 +283,7 @@ void SdlRenderer::Text(const DrawText& t) {
         TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{color.r, color.g, color.b, 255});
     TextEntry e;
     if (s) {
-      e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      e.width = s->w;
-      e.height = s->h;
+      KeepInked(s, e);
       SDL_FreeSurface(s);
     }
     it = texts_.emplace(textKey_, e).first;
@@ -294,20 +292,19 @@ void SdlRenderer::Text(const DrawText& t) {
   e.lastFrame = frame_;
   if (!e.texture) return;
   if (upright) {
-    DrawQuad q;
-    q.corners[0] = {t.origin.x, t.origin.y - float(e.height)};
-    q.corners[1] = t.origin;
-    q.corners[2] = {t.origin.x + float(e.width), t.origin.y};
-    q.corners[3] = {t.origin.x + float(e.width), t.origin.y - float(e.height)};
-    q.uv[0] = {0, 0};
-    q.uv[1] = {0, 1};
-    q.uv[2] = {1, 1};
-    q.uv[3] = {1, 0};
-    q.color = Color{1, 1, 1, t.color.a};
-    FastQuad(q, e.texture, false, SDL_BLENDMODE_BLEND);
+    // Whole pixels, as a quad of the line box's size would land; only the ink is copied (the
+    // rest is transparent and would leave the target as it is).
+    Flush();
+    const float left = std::round(t.origin.x) + float(e.x + e.ink.x);
+    const float top = std::round(float(height_) - t.origin.y) + float(e.y + e.ink.y);
+    const SDL_FRect dst{left, top, float(e.ink.w), float(e.ink.h)};
+    if (OutsideView(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) return;
+    SDL_SetTextureAlphaMod(e.texture, color.a);
+    SDL_RenderCopyF(renderer_, e.texture, &e.ink, &dst);
+    SDL_SetTextureAlphaMod(e.texture, 255);
     return;
   }
-  const Vector2 tl = t.origin;
+  const Vector2 tl = t.origin + right * float(e.x) - up * float(e.y);
   const Vector2 tr = tl + right * float(e.width);
   const Vector2 bl = tl - up * float(e.height);
   const Vector2 br = bl + right * float(e.width);
@@ -323,6 +320,44 @@ void SdlRenderer::Text(const DrawText& t) {
   }
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(i);
   Flush();
+}
+
+void SdlRenderer::KeepInked(SDL_Surface* s, TextEntry& e) {
+  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? s
+                          : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return;
+  // Bounds of the pixels with any alpha.
+  int x0 = argb->w, y0 = argb->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                      size_t(y) * size_t(argb->pitch));
+    for (int x = 0; x < argb->w; ++x) {
+      if ((row[x] & 0xFF000000u) == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = y;
+    }
+  }
+  if (x1 >= 0) {
+    // One transparent pixel kept around the ink, inside the line box.
+    const int left = std::max(0, x0 - 1), top = std::max(0, y0 - 1);
+    const int right = std::min(argb->w, x1 + 2), bottom = std::min(argb->h, y1 + 2);
+    SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormatFrom(
+        static_cast<Uint8*>(argb->pixels) + size_t(top) * size_t(argb->pitch) + size_t(left) * 4,
+        right - left, bottom - top, 32, argb->pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (inked) {
+      e.texture = SDL_CreateTextureFromSurface(renderer_, inked);
+      SDL_FreeSurface(inked);
+    }
+    e.x = left;
+    e.y = top;
+    e.width = right - left;
+    e.height = bottom - top;
+    e.ink = SDL_Rect{x0 - left, y0 - top, x1 + 1 - x0, y1 + 1 - y0};
+  }
+  if (argb != s) SDL_FreeSurface(argb);
 }
 
 bool SdlRenderer::OutsideView(float left, float top, float right, float bottom) const {

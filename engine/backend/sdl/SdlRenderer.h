@@ -47,10 +47,16 @@ class SdlRenderer {
     std::uint32_t revision = 0;
     bool failed = false;
   };
+  // The texture holds only the inked part of the run's line box, plus a transparent pixel on each
+  // side where the box allows (so a rotated run samples the same edges). `x`, `y` place it in the
+  // box; `ink` is the inked part within the texture.
   struct TextEntry {
     SDL_Texture* texture = nullptr;
+    int x = 0;
+    int y = 0;
     int width = 0;
     int height = 0;
+    SDL_Rect ink{0, 0, 0, 0};
     std::uint64_t lastFrame = 0;
   };
 
@@ -70,6 +76,8 @@ class SdlRenderer {
   // renderer does far faster than triangles. False when the quad is turned or skewed.
   bool FastQuad(const DrawQuad& quad, SDL_Texture* texture, bool plain, SDL_BlendMode blend);
   void Text(const DrawText& text);
+  // Keeps the inked part of a rendered run as the entry's texture.
+  void KeepInked(SDL_Surface* surface, TextEntry& e);
   // True when a box (pixels, y down) lies wholly outside the current clip, or the output when
   // nothing is clipped: drawing it would change no pixel, so it is not handed to SDL at all.
   bool OutsideView(float left, float top, float right, float bottom) const;
