@@ -89,9 +89,28 @@ void SdlRenderer::Begin(Color clear) {
   SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   clips_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  const SDL_Color c = ToSdl(clear);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  // Cleared before the first draw, unless that draw fills the whole output opaquely.
+  clear_ = ToSdl(clear);
+  clearPending_ = true;
+}
+
+void SdlRenderer::ClearIfPending() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
   SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::FillsOutput(const DrawQuad& q) const {
+  if (q.texture != 0 || ToByte(q.color.a) != 255 || !clips_.empty()) return false;
+  const Vector2* c = q.corners;
+  if (c[0].x != c[1].x || c[2].x != c[3].x || c[0].y != c[3].y || c[1].y != c[2].y) return false;
+  // The same whole pixels as the fill itself.
+  const float left = std::round(std::min(c[0].x, c[2].x));
+  const float right = std::round(std::max(c[0].x, c[2].x));
+  const float top = std::round(float(height_) - std::max(c[0].y, c[1].y));
+  const float bottom = std::round(float(height_) - std::min(c[0].y, c[1].y));
+  return left <= 0 && top <= 0 && right >= float(width_) && bottom >= float(height_);
 }
 
 SDL_Surface* SdlRenderer::LoadSurface(DrawTextureId id) {
@@ -168,6 +187,12 @@ void SdlRenderer::Flush() {
 
 void SdlRenderer::Quad(const DrawQuad& q, bool silhouette, bool additive) {
   if (q.color.a <= 0) return;
+  if (clearPending_) {
+    if (!additive && FillsOutput(q))
+      clearPending_ = false;
+    else
+      ClearIfPending();
+  }
   SDL_Texture* tex = TextureFor(q.texture, silhouette);
   if (!tex) tex = TextureFor(0, false);
   const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -291,6 +316,7 @@ void SdlRenderer::Text(const DrawText& t) {
   TextEntry& e = it->second;
   e.lastFrame = frame_;
   if (!e.texture) return;
+  ClearIfPending();
   if (upright) {
     // Whole pixels, as a quad of the line box's size would land; only the ink is copied (the
     // rest is transparent and would leave the target as it is).
@@ -440,6 +466,7 @@ void SdlRenderer::DrawScreen(const DrawList& list) {
 
 void SdlRenderer::End() {
   Flush();
+  ClearIfPending();
   if (scaled_.size() > 64) {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
       if (frame_ - it->second.lastFrame > kTextKeepFrames) {

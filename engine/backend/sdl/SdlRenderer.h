@@ -76,6 +76,10 @@ class SdlRenderer {
   // renderer does far faster than triangles. False when the quad is turned or skewed.
   bool FastQuad(const DrawQuad& quad, SDL_Texture* texture, bool plain, SDL_BlendMode blend);
   void Text(const DrawText& text);
+  void ClearIfPending();
+  // True for an opaque plain fill, unclipped, over every pixel of the output: the frame's clear
+  // under it would be overwritten.
+  bool FillsOutput(const DrawQuad& quad) const;
   // Keeps the inked part of a rendered run as the entry's texture.
   void KeepInked(SDL_Surface* surface, TextEntry& e);
   // True when a box (pixels, y down) lies wholly outside the current clip, or the output when
@@ -103,6 +107,8 @@ class SdlRenderer {
   SDL_Texture* batchTexture_ = nullptr;
   SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
   std::uint64_t frame_ = 0;
+  SDL_Color clear_{0, 0, 0, 255};
+  bool clearPending_ = false;
   std::uint64_t textRenders_ = 0;
 };
 

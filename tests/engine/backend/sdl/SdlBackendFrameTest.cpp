@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -186,3 +187,51 @@ TEST_F(SdlFrameTest, TextOffScreenIsNeverRenderedAndTextOverTheEdgeStillDraws) {
 }
 
 }  // namespace
+
+// A frame whose first fill covers the output opaquely skips the clear under it; the next frame
+// that covers less is cleared again, so nothing of the last picture is left.
+TEST_F(SdlFrameTest, AFullScreenFillReplacesTheClearOnlyWhileItCoversTheScreen) {
+  ASSERT_TRUE(backend_->IsOpen());
+  label_->SetText("");
+  auto* rect = image_->GetRectTransform();
+  rect->SetAnchoredPosition({0, 0});
+  rect->SetSizeDelta({1080, 1920});
+  image_->SetColor({0, 1, 0, 1});
+  EXPECT_EQ(Count(Picture(), 0, 255, 0), kWidth * kHeight);
+  struct Case {
+    const char* what;
+    eng::Vector2 position, size;
+    eng::Color color;
+    int covered;               // pixels of the fill
+    std::array<int, 3> shown;  // their colour over the clear
+  };
+  const Case cases[] = {
+      {"a pixel short of the top",
+       {0, 0},
+       {1080, 1917},
+       {0, 1, 0, 1},
+       kWidth * (kHeight - 1),
+       {0, 255, 0}},
+      {"a pixel short of the left",
+       {3, 0},
+       {1077, 1920},
+       {0, 1, 0, 1},
+       (kWidth - 1) * kHeight,
+       {0, 255, 0}},
+      {"not opaque", {0, 0}, {1080, 1920}, {1, 0, 0, 0.5f}, kWidth * kHeight, {141, 13, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rect->SetAnchoredPosition(c.position);
+    rect->SetSizeDelta(c.size);
+    image_->SetColor(c.color);
+    // The rest shows the clear colour, not the last frame's green.
+    const auto picture = Picture();
+    EXPECT_EQ(Count(picture, c.shown[0], c.shown[1], c.shown[2]), c.covered);
+    EXPECT_EQ(Count(picture, 26, 26, 31), kWidth * kHeight - c.covered);
+    rect->SetAnchoredPosition({0, 0});
+    rect->SetSizeDelta({1080, 1920});
+    image_->SetColor({0, 1, 0, 1});
+    EXPECT_EQ(Count(Picture(), 0, 255, 0), kWidth * kHeight);
+  }
+}
