@@ -9,10 +9,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
 #include "engine/io/TempFolder.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/Battle/BattleManager.h"
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStats.h"
@@ -20,6 +24,8 @@
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/ItemRuntime.h"
+#include "game/Maps/MapController.h"
+#include "game/Maps/MapNodeEncounterRuntime.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/SaveSystem/SaveManager.h"
 #include "game/Scene/GameAssetTypes.h"
@@ -167,6 +173,67 @@ TEST_F(PlayedExpedition, SearchFightEvacuateSaveAndLoadInASecondEngine) {
   EXPECT_EQ(Snapshot(), before);
   ASSERT_TRUE(second->script->LoadInSettings());
   EXPECT_EQ(Snapshot(), before);
+}
+
+// The map stays active through a battle (its countdown runs), so the battle root's backdrop must
+// lie between every map view and the fighters: no node, line or token draws over a unit.
+TEST_F(PlayedExpedition, ABattleDrawsItsUnitsOverACoveredMap) {
+  eng::RandomScope seeded(13);
+  HeadlessGame game(assets);
+  eng::Engine* engine = game.engine.get();
+  const game::GameScreens::Built& screens = game.screens;
+  ASSERT_TRUE(game.finger->Tap("ZelvButton"));
+  game.finger->Frames(8);
+  game::PlayerManager& roster = *game::PlayerManager::Instance();
+  std::vector<std::shared_ptr<game::CharacterRuntime>> party;
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < 2 && i < roster.SourcePlayerSOList.size(); ++i) {
+    auto runtime = roster.CreateRuntimeFromTemplate(roster.SourcePlayerSOList[i]);
+    ASSERT_TRUE(runtime);
+    ids.push_back(runtime->CharacterId());
+    party.push_back(runtime);
+  }
+  roster.LoadOwnedCharactersFromSave(party, 4, ids);
+  game::BattleModeController& modes = *game::BattleModeController::Instance();
+  modes.EnterMap("park");
+  engine->StepFrames(3);
+  game::MapController& map = *screens.map;
+  ASSERT_TRUE(map.IsBuilt());
+  eng::GameObject* backdrop = nullptr;
+  for (auto* sprite : engine->GetScene().FindAll<eng::SpriteRenderer>(true))
+    if (sprite->GetGameObject().Name() == "Backdrop") backdrop = &sprite->GetGameObject();
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_FALSE(backdrop->ActiveInHierarchy()) << "the map itself is not covered";
+
+  std::string encounterId;
+  for (const std::string& node : map.NodeIds())
+    for (const auto& encounter : map.GetNodeEncounters(node))
+      if (encounter && encounterId.empty()) encounterId = encounter->encounterId;
+  ASSERT_FALSE(encounterId.empty());
+  modes.StartBattleFromEncounter(encounterId);
+  engine->StepFor(1.5f);
+  ASSERT_TRUE(game::BattleManager::Instance()->IsBattleRunning());
+  ASSERT_TRUE(backdrop->ActiveInHierarchy());
+
+  const int cover = backdrop->GetComponent<eng::SpriteRenderer>()->SortingOrder();
+  int mapViews = 0, units = 0;
+  for (auto* renderer : engine->GetScene().FindAll<eng::Renderer>()) {
+    eng::GameObject& object = renderer->GetGameObject();
+    if (!object.ActiveInHierarchy() || !renderer->Enabled() || &object == backdrop) continue;
+    if (object.GetTransform().IsChildOf(screens.mapRoot->GetTransform())) {
+      ++mapViews;
+      EXPECT_LT(renderer->SortingOrder(), cover) << object.Name() << " draws over the backdrop";
+    } else if (object.Name() == "Body") {
+      ++units;
+      EXPECT_GT(renderer->SortingOrder(), cover) << "a unit hides under the backdrop";
+    }
+  }
+  EXPECT_GT(mapViews, 0);
+  EXPECT_GT(units, 0);
+
+  modes.ExitToMainMenu();
+  engine->StepFrames(2);
+  EXPECT_FALSE(backdrop->ActiveInHierarchy());
 }
 
 // The start every further path shares: a guest with two recruits, into the park, the first
