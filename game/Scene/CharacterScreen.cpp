@@ -34,9 +34,11 @@ constexpr float kSlotCaptionTop = 336;
 constexpr float kSlotTop = 380;
 constexpr float kPageTop = 696;
 constexpr float kTableHeaderHeight = 44;
-constexpr float kRowHeight = 46;
+constexpr float kRowHeight = 44;
 constexpr int kRowsPerTable = 7;
-constexpr float kPageHeight = kTableHeaderHeight + kRowsPerTable * kRowHeight;
+// The last row keeps clear of its frame's bottom edge.
+constexpr float kTableBottomPad = 14;
+constexpr float kPageHeight = kTableHeaderHeight + kRowsPerTable * kRowHeight + kTableBottomPad;
 constexpr float kTabTop = 1072;
 constexpr float kGridTop = 1194;
 constexpr float kPageButtonTop = 1806;
@@ -166,13 +168,13 @@ void BuildAttributePage(UIKit& kit, eng::GameObject& root, CharacterAttributePan
     UIKit::PlaceTopLeft(back.GetGameObject(), {left - 10, 0},
                         {kWidth / 2 - kTableGap / 2 + 20, kPageHeight});
     back.SetRaycastTarget(false);
-    BuildTableHeader(kit, page, table, left + 6);
+    BuildTableHeader(kit, page, table, left);
   }
   for (size_t i = 0; i < kShownStats.size(); ++i) {
     const int table = static_cast<int>(i) / kRowsPerTable;
     const int line = static_cast<int>(i) % kRowsPerTable;
     BuildRow(kit, page, panel, kShownStats[i],
-             {(table == 0 ? 0 : right) + 6, kTableHeaderHeight + line * kRowHeight});
+             {table == 0 ? 0 : right, kTableHeaderHeight + line * kRowHeight});
   }
   panel.attributePanel = &page;
   panel.attributeItemsOBJ = &page;
