@@ -158,6 +158,19 @@ void CharacterAttributePanel::OnOpen(const PanelContext& context) {
   }
   readOnlyMode = false;
   ApplyInventoryViewMode();
+  // A load replaces the roster's runtimes: a kept character no longer owned would take what is
+  // equipped on it out of the player's books. Show the owned one of the same id instead.
+  if (character && PlayerManager::Instance() != nullptr) {
+    const auto& owned = PlayerManager::Instance()->playerCharacterList;
+    if (std::find(owned.begin(), owned.end(), character) == owned.end()) {
+      useCustomBrowseCharacters = false;
+      std::shared_ptr<CharacterRuntime> same;
+      for (const auto& c : owned)
+        if (c && c->CharacterId() == character->CharacterId()) same = c;
+      OnChangePlay(same);
+      FlashEquipPanel();
+    }
+  }
   // The first opening without a context would show no one: show the first of the list.
   if (!character) {
     const CharacterList* list = BrowsableList();

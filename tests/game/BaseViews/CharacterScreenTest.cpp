@@ -191,6 +191,34 @@ TEST_F(CharacterScreenTest, DoubleTapWithAFullBagSwapsAndMovingIntoTheFullBagCha
   ExpectConsistent();
 }
 
+// A load replaces the roster's runtimes while the screen keeps its last character: opened again
+// without a context it shows the owned one, so a piece put on goes to a character the player owns.
+TEST_F(CharacterScreenTest, AfterTheRosterIsReplacedThePieceGoesOnTheOwnedCharacter) {
+  auto fresh = PutInBag("equip_helmet_reinforced", 2, 0);
+  hero->ResetToLevel(3);
+  OpenOnTheBag();
+  panel->Close();
+  StepFor(0.5f);
+  std::vector<std::shared_ptr<CharacterRuntime>> loaded;
+  std::vector<std::string> ids;
+  for (const auto& c : root.roster->playerCharacterList) {
+    auto copy = root.roster->CreateRuntimeFromTemplate(c->Template());
+    ASSERT_TRUE(copy);
+    copy->ResetToLevel(3);
+    ids.push_back(copy->CharacterId());
+    loaded.push_back(copy);
+  }
+  root.roster->LoadOwnedCharactersFromSave(loaded, 4, ids);
+  Open(PanelContext{});
+  Tap(ButtonCentre(panel->GetGameObject(), "TabBag"));
+  DoubleTap(At(Storage(), 2, 0));
+  const auto& owned = root.roster->playerCharacterList.front();
+  ASSERT_EQ(panel->character, owned);
+  bool worn = false;
+  for (const auto& e : owned->Equipments()) worn = worn || e == fresh;
+  EXPECT_TRUE(worn) << "the piece went onto a character the player no longer owns";
+}
+
 // The bag tab shows the bag in the page grid: a warehouse change of the current kind meanwhile
 // must not redraw a warehouse page into it.
 TEST_F(CharacterScreenTest, TheBagTabKeepsShowingTheBagWhenTheWarehouseChanges) {
