@@ -214,7 +214,7 @@ void BuildSkillPage(UIKit& kit, eng::GameObject& root, CharacterAttributePanel& 
 // The equipment slots in one row under their captions; the accessory sits under the belt.
 void BuildSlots(eng::Scene& scene, UIKit& kit, eng::GameObject& root,
                 CharacterAttributePanel& panel) {
-  struct Spec {
+  struct SlotLayout {
     const char* name;
     const char* caption;
     ItemSubType subType;
@@ -224,7 +224,7 @@ void BuildSlots(eng::Scene& scene, UIKit& kit, eng::GameObject& root,
     int height;
     eng::Ref<EquipSlot> CharacterAttributePanel::*field;
   };
-  const Spec specs[] = {
+  const SlotLayout slots[] = {
       {"WeaponSlot", "武器", ItemSubType::Weapon, 30, kSlotTop, 1, 3,
        &CharacterAttributePanel::weaponEquipSlot},
       {"HelmetSlot", "头盔", ItemSubType::Helmet, 160, kSlotTop, 2, 2,
@@ -237,7 +237,7 @@ void BuildSlots(eng::Scene& scene, UIKit& kit, eng::GameObject& root,
       {"AccessorySlot", "饰品", ItemSubType::Accessory, 850, kSlotTop + 154, 1, 1,
        &CharacterAttributePanel::accessorySlot},
   };
-  for (const Spec& s : specs) {
+  for (const SlotLayout& s : slots) {
     const float width = static_cast<float>(s.width) * ItemGrid::tileSizeWidth;
     eng::TextLabel& caption =
         Text(kit, root, std::string(s.name) + "Caption", s.caption, Role::Small,
