@@ -27,6 +27,8 @@ constexpr std::uint64_t kTextKeepFrames = 120;
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlFonts& fonts)
     : renderer_(renderer), fonts_(fonts) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   vertices_.reserve(4096);
   indices_.reserve(6144);
 }
@@ -97,8 +99,39 @@ void SdlRenderer::Begin(Color clear) {
 void SdlRenderer::ClearIfPending() {
   if (!clearPending_) return;
   clearPending_ = false;
+  const SDL_Color opaque{clear_.r, clear_.g, clear_.b, 255};
+  if (DirectFill(SDL_Rect{0, 0, width_, height_}, opaque, false)) return;
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
   SDL_RenderClear(renderer_);
+}
+
+SDL_Surface* SdlRenderer::DirectTarget() const {
+  if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return nullptr;
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!surface || surface->format->BytesPerPixel != 4 || surface->w != width_ ||
+      surface->h != height_ || SDL_MUSTLOCK(surface))
+    return nullptr;
+  return surface;
+}
+
+bool SdlRenderer::DirectFill(const SDL_Rect& rect, SDL_Color color, bool clipped) {
+  SDL_Surface* surface = DirectTarget();
+  if (!surface) return false;
+  SDL_Rect area{0, 0, width_, height_};
+  if (clipped && !clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return true;
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&area, &rect, &r)) return true;
+  // Whatever SDL still holds queued lands first.
+  SDL_RenderFlush(renderer_);
+  const Uint32 pixel = SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a);
+  auto* rows = static_cast<Uint8*>(surface->pixels);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    Uint32* row = reinterpret_cast<Uint32*>(rows + size_t(y) * size_t(surface->pitch)) + r.x;
+    std::fill(row, row + r.w, pixel);
+  }
+  ++directFills_;
+  return true;
 }
 
 bool SdlRenderer::FillsOutput(const DrawQuad& q) const {
@@ -239,6 +272,10 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
   const SDL_Color color = ToSdl(q.color);
   if (plain || !texture) {
     // An opaque fill needs no blending, which the software renderer does much faster.
+    if (blend == SDL_BLENDMODE_BLEND && color.a == 255 &&
+        DirectFill(SDL_Rect{int(left), int(top), int(right - left), int(bottom - top)}, color,
+                   true))
+      return true;
     SDL_SetRenderDrawBlendMode(
         renderer_, blend == SDL_BLENDMODE_BLEND && color.a == 255 ? SDL_BLENDMODE_NONE : blend);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);

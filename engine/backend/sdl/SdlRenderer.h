@@ -38,6 +38,8 @@ class SdlRenderer {
   // Text runs rendered by the font engine since start (cache misses).
   std::uint64_t TextRenders() const { return textRenders_; }
   std::size_t CachedTextCount() const { return texts_.size(); }
+  // Opaque fills (the clear among them) written straight to the window surface since start.
+  std::uint64_t DirectFills() const { return directFills_; }
   int OutputHeight() const { return height_; }
 
  private:
@@ -80,6 +82,13 @@ class SdlRenderer {
   // True for an opaque plain fill, unclipped, over every pixel of the output: the frame's clear
   // under it would be overwritten.
   bool FillsOutput(const DrawQuad& quad) const;
+  // The surface a software renderer draws on while it draws to the window, else null.
+  SDL_Surface* DirectTarget() const;
+  // An opaque fill of whole pixels (y down) within the current clip. The software renderer's own
+  // fill streams past the cache, so the blends drawn over it would read every pixel back from
+  // memory; a frame fits in the last-level cache, so on that renderer the window surface is
+  // written directly. False when it must go through SDL.
+  bool DirectFill(const SDL_Rect& rect, SDL_Color color, bool clipped);
   // Keeps the inked part of a rendered run as the entry's texture.
   void KeepInked(SDL_Surface* surface, TextEntry& e);
   // True when a box (pixels, y down) lies wholly outside the current clip, or the output when
@@ -95,6 +104,7 @@ class SdlRenderer {
 
   SDL_Renderer* renderer_;
   SdlFonts& fonts_;
+  bool software_ = false;
   int width_ = 0;
   int height_ = 0;
   std::unordered_map<DrawTextureId, TextureEntry> textures_;
@@ -110,6 +120,7 @@ class SdlRenderer {
   SDL_Color clear_{0, 0, 0, 255};
   bool clearPending_ = false;
   std::uint64_t textRenders_ = 0;
+  std::uint64_t directFills_ = 0;
 };
 
 }  // namespace eng

@@ -1,0 +1,132 @@
+// On a window's software renderer, opaque fills and the clear write the window surface directly.
+// The picture must be exactly what SDL's own fills give for the same draw list: clips, edges off
+// the output, translucent fills and text drawn before and after a fill that covers it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/backend/sdl/SdlFonts.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+
+std::vector<Uint32> RgbOf(SDL_Surface* s) {
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  std::vector<Uint32> out(size_t(argb->w) * size_t(argb->h));
+  for (int y = 0; y < argb->h; ++y) {
+    std::memcpy(out.data() + size_t(y) * size_t(argb->w),
+                static_cast<const Uint8*>(argb->pixels) + size_t(y) * size_t(argb->pitch),
+                size_t(argb->w) * 4);
+  }
+  SDL_FreeSurface(argb);
+  for (Uint32& p : out) p &= 0x00FFFFFFu;  // a window surface has no alpha
+  return out;
+}
+
+// A plain quad (no texture) from (x0, y0) to (x1, y1), y up from the bottom of the output.
+eng::DrawQuad Fill(float x0, float y0, float x1, float y1, eng::Color color) {
+  eng::DrawQuad q;
+  q.corners[0] = {x0, y0};
+  q.corners[1] = {x0, y1};
+  q.corners[2] = {x1, y1};
+  q.corners[3] = {x1, y0};
+  q.uv[0] = {0, 0};
+  q.uv[1] = {0, 1};
+  q.uv[2] = {1, 1};
+  q.uv[3] = {1, 0};
+  q.color = color;
+  return q;
+}
+
+eng::DrawText Run(const char* text, eng::Vector2 origin, eng::Color color) {
+  eng::DrawText t;
+  t.text = text;
+  t.fontSize = 24;
+  t.color = color;
+  t.origin = origin;
+  t.axisX = {1, 0};
+  t.axisY = {0, 1};
+  return t;
+}
+
+eng::DrawList Scene() {
+  eng::DrawList list;
+  auto& c = list.batches.emplace_back().commands;
+  const eng::Color white{1, 1, 1, 1}, red{0.9f, 0.1f, 0.1f, 1}, blue{0.1f, 0.2f, 0.8f, 1};
+  c.push_back(Fill(10, 10, 150, 100, red));
+  c.push_back(Run("物品 Lv.3", {20, 90}, white));                 // over the fill
+  c.push_back(Fill(30, 40, 90.4f, 70.6f, blue));                  // over part of the text
+  c.push_back(Fill(60, 20, 200, 80, eng::Color{0, 1, 0, 0.5f}));  // blended
+  c.push_back(Fill(-40, -30, 40, 30, white));                     // off the bottom left
+  c.push_back(Fill(280, 150, 400, 260, blue));                    // off the top right
+  c.push_back(eng::DrawPushClip{eng::Rect{160, 20, 100, 60}});
+  c.push_back(Fill(140, 0, 300, 120, red));  // cut by the clip
+  c.push_back(Run("背包", {150, 70}, white));
+  c.push_back(eng::DrawPushClip{eng::Rect{400, 400, 10, 10}});  // clips everything
+  c.push_back(Fill(0, 0, 320, 200, white));
+  c.push_back(eng::DrawPopClip{});
+  c.push_back(eng::DrawPopClip{});
+  c.push_back(Fill(200, 100, 240, 140, eng::Color{1, 0.5f, 0, 1}));
+  return list;
+}
+
+void DrawFrames(SDL_Renderer* sdl, eng::SdlFonts& fonts, std::uint64_t* direct) {
+  eng::SdlRenderer renderer(sdl, fonts);
+  const eng::DrawList list = Scene();
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer.Begin(eng::Color{0.1f, 0.15f, 0.2f, 1});
+    renderer.DrawScreen(list);
+    renderer.End();
+    SDL_RenderFlush(sdl);
+  }
+  if (direct) *direct = renderer.DirectFills();
+}
+
+TEST(SdlRendererFill, DirectFillsDrawWhatSdlFillsDraw) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // As the backend draws without a screen: into the driver's own framebuffer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  eng::SdlFonts fonts;
+  SDL_Window* window = SDL_CreateWindow("fill", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+  std::uint64_t direct = 0;
+  DrawFrames(onWindow, fonts, &direct);
+  SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
+  ASSERT_NE(windowSurface, nullptr);
+  const std::vector<Uint32> drawn = RgbOf(windowSurface);
+  // The clear and the opaque fills that reach the output, in both frames.
+  EXPECT_EQ(direct, 2u * 7u);
+
+  // SDL's own fills: a software renderer on a plain surface (no window).
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, windowSurface->format->format);
+  SDL_Renderer* onSurface = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(onSurface, nullptr);
+  DrawFrames(onSurface, fonts, nullptr);
+  const std::vector<Uint32> want = RgbOf(target);
+
+  int differing = 0;
+  for (size_t i = 0; i < want.size(); ++i) differing += drawn[i] != want[i];
+  EXPECT_EQ(differing, 0);
+  int distinct = 0;
+  for (size_t i = 1; i < want.size(); ++i) distinct += want[i] != want[i - 1];
+  EXPECT_GT(distinct, 100) << "the scene drew next to nothing";
+
+  SDL_DestroyRenderer(onSurface);
+  SDL_FreeSurface(target);
+  SDL_DestroyRenderer(onWindow);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
