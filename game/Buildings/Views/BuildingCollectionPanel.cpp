@@ -92,6 +92,7 @@ BuildingCollectionPanel& BuildingCollectionPanel::Build(UIKit& kit, eng::GameObj
   eng::GameObject& c = card.GetGameObject();
   const float pad = theme.padding;
   const float touch = theme.minTouchTarget;
+  const float closeWidth = 2 * touch;  // fits "关闭" at the button size
   const float inner = 1016 - 2 * pad;
 
   auto& panel = root.AddComponent<BuildingCollectionPanel>();
@@ -101,11 +102,12 @@ BuildingCollectionPanel& BuildingCollectionPanel::Build(UIKit& kit, eng::GameObj
   panel.enoughMaterialColor = theme.palette.text;
 
   auto& title = kit.Label(c, "Title", "Collection", UITheme::TextRole::Title);
-  UIKit::PlaceTopLeft(title.GetGameObject(), {pad, pad}, {inner - touch - theme.spacing, touch});
+  UIKit::PlaceTopLeft(title.GetGameObject(), {pad, pad},
+                      {inner - closeWidth - theme.spacing, touch});
   title.SetAlignment(eng::TextAnchor::MiddleLeft);
   panel.titleText = &title;
-  auto& close = kit.Button(c, "CloseButton", "X", UIKit::ButtonStyle::Secondary);
-  UIKit::PlaceTopLeft(close.GetGameObject(), {1016 - pad - touch, pad}, {touch, touch});
+  auto& close = kit.Button(c, "CloseButton", "关闭", UIKit::ButtonStyle::Secondary);
+  UIKit::PlaceTopLeft(close.GetGameObject(), {1016 - pad - closeWidth, pad}, {closeWidth, touch});
   panel.closeButton = &close;
 
   float y = pad + touch + theme.spacing;

@@ -163,7 +163,9 @@ bool BuildingView::IsPointerBlockedByUI() {
   if (const UIManager* ui = UIManager::Instance(); ui && ui->IsWorldInputBlocked()) return true;
   const eng::EventSystem* events = eng::EventSystem::Current();
   if (!events) return false;
-  return events->IsPointerOverUI();
+  // UI events run before world taps, so by now the release may have closed the screen it hit.
+  return events->IsPointerOverUI() ||
+         events->CurrentPointer().pointerPressRaycast.gameObject != nullptr;
 }
 
 void BuildingView::OnTap() {

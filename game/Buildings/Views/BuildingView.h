@@ -25,7 +25,7 @@ class InventoryManager;
 // next level's gold cost ("MAX" at the top) and its material items as colour-tagged
 // "name:owned/count" lines. A tap on it opens the collection panel (buildings with collectibles
 // only); the upgrade button is a child with a BuildingUpgradeClickTarget. Both taps are ignored
-// while a screen blocks world input or the pointer is over the UI.
+// while a screen blocks world input or the pointer is, or was when pressed, over the UI.
 //
 // Enabling subscribes to the manager's upgrades and the warehouse, registers with the manager
 // and draws; disabling unsubscribes. It always shows the manager's level.
@@ -61,7 +61,8 @@ class BuildingView : public BuildingViewBase, public eng::TapHandler {
   void OpenCollectionPanel();
   void OnTap() override;
 
-  // World input blocked by a screen, or the pointer over a UI element.
+  // World input blocked by a screen, the pointer over a UI element, or the tap's press begun on
+  // one: a release that closes a screen must not also tap the building the screen covered.
   static bool IsPointerBlockedByUI();
 
   void OnEnable() override;

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/IconCache.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldTapSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -163,7 +164,10 @@ TEST_F(BaseScreens, BuildingTapOpensItsCollectionAndTheOpenPanelBlocksTheWorld) 
   Tap(CentreOf(collection->GetGameObject(), "PreviousBuildingButton_Auto"));
   Tap(CentreOf(collection->GetGameObject(), "PreviousBuildingButton_Auto"));
   EXPECT_EQ(collection->CurrentContext()->buildingId, "building_library");
-  Tap(CentreOf(collection->GetGameObject(), "CloseButton"));
+  // The close button lies over a building: the release that closes the panel must not tap it.
+  const eng::Vector2 close = CentreOf(collection->GetGameObject(), "CloseButton");
+  ASSERT_NE(eng::WorldTapSystem::ColliderAt(GetScene(), close), nullptr);
+  Tap(close);
   StepFor(0.5f);
   EXPECT_FALSE(collection->IsOpen());
 }
