@@ -94,15 +94,63 @@ void SdlRenderer::Begin(Color clear) {
   // Cleared before the first draw, unless that draw fills the whole output opaquely.
   clear_ = ToSdl(clear);
   clearPending_ = true;
+  clearPlanned_ = false;
 }
 
 void SdlRenderer::ClearIfPending() {
   if (!clearPending_) return;
   clearPending_ = false;
+  if (clearPlanned_ && clearRects_.empty()) return;  // opaque fills cover every pixel
   const SDL_Color opaque{clear_.r, clear_.g, clear_.b, 255};
-  if (DirectFill(SDL_Rect{0, 0, width_, height_}, opaque, false)) return;
+  if (clearPlanned_ && DirectTarget()) {
+    for (const SDL_Rect& r : clearRects_) DirectFill(r, opaque, false);
+    return;
+  }
+  if (!clearPlanned_ && DirectFill(SDL_Rect{0, 0, width_, height_}, opaque, false)) return;
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
   SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::CoverIfOpaqueFill(const DrawQuad& q) {
+  if (q.texture != 0 || ToByte(q.color.a) != 255) return;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  if (!SnappedBox(q, left, top, right, bottom)) return;
+  const SDL_Rect r{int(std::max(left, 0.0f)), int(std::max(top, 0.0f)),
+                   int(std::min(right, float(width_)) - std::max(left, 0.0f)),
+                   int(std::min(bottom, float(height_)) - std::max(top, 0.0f))};
+  if (r.w > 0 && r.h > 0) covers_.push_back(r);
+}
+
+void SdlRenderer::PlanClear() {
+  // Bands between the covers' top and bottom edges; in each, the stretches of the row that no
+  // cover spans are cleared.
+  clearRects_.clear();
+  edges_.assign({0, height_});
+  for (const SDL_Rect& r : covers_) {
+    edges_.push_back(r.y);
+    edges_.push_back(r.y + r.h);
+  }
+  std::sort(edges_.begin(), edges_.end());
+  edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+  std::sort(covers_.begin(), covers_.end(),
+            [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
+  std::size_t next = 0;
+  active_.clear();
+  for (std::size_t i = 0; i + 1 < edges_.size() && edges_[i] < height_; ++i) {
+    const int top = edges_[i], bottom = edges_[i + 1];
+    while (next < covers_.size() && covers_[next].y <= top) active_.push_back(covers_[next++]);
+    std::erase_if(active_, [top](const SDL_Rect& r) { return r.y + r.h <= top; });
+    std::sort(active_.begin(), active_.end(),
+              [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; });
+    int x = 0;
+    for (const SDL_Rect& r : active_) {
+      if (r.x > x) clearRects_.push_back(SDL_Rect{x, top, r.x - x, bottom - top});
+      x = std::max(x, r.x + r.w);
+    }
+    if (x < width_) clearRects_.push_back(SDL_Rect{x, top, width_ - x, bottom - top});
+  }
+  covers_.clear();
+  clearPlanned_ = true;
 }
 
 SDL_Surface* SdlRenderer::DirectTarget() const {
@@ -132,18 +180,6 @@ bool SdlRenderer::DirectFill(const SDL_Rect& rect, SDL_Color color, bool clipped
   }
   ++directFills_;
   return true;
-}
-
-bool SdlRenderer::FillsOutput(const DrawQuad& q) const {
-  if (q.texture != 0 || ToByte(q.color.a) != 255 || !clips_.empty()) return false;
-  const Vector2* c = q.corners;
-  if (c[0].x != c[1].x || c[2].x != c[3].x || c[0].y != c[3].y || c[1].y != c[2].y) return false;
-  // The same whole pixels as the fill itself.
-  const float left = std::round(std::min(c[0].x, c[2].x));
-  const float right = std::round(std::max(c[0].x, c[2].x));
-  const float top = std::round(float(height_) - std::max(c[0].y, c[1].y));
-  const float bottom = std::round(float(height_) - std::min(c[0].y, c[1].y));
-  return left <= 0 && top <= 0 && right >= float(width_) && bottom >= float(height_);
 }
 
 SDL_Surface* SdlRenderer::LoadSurface(DrawTextureId id) {
@@ -220,12 +256,7 @@ void SdlRenderer::Flush() {
 
 void SdlRenderer::Quad(const DrawQuad& q, bool silhouette, bool additive) {
   if (q.color.a <= 0) return;
-  if (clearPending_) {
-    if (!additive && FillsOutput(q))
-      clearPending_ = false;
-    else
-      ClearIfPending();
-  }
+  ClearIfPending();
   SDL_Texture* tex = TextureFor(q.texture, silhouette);
   if (!tex) tex = TextureFor(0, false);
   const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -247,8 +278,8 @@ void SdlRenderer::Quad(const DrawQuad& q, bool silhouette, bool additive) {
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
-bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
-                           SDL_BlendMode blend) {
+bool SdlRenderer::SnappedBox(const DrawQuad& q, float& left, float& top, float& right,
+                             float& bottom) const {
   constexpr float eps = 1e-3f;
   auto same = [](float a, float b) { return std::fabs(a - b) <= eps; };
   const Vector2* c = q.corners;
@@ -261,13 +292,25 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
     return false;
   const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
   const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
-  if (x1 - x0 <= 0 || y1 - y0 <= 0) return true;  // nothing to draw
-  Flush();
   // Edges snap to whole pixels so that quads sharing an edge (the pieces of a sliced image)
   // meet without a seam or an overlap.
-  const float left = std::round(x0), right = std::round(x1);
-  const float top = std::round(float(height_) - y1), bottom = std::round(float(height_) - y0);
-  if (right <= left || bottom <= top || OutsideView(left, top, right, bottom)) return true;
+  left = std::round(x0);
+  right = std::round(x1);
+  top = std::round(float(height_) - y1);
+  bottom = std::round(float(height_) - y0);
+  if (x1 - x0 <= 0 || y1 - y0 <= 0) right = left;  // nothing to draw
+  return true;
+}
+
+bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
+                           SDL_BlendMode blend) {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  if (!SnappedBox(q, left, top, right, bottom)) return false;
+  if (right <= left || bottom <= top) return true;
+  Flush();
+  if (OutsideView(left, top, right, bottom)) return true;
+  const Vector2* c = q.corners;
+  const Vector2* uv = q.uv;
   const SDL_FRect dst{left, top, right - left, bottom - top};
   const SDL_Color color = ToSdl(q.color);
   if (plain || !texture) {
@@ -493,9 +536,39 @@ void SdlRenderer::DrawPass(const std::vector<Command>& commands) {
   ApplyClip();
 }
 
-void SdlRenderer::DrawWorld(const std::vector<WorldCommand>& commands) { DrawPass(commands); }
+template <class Command>
+void SdlRenderer::GatherCovers(const std::vector<Command>& commands) {
+  int depth = 0;  // covers count only where nothing clips them
+  for (const Command& cmd : commands) {
+    if (std::holds_alternative<DrawPushClip>(cmd)) {
+      ++depth;
+    } else if (std::holds_alternative<DrawPopClip>(cmd)) {
+      depth = std::max(0, depth - 1);
+    } else if (depth == 0) {
+      if constexpr (std::is_same_v<Command, WorldCommand>) {
+        if (const auto* w = std::get_if<WorldQuad>(&cmd); w && !w->silhouette && !w->additive)
+          CoverIfOpaqueFill(w->quad);
+      } else if (const auto* q = std::get_if<DrawQuad>(&cmd)) {
+        CoverIfOpaqueFill(*q);
+      }
+    }
+  }
+}
+
+void SdlRenderer::DrawWorld(const std::vector<WorldCommand>& commands) {
+  if (clearPending_ && !commands.empty()) {
+    GatherCovers(commands);
+    PlanClear();
+  }
+  DrawPass(commands);
+}
 
 void SdlRenderer::DrawScreen(const DrawList& list) {
+  if (clearPending_) {
+    for (const DrawBatch& batch : list.batches)
+      if (!batch.worldSpace) GatherCovers(batch.commands);
+    PlanClear();
+  }
   for (const DrawBatch& batch : list.batches) {
     if (!batch.worldSpace) DrawPass(batch.commands);
   }

@@ -79,9 +79,16 @@ class SdlRenderer {
   bool FastQuad(const DrawQuad& quad, SDL_Texture* texture, bool plain, SDL_BlendMode blend);
   void Text(const DrawText& text);
   void ClearIfPending();
-  // True for an opaque plain fill, unclipped, over every pixel of the output: the frame's clear
-  // under it would be overwritten.
-  bool FillsOutput(const DrawQuad& quad) const;
+  // The frame is cleared only where no opaque plain fill of the pass that draws first lands
+  // unclipped: those fills overwrite every pixel they cover, whatever is drawn there before them.
+  template <class Command>
+  void GatherCovers(const std::vector<Command>& commands);
+  void CoverIfOpaqueFill(const DrawQuad& quad);
+  // Turns the gathered covers into the rectangles the clear still has to fill.
+  void PlanClear();
+  // The whole-pixel box (y down) an axis-aligned quad covers, as the rectangle fill and copy
+  // draw it (empty when it has no area); false when the quad is turned or skewed.
+  bool SnappedBox(const DrawQuad& quad, float& left, float& top, float& right, float& bottom) const;
   // The surface a software renderer draws on while it draws to the window, else null.
   SDL_Surface* DirectTarget() const;
   // An opaque fill of whole pixels (y down) within the current clip. The software renderer's own
@@ -119,6 +126,11 @@ class SdlRenderer {
   std::uint64_t frame_ = 0;
   SDL_Color clear_{0, 0, 0, 255};
   bool clearPending_ = false;
+  bool clearPlanned_ = false;  // clearRects_ holds what the pending clear fills
+  std::vector<SDL_Rect> clearRects_;
+  std::vector<SDL_Rect> covers_;
+  std::vector<SDL_Rect> active_;
+  std::vector<int> edges_;
   std::uint64_t textRenders_ = 0;
   std::uint64_t directFills_ = 0;
 };

@@ -1,9 +1,11 @@
-// On a window's software renderer, opaque fills and the clear write the window surface directly.
-// The picture must be exactly what SDL's own fills give for the same draw list: clips, edges off
-// the output, translucent fills and text drawn before and after a fill that covers it.
+// On a window's software renderer, opaque fills and the clear write the window surface directly,
+// and the clear fills only what no opaque fill will cover. The picture must be exactly what SDL's
+// own fills and full clear give for the same draw list, over whatever the last frame left: clips,
+// edges off the output, translucent fills, text drawn before and after a fill that covers it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +62,7 @@ eng::DrawList Scene() {
   eng::DrawList list;
   auto& c = list.batches.emplace_back().commands;
   const eng::Color white{1, 1, 1, 1}, red{0.9f, 0.1f, 0.1f, 1}, blue{0.1f, 0.2f, 0.8f, 1};
+  c.push_back(Run("旧", {12, 98}, white));  // covered by the next fill
   c.push_back(Fill(10, 10, 150, 100, red));
   c.push_back(Run("物品 Lv.3", {20, 90}, white));                 // over the fill
   c.push_back(Fill(30, 40, 90.4f, 70.6f, blue));                  // over part of the text
@@ -77,11 +80,30 @@ eng::DrawList Scene() {
   return list;
 }
 
-void DrawFrames(SDL_Renderer* sdl, eng::SdlFonts& fonts, std::uint64_t* direct) {
+// What the frame before leaves where the scene's clear is skipped.
+eng::DrawList Leftovers() {
+  eng::DrawList list;
+  auto& c = list.batches.emplace_back().commands;
+  c.push_back(Fill(0, 0, kWidth, kHeight, eng::Color{1, 1, 0.5f, 1}));
+  for (int y = 20; y < kHeight; y += 30)
+    c.push_back(Run("物品物品物品物品物品", {0, float(y)}, {0, 0, 0, 1}));
+  return list;
+}
+
+constexpr eng::Color kClear{0.1f, 0.15f, 0.2f, 1};
+
+// `wiped`: the whole surface is cleared before each frame, as if every frame were drawn fresh.
+void DrawFrames(SDL_Renderer* sdl, eng::SdlFonts& fonts, SDL_Surface* wiped,
+                std::uint64_t* direct) {
   eng::SdlRenderer renderer(sdl, fonts);
-  const eng::DrawList list = Scene();
-  for (int frame = 0; frame < 2; ++frame) {
-    renderer.Begin(eng::Color{0.1f, 0.15f, 0.2f, 1});
+  // The scene is drawn a second time from the text cache, over another picture.
+  for (const eng::DrawList& list : {Scene(), Leftovers(), Scene()}) {
+    if (wiped) {
+      auto byte = [](float v) { return Uint8(std::lround(v * 255.0f)); };
+      SDL_FillRect(wiped, nullptr,
+                   SDL_MapRGB(wiped->format, byte(kClear.r), byte(kClear.g), byte(kClear.b)));
+    }
+    renderer.Begin(kClear);
     renderer.DrawScreen(list);
     renderer.End();
     SDL_RenderFlush(sdl);
@@ -100,19 +122,18 @@ TEST(SdlRendererFill, DirectFillsDrawWhatSdlFillsDraw) {
   SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   ASSERT_NE(onWindow, nullptr) << SDL_GetError();
   std::uint64_t direct = 0;
-  DrawFrames(onWindow, fonts, &direct);
+  DrawFrames(onWindow, fonts, nullptr, &direct);
   SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
   ASSERT_NE(windowSurface, nullptr);
   const std::vector<Uint32> drawn = RgbOf(windowSurface);
-  // The clear and the opaque fills that reach the output, in both frames.
-  EXPECT_EQ(direct, 2u * 7u);
+  EXPECT_GT(direct, 0u) << "the window's fills went through SDL";
 
-  // SDL's own fills: a software renderer on a plain surface (no window).
+  // SDL's own fills over a fresh picture: a software renderer on a plain surface (no window).
   SDL_Surface* target =
       SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, windowSurface->format->format);
   SDL_Renderer* onSurface = SDL_CreateSoftwareRenderer(target);
   ASSERT_NE(onSurface, nullptr);
-  DrawFrames(onSurface, fonts, nullptr);
+  DrawFrames(onSurface, fonts, target, nullptr);
   const std::vector<Uint32> want = RgbOf(target);
 
   int differing = 0;
