@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,11 +13,13 @@
 #include "engine/core/Log.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
+#include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/ItemRuntime.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
+#include "game/UI/Items/ItemGrid.h"
 #include "tools/soak/SoakLedger.h"
 #include "tools/soak/SoakRunner.h"
 
@@ -43,6 +47,41 @@ TEST(Soak, AFewRandomExpeditionsKeepTheBooks) {
   for (const auto& [what, count] : report.tally)
     if (what.rfind("outcome: ", 0) == 0) ended += count;
   EXPECT_GT(ended, 0) << "expeditions end through their result screens";
+}
+
+// Two runs of one seed are one run, step by step: every choice of the finger and of the game
+// comes from the seed, none from where things happen to live in memory.
+TEST(Soak, OneSeedReplaysTheSameRunStepByStep) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "soak_replay";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::vector<std::vector<std::string>> traces;
+  // Blocks of many sizes, every other one freed, held through the second run: its objects then
+  // live elsewhere than the first run's, as in another process.
+  std::vector<std::unique_ptr<char[]>> ballast;
+  for (int run = 0; run < 2; ++run) {
+    if (run == 1) {
+      for (size_t i = 0; i < 4096; ++i)
+        ballast.push_back(std::make_unique<char[]>(16 + i % 61 * 24));
+      for (size_t i = 0; i < ballast.size(); i += 2) ballast[i].reset();
+    }
+    soak::SoakOptions options;
+    options.expeditions = 4;
+    options.seed = 6;
+    options.traceFile = (dir / ("run" + std::to_string(run) + ".txt")).string();
+    soak::SoakRunner runner(options);
+    const soak::SoakReport report = runner.Run();
+    ASSERT_FALSE(report.setupFailed) << report.setupError;
+    std::ifstream in(options.traceFile);
+    std::vector<std::string>& lines = traces.emplace_back();
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(static_cast<int64_t>(lines.size()), report.checks);
+  }
+  const auto [first, second] =
+      std::mismatch(traces[0].begin(), traces[0].end(), traces[1].begin(), traces[1].end());
+  EXPECT_TRUE(first == traces[0].end() && second == traces[1].end())
+      << "the runs part at\n  " << (first == traces[0].end() ? "(end)" : *first) << "\n  "
+      << (second == traces[1].end() ? "(end)" : *second);
 }
 
 // The books themselves: each broken rule is reported, and what a step may do is not.
@@ -128,6 +167,30 @@ TEST_F(SoakLedgerTest, ReportsEachBrokenRuleAndNothingAStepMayDo) {
       EXPECT_NE(Lines(faults).find(c.fault), std::string::npos) << Lines(faults);
     }
   }
+}
+
+// The finger picks items by their cell, not by where their views live in memory, so that a
+// seeded pick is the same item in every run.
+TEST_F(SoakLedgerTest, TheFingerSeesAGridsItemsRowByRow) {
+  inventory_->ClearBagInventory();
+  for (const auto& definition : inventory_->GetAllItemDefinitions()) {
+    if (inventory_->BagInventoryData->Items().size() >= 6) break;
+    inventory_->TryStoreInBag(inventory_->CreateRuntimeFromDefinition(definition, false));
+  }
+  ASSERT_EQ(inventory_->BagInventoryData->Items().size(), 6u);
+  game::ItemGrid* bag = nullptr;
+  for (game::ItemGrid* grid : engine_->GetScene().FindAll<game::ItemGrid>(true))
+    if (grid->GetGameObject().Name() == "BagGrid") bag = grid;
+  ASSERT_NE(bag, nullptr);
+  bag->BuildFromData(inventory_->BagInventoryData);
+  std::vector<std::pair<int, int>> cells;
+  for (game::Item* item : soak::ItemsByCell(*bag)) {
+    const auto entry = bag->EntryOf(item);
+    ASSERT_NE(entry, nullptr);
+    cells.push_back({entry->y, entry->x});
+  }
+  ASSERT_EQ(cells.size(), 6u);
+  EXPECT_TRUE(std::is_sorted(cells.begin(), cells.end()));
 }
 
 }  // namespace

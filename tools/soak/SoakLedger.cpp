@@ -1,6 +1,8 @@
 #include "tools/soak/SoakLedger.h"
 
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Text.h"
@@ -43,7 +45,32 @@ std::string Describe(const std::map<std::string, int64_t>& a,
   return out;
 }
 
+// FNV-1a over id=pieces pairs.
+void Mix(uint64_t& digest, const std::map<std::string, int64_t>& pieces) {
+  const auto mix = [&digest](std::string_view bytes) {
+    for (const char c : bytes) digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211u;
+  };
+  for (const auto& [id, n] : pieces) {
+    mix(id);
+    mix("=" + std::to_string(n) + ";");
+  }
+  mix("|");
+}
+
 }  // namespace
+
+uint64_t SoakLedger::LastDigest() const {
+  uint64_t digest = 14695981039346656037u;
+  Mix(digest, last_.owned);
+  Mix(digest, last_.bag);
+  // Loot records are keyed by address as well, so only their pieces count, in an order that
+  // does not depend on where they live.
+  std::vector<std::map<std::string, int64_t>> loot;
+  for (const auto& [record, pieces] : last_.loot) loot.push_back(pieces);
+  std::sort(loot.begin(), loot.end());
+  for (const auto& pieces : loot) Mix(digest, pieces);
+  return digest;
+}
 
 std::map<std::string, int64_t> SoakLedger::PiecesInSave(const game::GameSaveData& data) {
   std::map<std::string, int64_t> pieces;

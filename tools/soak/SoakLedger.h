@@ -55,6 +55,9 @@ class SoakLedger {
   int64_t ChecksRun() const { return checksRun_; }
   // Runtimes seen by the last census (a live-object figure for the report).
   size_t LastRuntimeCount() const { return lastRuntimeCount_; }
+  // A digest of the last census (pieces per id owned, in the bag and in each loot record),
+  // for telling two runs of one seed apart.
+  uint64_t LastDigest() const;
 
   // Pieces per lower-case item id held in a save's bag, pages and equipment.
   static std::map<std::string, int64_t> PiecesInSave(const game::GameSaveData& data);

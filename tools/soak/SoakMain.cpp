@@ -1,5 +1,7 @@
 // squad_soak: plays random expeditions of the whole game headless and checks the books after
-// every step. Usage: squad_soak [--expeditions N] [--seed S] [--sample-every K]
+// every step. Usage: squad_soak [--expeditions N] [--seed S] [--sample-every K] [--trace FILE]
+// --trace writes one line per step; `cmp` of two traces of one seed finds the step where the runs
+// part.
 // Exit status: 0 when every check held, 1 on a failed check, 2 on bad arguments or set-up.
 
 #include <cstdio>
@@ -32,8 +34,12 @@ int main(int argc, char** argv) {
       options.seed = value;
     } else if (arg == "--sample-every" && hasValue && value > 0 && value <= 10'000'000) {
       options.sampleEvery = static_cast<int>(value);
+    } else if (arg == "--trace" && i + 1 < argc) {
+      options.traceFile = argv[i + 1];
     } else {
-      std::fprintf(stderr, "usage: squad_soak [--expeditions N] [--seed S] [--sample-every K]\n");
+      std::fprintf(stderr,
+                   "usage: squad_soak [--expeditions N] [--seed S] [--sample-every K] "
+                   "[--trace FILE]\n");
       return 2;
     }
     ++i;

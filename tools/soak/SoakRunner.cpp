@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +26,7 @@
 #include "game/Battle/BattleModeController.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Inventory/InventoryItemData.h"
 #include "game/Inventory/ItemRuntime.h"
 #include "game/Maps/MapController.h"
 #include "game/Maps/MapNodeViewBase.h"
@@ -90,6 +92,17 @@ eng::Vector2 CellCentre(const game::ItemGrid& grid, int x, int y) {
 }
 
 }  // namespace
+
+std::vector<game::Item*> ItemsByCell(const game::ItemGrid& grid) {
+  std::vector<std::pair<std::pair<int, int>, game::Item*>> placed;
+  for (game::Item* view : grid.Views())
+    if (const auto entry = grid.EntryOf(view)) placed.push_back({{entry->y, entry->x}, view});
+  std::sort(placed.begin(), placed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<game::Item*> items;
+  for (const auto& [cell, view] : placed) items.push_back(view);
+  return items;
+}
 
 int64_t ResidentKb() {
   std::ifstream statm("/proc/self/statm");
@@ -190,7 +203,7 @@ void SoakRunner::PlayCharacterScreen(SoakReport& report) {
       finger_->Tap(kTabs[eng::Random::Range(0, 5)], screen);
     } else if (a < 0.9f) {
       game::ItemGrid* grid = GridNamed(scene, "StorageGrid", screen);
-      game::Item* item = grid ? Pick(grid->Views()) : nullptr;
+      game::Item* item = grid ? Pick(ItemsByCell(*grid)) : nullptr;
       if (item && item->Runtime() && item->itemData()) {
         allowance.spentItemId = item->itemData()->itemID;
         allowance.spentCount = 1;
@@ -286,6 +299,14 @@ SoakReport SoakRunner::Run() {
   const auto elapsed = [&started] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   };
+  if (!options_.traceFile.empty()) {
+    trace_ = std::make_unique<std::ofstream>(options_.traceFile, std::ios::trunc);
+    if (!*trace_) {
+      report.setupFailed = true;
+      report.setupError = "cannot write the trace file " + options_.traceFile;
+      return report;
+    }
+  }
   if (!SetUp(report)) return report;
   Check(0, 0, {}, report);
   for (int i = 1; i <= options_.expeditions; ++i) {
@@ -309,6 +330,7 @@ SoakReport SoakRunner::Run() {
     }
   }
   report.seconds = elapsed();
+  trace_.reset();
   return report;
 }
 
@@ -338,6 +360,26 @@ void SoakRunner::Check(int expedition, int step, const StepAllowance& allowance,
                               std::to_string(step) + ": " + fault);
   }
   report.checks = ledger_->ChecksRun();
+  if (trace_) Trace(expedition, step, report);
+}
+
+void SoakRunner::Trace(int expedition, int step, const SoakReport& report) {
+  // The next draw tells whether as many draws were made so far; the state itself stays put.
+  eng::Random::State random = eng::Random::SaveState();
+  char head[96];
+  std::snprintf(head, sizeof head, "%d %d rng %016llx books %016llx objects %d did", expedition,
+                step, static_cast<unsigned long long>(random.engine()),
+                static_cast<unsigned long long>(ledger_->LastDigest()),
+                engine_->GetScene().ObjectCount());
+  *trace_ << head;
+  for (const auto& [what, count] : report.tally) {
+    const auto before = tracedTally_.find(what);
+    const int64_t was = before == tracedTally_.end() ? 0 : before->second;
+    if (count != was)
+      *trace_ << " [" << what << (count - was > 1 ? " x" + std::to_string(count - was) : "") << "]";
+  }
+  *trace_ << '\n';
+  tracedTally_ = report.tally;
 }
 
 void SoakRunner::PlayExpedition(int index, SoakReport& report) {
@@ -410,7 +452,7 @@ void SoakRunner::PlayBase(SoakReport& report) {
         // Tap an item for its card, then use it (a consumable) or sell it.
         game::ItemGrid* grid =
             GridNamed(scene, Chance() < 0.5f ? "BagGrid" : "WarehouseGrid", screen);
-        game::Item* item = grid ? Pick(grid->Views()) : nullptr;
+        game::Item* item = grid ? Pick(ItemsByCell(*grid)) : nullptr;
         if (item && item->Runtime() && item->itemData()) {
           allowance.spentItemId = item->itemData()->itemID;
           allowance.spentCount = item->Runtime()->Count();
@@ -635,7 +677,7 @@ void SoakRunner::ActOnLoot(SoakReport& report) {
   } else if (r < 0.75f) {
     // A drag from a loot item to anywhere on the screen.
     game::ItemGrid* grid = loot->lootGrid.Get();
-    if (game::Item* item = grid ? Pick(grid->Views()) : nullptr) {
+    if (game::Item* item = grid ? Pick(ItemsByCell(*grid)) : nullptr) {
       const eng::Vector2 to{eng::Random::Range(0.f, float(backend_->ScreenWidth())),
                             eng::Random::Range(0.f, float(backend_->ScreenHeight()))};
       finger_->Drag(SoakFinger::CentreOf(item->GetGameObject()), to, eng::Random::Range(2, 8),
@@ -661,7 +703,7 @@ void SoakRunner::DragBetweenGrids(const char* fromName, const char* toName,
   game::ItemGrid* from = resolve(fromName);
   game::ItemGrid* to = resolve(toName);
   if (!from || !to) return;
-  game::Item* item = Pick(from->Views());
+  game::Item* item = Pick(ItemsByCell(*from));
   if (!item) return;
   const eng::Vector2 target = CellCentre(*to, eng::Random::Range(0, to->GridWidth()),
                                          eng::Random::Range(0, to->GridHeight()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,11 @@ class HeadlessBackend;
 class LogCapture;
 }  // namespace eng
 
+namespace game {
+class Item;
+class ItemGrid;
+}  // namespace game
+
 namespace soak {
 
 class SoakFinger;
@@ -34,6 +40,11 @@ struct SoakOptions {
   // The game's save and settings folder; empty: a fresh folder under the system's temporary
   // folder, removed at the end.
   std::string dataFolder;
+  // When set, one line per checked step goes to this file: expedition, step, the random
+  // generator's next draw, a digest of the books, the scene's object count and what the finger
+  // did. Two runs of one seed give the same file; the first line where two files differ
+  // (`cmp a b`) is the step where the runs part.
+  std::string traceFile;
   // Called with a line after every sample.
   std::function<void(const std::string&)> progress;
 };
@@ -97,6 +108,7 @@ class SoakRunner {
   void Check(int expedition, int step, const StepAllowance& allowance, SoakReport& report);
   SoakSample Sample(const SoakReport& report) const;
   void DrainLog(SoakReport& report);
+  void Trace(int expedition, int step, const SoakReport& report);
 
   SoakOptions options_;
   std::string folder_;
@@ -108,9 +120,16 @@ class SoakRunner {
   std::unique_ptr<SoakFinger> finger_;
   std::unique_ptr<SoakLedger> ledger_;
   game::GameScreens::Built screens_;
+  std::unique_ptr<std::ofstream> trace_;
+  std::map<std::string, int64_t> tracedTally_;
   int expedition_ = 0;
   int step_ = 0;
 };
+
+// The views of a grid by their top-left cell, row by row. The finger picks from this list: the
+// grid's own list follows where the views live in memory, so a seeded pick from it differs
+// from run to run.
+std::vector<game::Item*> ItemsByCell(const game::ItemGrid& grid);
 
 // Resident set size and heap bytes in use of this process, in KiB (0 where unknown).
 int64_t ResidentKb();
