@@ -1,7 +1,9 @@
 // A 4-against-6 battle of the authored characters drawn as the game draws it: units with their
 // icons, bars, shots and popups, under the battle HUD, on the SDL software renderer (offscreen,
-// 1080 x 1920). Reports the median frame time. A second benchmark runs the same battle headless
-// with every view and reports how many times faster than real time it plays.
+// 1080 x 1920). Game time moves a sixtieth of a second per frame, as on a phone, so the battle
+// plays on and every frame is drawn (a frame kept unchanged would time nothing); the count of
+// kept frames is reported. Reports the median frame time. A second benchmark runs the same battle
+// headless with every view and reports how many times faster than real time it plays.
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +99,10 @@ struct BattleScene {
 void BM_BattleDrawnWithHud(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  auto backend = std::make_unique<eng::SdlBackend>(eng::SdlBackendOptions::Offscreen(1080, 1920));
+  auto options = eng::SdlBackendOptions::Offscreen(1080, 1920);
+  options.manualClock = true;
+  auto backend = std::make_unique<eng::SdlBackend>(options);
+  eng::SdlBackend* sdl = backend.get();
   if (!backend->IsOpen()) {
     state.SkipWithError("no offscreen window");
     return;
@@ -109,6 +114,7 @@ void BM_BattleDrawnWithHud(benchmark::State& state) {
     return;
   }
   std::vector<double> ms;
+  const auto keptBefore = sdl->FramesKept();
   for (auto _ : state) {
     if (!scene.root.battle->IsBattleRunning()) {
       state.PauseTiming();
@@ -116,7 +122,7 @@ void BM_BattleDrawnWithHud(benchmark::State& state) {
       state.ResumeTiming();
     }
     const auto start = std::chrono::steady_clock::now();
-    scene.engine->RunFrame();
+    scene.engine->Step(kFrame);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
@@ -124,6 +130,7 @@ void BM_BattleDrawnWithHud(benchmark::State& state) {
   }
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+  state.counters["frames_kept"] = double(sdl->FramesKept() - keptBefore);
 }
 BENCHMARK(BM_BattleDrawnWithHud)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
