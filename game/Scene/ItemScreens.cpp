@@ -150,11 +150,10 @@ eng::GameObject* ItemScreens::BuildItemView(eng::Scene& scene, eng::Transform* p
   // A dark tile with a bright edge, both tinted by the rarity colour.
   item->BgImg->SetSprite(kit.RoundedSprite({0.32f, 0.32f, 0.34f, 1}, eng::Color::White()));
   item->BgImg->SetType(eng::Image::Type::Sliced);
-  if (item->requiredLevelText) {
-    item->requiredLevelText->SetFontSize(26);
-    item->requiredLevelText->SetColor(kit.Theme().palette.text);
-    item->requiredLevelText->GetRectTransform()->SetSizeDelta({-12, 44});
-  }
+  if (item->requiredLevelText) item->requiredLevelText->SetColor(kit.Theme().palette.text);
+  item->levelLayout.fontSize = 26;
+  item->levelLayout.height = 44;
+  item->levelLayout.inset = 12;
   return root;
 }
 

@@ -32,8 +32,8 @@ eng::GameObject* Item::BuildTemplate(eng::Scene& scene, eng::Transform* parent,
   eng::GameObject& icon = scene.CreateUIObject("Icon", root);
   auto* iconRect = icon.GetTransformAs<eng::RectTransform>();
   iconRect->SetAnchors({0, 0}, {1, 1});
-  iconRect->SetSizeDelta({-16, -16});
   auto& iconImage = icon.AddComponent<eng::Image>();
+  // Margins and the level strip's place are set by ApplyLevelLayout on every bind.
   iconImage.SetPreserveAspect(true);
   iconImage.SetRaycastTarget(false);
 
@@ -41,11 +41,7 @@ eng::GameObject* Item::BuildTemplate(eng::Scene& scene, eng::Transform* parent,
   auto* levelRect = level.GetTransformAs<eng::RectTransform>();
   levelRect->SetAnchors({0, 0}, {1, 0});
   levelRect->SetPivot({0.5f, 0});
-  levelRect->SetAnchoredPosition({0, 4});
-  levelRect->SetSizeDelta({-8, 26});
   auto& levelLabel = level.AddComponent<eng::TextLabel>();
-  levelLabel.SetFontSize(22);
-  levelLabel.SetAlignment(eng::TextAnchor::LowerRight);
   levelLabel.SetRaycastTarget(false);
   level.SetActive(false);
 
@@ -55,6 +51,7 @@ eng::GameObject* Item::BuildTemplate(eng::Scene& scene, eng::Transform* parent,
   item.requiredLevelText = &levelLabel;
   item.rarityConfig = std::move(rarity);
   item.iconResolver = std::move(iconResolver);
+  item.ApplyLevelLayout(item.levelLayout);
   return &root;
 }
 
@@ -69,11 +66,14 @@ void Item::Bind(std::shared_ptr<ItemRuntime> runtime) {
   if (!data) {
     if (iconImg) iconImg->SetSprite(nullptr);
     if (requiredLevelText) requiredLevelText->GetGameObject().SetActive(false);
+    ApplyLevelLayout(levelLayout);
     return;
   }
   if (iconImg) iconImg->SetSprite(iconResolver ? iconResolver(*data) : nullptr);
+  const auto* equipment = dynamic_cast<const EquipmentData*>(data.get());
+  const bool singleCell = data->width == 1 && data->height == 1;
+  ApplyLevelLayout(equipment != nullptr && singleCell ? singleCellLevelLayout : levelLayout);
   if (requiredLevelText) {
-    const auto* equipment = dynamic_cast<const EquipmentData*>(data.get());
     if (equipment != nullptr) {
       requiredLevelText->SetText(
           "Lv." + std::to_string(CollectionBuffService::GetEffectiveRequiredLevel(equipment)));
@@ -89,6 +89,22 @@ void Item::Bind(std::shared_ptr<ItemRuntime> runtime) {
   }
   ApplyRotation();
   if (rarityConfig && BgImg) BgImg->SetColor(rarityConfig->GetColor(data->rarity));
+}
+
+void Item::ApplyLevelLayout(const LevelLayout& layout) {
+  if (iconImg) {
+    eng::RectTransform* icon = iconImg->GetRectTransform();
+    icon->SetOffsetMin({layout.iconSide, layout.iconBottom});
+    icon->SetOffsetMax({-layout.iconSide, -layout.iconTop});
+  }
+  if (requiredLevelText) {
+    eng::RectTransform* level = requiredLevelText->GetRectTransform();
+    level->SetAnchoredPosition({0, layout.bottom});
+    level->SetSizeDelta({-layout.inset, layout.height});
+    requiredLevelText->SetFontSize(layout.fontSize);
+    requiredLevelText->SetAlignment(layout.alignment);
+    requiredLevelText->SetBold(layout.bold);
+  }
 }
 
 void Item::Set(const std::shared_ptr<ItemData>& data) {

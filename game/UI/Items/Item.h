@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/TextLabel.h"
 #include "game/Inventory/ItemData.h"
 #include "game/Inventory/ItemRuntime.h"
 
@@ -16,7 +17,6 @@ class Image;
 class RectTransform;
 class Scene;
 class Sprite;
-class TextLabel;
 class Transform;
 }  // namespace eng
 
@@ -28,7 +28,9 @@ class RarityConfig;
 // One item on screen, lent by the "Item" pool to a grid (or held by the drag controller while in
 // flight). Its rectangle is the definition's unturned size, centred on its position and turned a
 // quarter about its centre when the runtime is turned, so that it covers exactly the footprint.
-// The view never owns the runtime and raises no inventory events.
+// The view never owns the runtime and raises no inventory events. Binding lays out the icon and
+// the level label: a one-cell view with a level uses `singleCellLevelLayout`, which keeps a strip
+// under a smaller icon for the label, so the level does not hide the icon; others `levelLayout`.
 class Item : public eng::Component {
  public:
   // Icons are handed over at the composition root; without one the icon stays empty.
@@ -42,6 +44,21 @@ class Item : public eng::Component {
   eng::Ref<ItemDescPanel> itemDescPanel;
   eng::Ref<eng::Canvas> ownerCanvas;
   IconResolver iconResolver;
+
+  // The level label: a strip along the bottom edge, and the icon's margins inside the view.
+  struct LevelLayout {
+    float fontSize = 22;
+    float bottom = 4;   // of the strip, from the view's bottom edge
+    float height = 26;  // of the strip
+    float inset = 8;    // the strip's width is the view's less this
+    float iconSide = 8;
+    float iconTop = 8;
+    float iconBottom = 8;
+    eng::TextAnchor alignment = eng::TextAnchor::LowerRight;
+    bool bold = false;
+  };
+  LevelLayout levelLayout;
+  LevelLayout singleCellLevelLayout{22, 0, 32, 8, 8, 5, 32, eng::TextAnchor::LowerCenter, true};
 
   // Top-left cell in the grid that holds the view.
   int32_t onGridPositionX = 0;
@@ -75,6 +92,7 @@ class Item : public eng::Component {
 
  private:
   void ApplyRotation();
+  void ApplyLevelLayout(const LevelLayout& layout);
 
   std::shared_ptr<ItemRuntime> runtime_;
 };
