@@ -80,6 +80,9 @@ TEST_F(MapScreensGallery, WalkInProgress) {
   // frame counts at most a third of a second).
   built.controller->teamMoveSpeed = 0.1f;
   const eng::Vector2 target = ScreenOf(next->front());
+  // A finger comes after the first frame, whose Start steps hide the closed panels: a press
+  // that lands on one of them still belongs to the UI.
+  GetEngine().StepFrames(1);
   Press(target.x, target.y);
   Release(target.x, target.y);
   ASSERT_TRUE(built.controller->IsMoving());

@@ -18,10 +18,10 @@ class SpriteRenderer;
 namespace game {
 
 // A node on the map: its picture (by runtime kind) tinted by its state, and a 2D collider that
-// takes taps only while the node is revealed and not an undiscovered hidden node. State colour
-// changes fade linearly over scaled time (at once with no duration, when asked, or while the
-// view is inactive). An optional glyph renderer shows the kind's icon above the picture; it
-// fades out with the fog.
+// takes taps only while the node is revealed and not an undiscovered hidden node; a tap pressed
+// or released over the UI is not the node's. State colour changes fade linearly over scaled time
+// (at once with no duration, when asked, or while the view is inactive). An optional glyph
+// renderer shows the kind's icon above the picture; it fades out with the fog.
 class MapNodeView : public MapNodeViewBase, public eng::TapHandler {
  public:
   eng::Ref<eng::SpriteRenderer> iconRenderer;

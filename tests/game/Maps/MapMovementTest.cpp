@@ -4,8 +4,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "tests/game/Maps/MapTestWorld.h"
+#include "tests/support/UiTestCanvas.h"
 
 namespace {
 
@@ -152,6 +156,30 @@ TEST_F(MapMovementTest, PressesAreIgnoredWhileBlockedAndUnrevealedNodesTakeNoTap
   EXPECT_FALSE(map->TryMoveToNode("nowhere"));
   // The graph decides reachability; the fog decides taps.
   EXPECT_TRUE(map->CanMoveTo("f"));
+}
+
+// UI events run before world taps: the release that closes a screen over a node (and so gives the
+// map its input back) must not also tap the node under it.
+TEST_F(MapMovementTest, TheTapThatClosesAScreenOverANodeDoesNotTapTheNode) {
+  OpenChain();
+  eng::GameObject& canvas = uitest::MakeCanvas(GetScene());
+  eng::GameObject& screen = GetScene().CreateUIObject("Screen", canvas);
+  auto* rect = screen.GetTransformAs<eng::RectTransform>();
+  rect->SetAnchors({0, 0}, {1, 1});
+  rect->SetSizeDelta({0, 0});
+  screen.AddComponent<eng::Image>();
+  map->SetNodeInputBlocked(true);
+  screen.AddComponent<eng::Button>().AddClickListener([&] {
+    screen.SetActive(false);
+    map->SetNodeInputBlocked(false);
+  });
+  Step();
+
+  TapNode("b");
+  EXPECT_FALSE(screen.ActiveSelf());
+  EXPECT_FALSE(map->IsMoving());
+  TapNode("b");
+  EXPECT_TRUE(map->IsMoving()) << "the next tap walks";
 }
 
 // Leaving the map mid-walk stops the walk with its flag; entering the result state mid-edge
