@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -90,6 +91,28 @@ TEST_F(ItemScreensGallery, InventoryWithAFullBag) {
   const GalleryPicture p = Capture("items_inventory_full_bag");
   // Cells of the bag show items: the bag area is not just the background.
   EXPECT_LT(p.CountNear(340, 1170, 400, 380, Theme().palette.background), 400 * 380 / 4);
+}
+
+// Equipment turned a quarter in the bag (one of each size): the level stays upright along the
+// bottom edge of the footprint, under the icon on a one-cell item.
+TEST_F(ItemScreensGallery, TurnedEquipmentInTheBag) {
+  Frames(0.1f);
+  InventoryManager& inventory = Inventory();
+  inventory.RefreshBagCapacity();
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& def : inventory.GetAllItemDefinitions()) {
+    const auto equipment = std::dynamic_pointer_cast<EquipmentData>(def);
+    if (!equipment || def->width * def->height > 4) continue;
+    const std::pair<int, int> size{def->width, def->height};
+    if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) continue;
+    sizes.push_back(size);
+    auto runtime = inventory.CreateRuntimeForDrop(def);
+    runtime->SetRotated(true);
+    EXPECT_TRUE(inventory.BagInventoryData->TryAddItem(runtime)) << def->id;
+  }
+  EXPECT_GE(sizes.size(), 3u);
+  OpenInventory();
+  Capture("items_bag_turned_equipment");
 }
 
 TEST_F(ItemScreensGallery, CardOverAnEquipmentItemWithAffixes) {

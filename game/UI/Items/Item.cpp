@@ -33,7 +33,7 @@ eng::GameObject* Item::BuildTemplate(eng::Scene& scene, eng::Transform* parent,
   auto* iconRect = icon.GetTransformAs<eng::RectTransform>();
   iconRect->SetAnchors({0, 0}, {1, 1});
   auto& iconImage = icon.AddComponent<eng::Image>();
-  // Margins and the level strip's place are set by ApplyLevelLayout on every bind.
+  // Margins and the level strip's place are set by ApplyRotation on every bind and turn.
   iconImage.SetPreserveAspect(true);
   iconImage.SetRaycastTarget(false);
 
@@ -51,7 +51,7 @@ eng::GameObject* Item::BuildTemplate(eng::Scene& scene, eng::Transform* parent,
   item.requiredLevelText = &levelLabel;
   item.rarityConfig = std::move(rarity);
   item.iconResolver = std::move(iconResolver);
-  item.ApplyLevelLayout(item.levelLayout);
+  item.ApplyRotation();
   return &root;
 }
 
@@ -66,13 +66,11 @@ void Item::Bind(std::shared_ptr<ItemRuntime> runtime) {
   if (!data) {
     if (iconImg) iconImg->SetSprite(nullptr);
     if (requiredLevelText) requiredLevelText->GetGameObject().SetActive(false);
-    ApplyLevelLayout(levelLayout);
+    ApplyRotation();
     return;
   }
   if (iconImg) iconImg->SetSprite(iconResolver ? iconResolver(*data) : nullptr);
   const auto* equipment = dynamic_cast<const EquipmentData*>(data.get());
-  const bool singleCell = data->width == 1 && data->height == 1;
-  ApplyLevelLayout(equipment != nullptr && singleCell ? singleCellLevelLayout : levelLayout);
   if (requiredLevelText) {
     if (equipment != nullptr) {
       requiredLevelText->SetText(
@@ -91,22 +89,6 @@ void Item::Bind(std::shared_ptr<ItemRuntime> runtime) {
   if (rarityConfig && BgImg) BgImg->SetColor(rarityConfig->GetColor(data->rarity));
 }
 
-void Item::ApplyLevelLayout(const LevelLayout& layout) {
-  if (iconImg) {
-    eng::RectTransform* icon = iconImg->GetRectTransform();
-    icon->SetOffsetMin({layout.iconSide, layout.iconBottom});
-    icon->SetOffsetMax({-layout.iconSide, -layout.iconTop});
-  }
-  if (requiredLevelText) {
-    eng::RectTransform* level = requiredLevelText->GetRectTransform();
-    level->SetAnchoredPosition({0, layout.bottom});
-    level->SetSizeDelta({-layout.inset, layout.height});
-    requiredLevelText->SetFontSize(layout.fontSize);
-    requiredLevelText->SetAlignment(layout.alignment);
-    requiredLevelText->SetBold(layout.bold);
-  }
-}
-
 void Item::Set(const std::shared_ptr<ItemData>& data) {
   Bind(std::make_shared<ItemRuntime>(data, 1));
 }
@@ -118,9 +100,39 @@ void Item::Rotate() {
 }
 
 void Item::ApplyRotation() {
-  GetTransform().SetLocalEulerZ(rotated() ? 90.f : 0.f);
-  // The level label stays upright and at the bottom edge of the footprint.
-  if (requiredLevelText) requiredLevelText->GetTransform().SetLocalEulerZ(rotated() ? -90.f : 0.f);
+  const bool turned = rotated();
+  GetTransform().SetLocalEulerZ(turned ? 90.f : 0.f);
+  const std::shared_ptr<ItemData> data = itemData();
+  const bool levelled = dynamic_cast<const EquipmentData*>(data.get()) != nullptr;
+  const bool singleCell = data && data->width == 1 && data->height == 1;
+  const LevelLayout& layout = levelled && singleCell ? singleCellLevelLayout : levelLayout;
+  // Turned a quarter counter-clockwise, the view's left edge is the footprint's bottom: the
+  // icon's margins and the label go with it, and the label turns back upright.
+  if (iconImg) {
+    eng::RectTransform* icon = iconImg->GetRectTransform();
+    if (turned) {
+      icon->SetOffsetMin({layout.iconBottom, layout.iconSide});
+      icon->SetOffsetMax({-layout.iconTop, -layout.iconSide});
+    } else {
+      icon->SetOffsetMin({layout.iconSide, layout.iconBottom});
+      icon->SetOffsetMax({-layout.iconSide, -layout.iconTop});
+    }
+  }
+  if (!requiredLevelText) return;
+  eng::RectTransform* level = requiredLevelText->GetRectTransform();
+  if (turned) {
+    level->SetAnchors({0, 0.5f}, {0, 0.5f});
+    level->SetAnchoredPosition({layout.bottom, 0});
+    level->SetSizeDelta({static_cast<float>(data->height) * 100.f - layout.inset, layout.height});
+  } else {
+    level->SetAnchors({0, 0}, {1, 0});
+    level->SetAnchoredPosition({0, layout.bottom});
+    level->SetSizeDelta({-layout.inset, layout.height});
+  }
+  requiredLevelText->GetTransform().SetLocalEulerZ(turned ? -90.f : 0.f);
+  requiredLevelText->SetFontSize(layout.fontSize);
+  requiredLevelText->SetAlignment(layout.alignment);
+  requiredLevelText->SetBold(layout.bold);
 }
 
 void Item::ToggleDescPanel() {

@@ -28,9 +28,10 @@ class RarityConfig;
 // One item on screen, lent by the "Item" pool to a grid (or held by the drag controller while in
 // flight). Its rectangle is the definition's unturned size, centred on its position and turned a
 // quarter about its centre when the runtime is turned, so that it covers exactly the footprint.
-// The view never owns the runtime and raises no inventory events. Binding lays out the icon and
-// the level label: a one-cell view with a level uses `singleCellLevelLayout`, which keeps a strip
-// under a smaller icon for the label, so the level does not hide the icon; others `levelLayout`.
+// The view never owns the runtime and raises no inventory events. Binding and turning lay out
+// the icon and the level label, which stays upright along the footprint's bottom edge: a
+// one-cell view with a level uses `singleCellLevelLayout`, which keeps a strip under a smaller
+// icon for the label, so the level does not hide the icon; others `levelLayout`.
 class Item : public eng::Component {
  public:
   // Icons are handed over at the composition root; without one the icon stays empty.
@@ -91,8 +92,8 @@ class Item : public eng::Component {
   eng::RectTransform* Rect() const;
 
  private:
+  // Turns the view with its runtime and lays out the icon and the level label for it.
   void ApplyRotation();
-  void ApplyLevelLayout(const LevelLayout& layout);
 
   std::shared_ptr<ItemRuntime> runtime_;
 };

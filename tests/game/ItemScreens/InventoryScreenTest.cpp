@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -135,58 +137,68 @@ TEST_F(InventoryScreen, ABagLargerThanTheScreenSaysSoAndMovesNothing) {
 }
 
 // The level of a one-cell item sits in a strip of its own under the icon; a larger item keeps it
-// over the icon's lower edge; an item without a level keeps the whole view for its icon. Pooled
-// views are rebound to other items, so each bind lays the view out again.
+// over the icon's lower edge; an item without a level keeps the whole view for its icon. A turned
+// item keeps its level upright along the footprint's bottom edge. Pooled views are rebound to
+// other items, so each bind lays the view out again.
 TEST_F(InventoryScreen, AOneCellItemShowsItsLevelUnderTheIconNotOverIt) {
   auto ring = Def<EquipmentData>("ring", ItemType::Equipment, 1, 1, ItemSubType::Accessory);
   auto vest = Def<EquipmentData>("vest", ItemType::Equipment, 2, 2, ItemSubType::Vest);
+  auto gun = Def<EquipmentData>("gun", ItemType::Equipment, 1, 2, ItemSubType::Weapon);
   auto potion = Def<ConsumableItemData>("potion", ItemType::Consumable);
   struct Box {
     float bottom, top, left, right;
   };
   auto box = [](const eng::RectTransform* rect) {
     const auto c = rect->GetWorldCorners();
-    return Box{c[0].y, c[2].y, c[0].x, c[2].x};
+    Box b{c[0].y, c[0].y, c[0].x, c[0].x};
+    for (const auto& p : c) {
+      b = {std::min(b.bottom, p.y), std::max(b.top, p.y), std::min(b.left, p.x),
+           std::max(b.right, p.x)};
+    }
+    return b;
   };
   auto check = [&](int x, int y) {
     Item* view = BagGrid().GetItem(x, y);
     ASSERT_NE(view, nullptr);
-    const std::string id = view->itemData()->id;
+    const std::string id = view->itemData()->id + (view->rotated() ? " turned" : "");
+    const bool oneCell = view->itemData()->id == "ring";
     const Box whole = box(view->Rect());
     const Box icon = box(view->iconImg->GetRectTransform());
     const Box level = box(view->requiredLevelText->GetRectTransform());
-    const float unit = (whole.top - whole.bottom) / (100.f * view->itemData()->height);
-    const float topMargin = id == "ring" ? 5 : 8;
-    EXPECT_NEAR(icon.top, whole.top - topMargin * unit, 0.01f) << id;
-    if (id == "ring") {
-      EXPECT_TRUE(view->requiredLevelText->GetGameObject().ActiveSelf());
-      EXPECT_LE(level.top, icon.bottom + 0.01f) << "the level strip reaches into the icon";
-      EXPECT_GE(level.bottom, whole.bottom - 0.01f);
-      EXPECT_GE(level.left, whole.left);
-      EXPECT_LE(level.right, whole.right);
+    const float unit = (whole.top - whole.bottom) / (100.f * view->HEIGHT());
+    EXPECT_NEAR(icon.top, whole.top - (oneCell ? 5 : 8) * unit, 0.01f) << id;
+    if (oneCell) {
+      EXPECT_LE(level.top, icon.bottom + 0.01f) << id << ": the level strip reaches into the icon";
       EXPECT_GT(icon.top - icon.bottom, 0.6f * (whole.top - whole.bottom)) << "icon kept large";
     } else {
       EXPECT_NEAR(icon.bottom, whole.bottom + 8 * unit, 0.01f) << id << ": the icon fills";
-      EXPECT_EQ(view->requiredLevelText->GetGameObject().ActiveSelf(), id == "vest") << id;
-      if (id == "vest") {
-        EXPECT_EQ(view->requiredLevelText->FontSize(), 26) << "unchanged";
-      }
     }
+    const bool levelled = view->itemData()->id != "potion";
+    EXPECT_EQ(view->requiredLevelText->GetGameObject().ActiveSelf(), levelled) << id;
+    if (!levelled) return;
+    EXPECT_EQ(view->requiredLevelText->FontSize(), oneCell ? 22 : 26) << id;
+    EXPECT_NEAR(level.top - level.bottom, (oneCell ? 32 : 44) * unit, 0.01f) << id << ": upright";
+    EXPECT_NEAR(level.bottom, whole.bottom + (oneCell ? 0 : 4) * unit, 0.01f) << id;
+    EXPECT_GE(level.left, whole.left) << id;
+    EXPECT_LE(level.right, whole.right) << id;
   };
   auto& bag = manager->BagInventoryData;
   Put(bag, ring, 0, 0);
   Put(bag, vest, 1, 0);
   Put(bag, potion, 3, 0);
+  Put(bag, ring, 3, 1, true);
+  Put(bag, gun, 0, 2, true);
   Refresh();
-  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {3, 0}}) check(x, y);
+  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {3, 0}, {3, 1}, {0, 2}}) check(x, y);
 
   // Emptied and filled the other way round: the views come back from the pool.
   while (!bag->Items().empty()) bag->RemoveItemData(bag->Items().front());
-  Put(bag, vest, 0, 0);
+  Put(bag, vest, 0, 0, true);
   Put(bag, potion, 2, 0);
   Put(bag, ring, 3, 0);
+  Put(bag, gun, 2, 1);
   Refresh();
-  for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {3, 0}}) check(x, y);
+  for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {3, 0}, {2, 1}}) check(x, y);
   ExpectAllAgree();
 }
 
