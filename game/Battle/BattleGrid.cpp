@@ -13,6 +13,11 @@ namespace {
 constexpr int32_t kUnvisited = -1;
 constexpr int32_t kFromStart = -2;
 
+// Cell states of the approach search.
+constexpr uint8_t kOpen = 0;
+constexpr uint8_t kCandidate = 1;  // open and within range of the target
+constexpr uint8_t kClosed = 2;     // blocked, outside the area, or already reached
+
 int64_t Gap(int32_t a, int32_t b) { return std::llabs(static_cast<int64_t>(a) - b); }
 
 struct Area {
@@ -193,73 +198,106 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
   if (!mover || !target) return {};
   const BattleBounds bounds = GetSearchBounds();
   const Area area(bounds);
-  const size_t size = area.Size();
-  if (size == 0) return {};
+  if (area.Size() == 0) return {};
   const GridCell start = mover->GridPosition();
   const GridCell goal = target->GridPosition();
   const int32_t range = std::max(desiredRange, 0);
 
-  // Blocked cells once per search: nobody moves while it runs.
-  std::vector<uint8_t>& blocked = searchBlocked_;
-  blocked.assign(size, 0);
+  // The area column by column inside a closed ring: a neighbour is one index step away (a row
+  // is 1, a column is `stride`), and the ring ends the walk at the edge without a bounds test.
+  // Nobody moves while the search runs, so the blocked cells are read once.
+  const int32_t stride = area.height + 2;
+  const size_t padded = static_cast<size_t>(area.width + 2) * static_cast<size_t>(stride);
+  const auto at = [&](GridCell c) {
+    return (c.x - bounds.MinColumn + 1) * stride + (c.y - bounds.MinRow + 1);
+  };
+  const auto cellAt = [&](int32_t index) {
+    return GridCell{bounds.MinColumn + index / stride - 1, bounds.MinRow + index % stride - 1};
+  };
+  std::vector<uint8_t>& cells = searchCells_;
+  cells.assign(padded, kOpen);
+  std::fill_n(cells.begin(), stride, kClosed);
+  std::fill_n(cells.end() - stride, stride, kClosed);
+  for (size_t i = static_cast<size_t>(stride); i < padded; i += static_cast<size_t>(stride)) {
+    cells[i - 1] = kClosed;
+    cells[i] = kClosed;
+  }
   for (const auto& unit : allUnits_) {
     if (!unit || unit.get() == mover || !unit->BlocksCell()) continue;
     if (bounds.Contains(unit->GridPosition()))
-      blocked[static_cast<size_t>(area.Index(unit->GridPosition()))] = 1;
+      cells[static_cast<size_t>(at(unit->GridPosition()))] = kClosed;
   }
-  const auto isCandidate = [&](GridCell cell, size_t index) {
-    return !blocked[index] && GetGridDistance(cell, goal) <= range;
-  };
 
   // Every candidate lies within range of the target; when none is free, no search can end.
   bool anyFree = false;
   const int64_t x0 = std::max<int64_t>(bounds.MinColumn, int64_t(goal.x) - range);
   const int64_t x1 = std::min<int64_t>(bounds.MaxColumn, int64_t(goal.x) + range);
-  for (int64_t x = x0; x <= x1 && !anyFree; ++x) {
+  for (int64_t x = x0; x <= x1; ++x) {
     const int64_t reach = range - Gap(static_cast<int32_t>(x), goal.x);
     const int64_t y0 = std::max<int64_t>(bounds.MinRow, int64_t(goal.y) - reach);
     const int64_t y1 = std::min<int64_t>(bounds.MaxRow, int64_t(goal.y) + reach);
-    for (int64_t y = y0; y <= y1 && !anyFree; ++y) {
+    for (int64_t y = y0; y <= y1; ++y) {
       const GridCell cell{static_cast<int32_t>(x), static_cast<int32_t>(y)};
-      anyFree = !(cell == start) && !blocked[static_cast<size_t>(area.Index(cell))];
+      uint8_t& state = cells[static_cast<size_t>(at(cell))];
+      if (state == kClosed) continue;
+      state = kCandidate;
+      anyFree = anyFree || !(cell == start);
     }
   }
   if (!anyFree) return {};
 
   // Breadth-first, one step count at a time. The best candidate has the fewest steps, so the
-  // search ends with the first step count that reaches any: further cells cannot win.
+  // search ends with the first step count that reaches any: further cells cannot win. Parents
+  // are read only along the path found, whose cells this search wrote, so they are not reset.
   std::vector<int32_t>& parents = searchParents_;
-  parents.assign(size, kUnvisited);
-  if (bounds.Contains(start)) parents[static_cast<size_t>(area.Index(start))] = kFromStart;
-  std::vector<GridCell>& queue = searchQueue_;
-  queue.clear();
-  queue.push_back(start);
+  if (parents.size() < padded) parents.resize(padded);
+  std::vector<int32_t>& queue = searchQueue_;
+  if (queue.size() < padded) queue.resize(padded);
+  int32_t* const q = queue.data();
+  size_t tail = 0;
   bool haveBest = false;
   GridCell bestCell{};
-  size_t steps = 0;
-  size_t levelEnd = 0;
-  for (size_t head = 0; head < queue.size(); ++head) {
-    if (head == levelEnd) {
-      if (haveBest) break;
-      ++steps;
-      levelEnd = queue.size();
-    }
-    const GridCell current = queue[head];
-    const int32_t currentIndex = head == 0 ? kFromStart : area.Index(current);
-    for (const GridCell next : GetNeighborCells(current)) {
-      if (!bounds.Contains(next)) continue;
-      const auto i = static_cast<size_t>(area.Index(next));
-      if (parents[i] != kUnvisited || blocked[i]) continue;
-      parents[i] = currentIndex;
-      queue.push_back(next);
-      if (isCandidate(next, i) && (!haveBest || Precedes(next, goal, bestCell))) {
+  const auto visit = [&](int32_t next, int32_t from) {
+    uint8_t& state = cells[static_cast<size_t>(next)];
+    if (state == kClosed) return;
+    const bool candidate = state == kCandidate;
+    state = kClosed;
+    parents[static_cast<size_t>(next)] = from;
+    q[tail++] = next;
+    if (candidate) {
+      const GridCell cell = cellAt(next);
+      if (!haveBest || Precedes(cell, goal, bestCell)) {
         haveBest = true;
-        bestCell = next;
+        bestCell = cell;
       }
     }
+  };
+  // The start may stand outside the area (a summon placed past it); its neighbours inside count.
+  if (bounds.Contains(start)) cells[static_cast<size_t>(at(start))] = kClosed;
+  for (const GridCell next : GetNeighborCells(start))
+    if (bounds.Contains(next)) visit(at(next), kFromStart);
+  size_t levelEnd = 0;
+  for (size_t head = 0; head < tail; ++head) {
+    if (head == levelEnd) {
+      if (haveBest) break;
+      levelEnd = tail;
+    }
+    // In neighbour order: +x, -x, +y, -y.
+    const int32_t current = q[head];
+    visit(current + stride, current);
+    visit(current - stride, current);
+    visit(current + 1, current);
+    visit(current - 1, current);
   }
   if (!haveBest) return {};
-  return ReconstructPath(parents, bounds, start, bestCell);
+
+  std::vector<GridCell> path;
+  for (int32_t index = at(bestCell); index != kFromStart;
+       index = parents[static_cast<size_t>(index)])
+    path.push_back(cellAt(index));
+  path.push_back(start);
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 bool BattleGrid::PlanMoveTowardsRange(BattleUnitRuntime* mover, const BattleUnitRuntime* target,

@@ -79,9 +79,9 @@ class BattleGrid {
   const BattleSettings& settings_;
   const BattleUnitList& allUnits_;
   // Reused by the approach search, so a battle's many searches allocate nothing.
-  mutable std::vector<uint8_t> searchBlocked_;
+  mutable std::vector<uint8_t> searchCells_;
   mutable std::vector<int32_t> searchParents_;
-  mutable std::vector<GridCell> searchQueue_;
+  mutable std::vector<int32_t> searchQueue_;
 };
 
 }  // namespace game

@@ -124,6 +124,9 @@ TEST_F(BattleGridTest, SingleSearchMatchesOneSearchPerCandidateOnRandomBoards) {
     board.rows[rng() % h][static_cast<size_t>(w - 1)] = 'T';
     Load(board);
     settings.gridSearchPadding = static_cast<int>(rng() % 2);
+    // Now and then the mover stands just left of the area, as a summon placed past it may.
+    if (round % 4 == 3)
+      mover->SetGridPosition({-1 - settings.gridSearchPadding, static_cast<int>(rng() % h)});
     BattleGrid grid(settings, units);
     const int range = static_cast<int>(rng() % 4);
     ASSERT_EQ(grid.FindBestAttackApproachPath(mover.get(), target.get(), range),
