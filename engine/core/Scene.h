@@ -114,6 +114,9 @@ class Scene {
   }
 
   const std::vector<Transform*>& Roots() const { return roots_; }
+  // Bumped whenever a transform is linked under a parent or unlinked from one (created,
+  // reparented, destroyed): caches of values that depend on a transform's ancestors compare it.
+  uint64_t LinkVersion() const { return linkVersion_; }
   int ObjectCount() const { return static_cast<int>(objects_.size()); }
   RoutineScheduler& Routines() { return routines_; }
   bool IsBuilding() const { return building_ > 0; }
@@ -217,6 +220,7 @@ class Scene {
   std::vector<Builder> bootstraps_;
   std::vector<std::unique_ptr<TrackedIndex>> tracked_;
   uint64_t hierarchyOrder_ = 0;
+  uint64_t linkVersion_ = 0;
   RoutineScheduler routines_;
   uint64_t nextSeq_ = 1;
   int nextInstanceId_ = 1;

@@ -93,6 +93,7 @@ void Transform::Unlink() {
   auto it = std::find(siblings.begin(), siblings.end(), this);
   if (it != siblings.end()) siblings.erase(it);
   parent_ = nullptr;
+  ++GetGameObject().GetScene().linkVersion_;
 }
 
 void Transform::LinkUnder(Transform* parent, int index) {
@@ -100,6 +101,7 @@ void Transform::LinkUnder(Transform* parent, int index) {
   if (GetGameObject().ComponentCount() > 1 || !children_.empty())
     GetGameObject().GetScene().HierarchyOrderChanged();
   parent_ = parent;
+  ++GetGameObject().GetScene().linkVersion_;
   std::vector<Transform*>& siblings =
       parent != nullptr ? parent->children_ : GetGameObject().GetScene().roots_;
   if (index < 0 || index >= static_cast<int>(siblings.size())) {

@@ -1,6 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
+#include <bit>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -15,6 +18,15 @@ const RectTransform* AsRect(const Transform* t) { return RectTransform::Of(t); }
 float AxisOf(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 void SetAxis(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
 
+// Counts changes of any rect transform's size delta or anchors: a kept size is stale once it
+// moves, since the change may be in an ancestor.
+std::uint64_t sizeChanges = 0;
+
+bool SameBits(Vector2 a, Vector2 b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
+}
+
 }  // namespace
 
 RectTransform::RectTransform() = default;
@@ -23,6 +35,7 @@ RectTransform::~RectTransform() = default;
 void RectTransform::SetAnchorMin(Vector2 value) {
   if (anchorMin_ == value) return;
   anchorMin_ = value;
+  ++sizeChanges;
   NotifyChanged();
   MarkLayoutDirty();
 }
@@ -30,6 +43,7 @@ void RectTransform::SetAnchorMin(Vector2 value) {
 void RectTransform::SetAnchorMax(Vector2 value) {
   if (anchorMax_ == value) return;
   anchorMax_ = value;
+  ++sizeChanges;
   NotifyChanged();
   MarkLayoutDirty();
 }
@@ -38,6 +52,7 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
   if (anchorMin_ == min && anchorMax_ == max) return;
   anchorMin_ = min;
   anchorMax_ = max;
+  ++sizeChanges;
   NotifyChanged();
   MarkLayoutDirty();
 }
@@ -58,6 +73,7 @@ void RectTransform::SetAnchoredPosition(Vector2 value) {
 void RectTransform::SetSizeDelta(Vector2 value) {
   if (sizeDelta_ == value) return;
   sizeDelta_ = value;
+  ++sizeChanges;
   NotifyChanged();
   MarkLayoutDirty();
 }
@@ -101,8 +117,19 @@ Vector2 RectTransform::ParentSize() const {
   return parent ? parent->GetRect().Size() : Vector2{};
 }
 
+Vector2 RectTransform::Size() const {
+  const std::uint64_t links = GetGameObject().GetScene().LinkVersion();
+  if (!sizeKept_ || sizeAtChanges_ != sizeChanges || sizeAtLinks_ != links) {
+    size_ = Vector2::Scale(ParentSize(), anchorMax_ - anchorMin_) + sizeDelta_;
+    sizeAtChanges_ = sizeChanges;
+    sizeAtLinks_ = links;
+    sizeKept_ = true;
+  }
+  return size_;
+}
+
 Rect RectTransform::GetRect() const {
-  const Vector2 size = Vector2::Scale(ParentSize(), anchorMax_ - anchorMin_) + sizeDelta_;
+  const Vector2 size = Size();
   return Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -166,6 +193,10 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   const float pivot = AxisOf(pivot_, axis);
   SetAxis(position, axis, end ? -inset - size * (1.0f - pivot) : inset + size * pivot);
   const bool changed = !(min == anchorMin_ && max == anchorMax_ && delta == sizeDelta_);
+  // Bits, not ==: a zero that changes sign is still written, and may show in the size.
+  if (!SameBits(min, anchorMin_) || !SameBits(max, anchorMax_) || !SameBits(delta, sizeDelta_)) {
+    ++sizeChanges;
+  }
   anchorMin_ = min;
   anchorMax_ = max;
   sizeDelta_ = delta;

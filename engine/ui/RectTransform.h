@@ -73,7 +73,8 @@ class RectTransform : public Transform {
   void SetOffsetMin(Vector2 value);
   void SetOffsetMax(Vector2 value);
 
-  // The rectangle in local space (relative to the pivot).
+  // The rectangle in local space (relative to the pivot). Its size is kept until a size, an
+  // anchor or a parent link changes anywhere (layout passes read it many times per element).
   Rect GetRect() const;
   // Size of the parent's rectangle, (0, 0) when the parent is not a RectTransform.
   Vector2 ParentSize() const;
@@ -119,6 +120,7 @@ class RectTransform : public Transform {
 
  private:
   Vector2 AnchorReference() const;
+  Vector2 Size() const;
   void RefreshParts() const;
   // The parent as a RectTransform (or null), remembered per parent.
   const RectTransform* RectParent() const;
@@ -136,6 +138,10 @@ class RectTransform : public Transform {
   mutable std::uint32_t partsVersion_ = 0;  // the object's components version they were read at
   mutable UIComponentParts parts_;
   mutable bool partsValid_ = false;
+  mutable Vector2 size_{};
+  mutable std::uint64_t sizeAtChanges_ = 0;  // the size changes and links it was computed at
+  mutable std::uint64_t sizeAtLinks_ = 0;
+  mutable bool sizeKept_ = false;
 };
 
 }  // namespace eng

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/ui/RectTransform.h"
 #include "support/EngineFixture.h"
 #include "support/UiTestCanvas.h"
@@ -109,6 +113,74 @@ TEST_F(RectTransformTest, InsetFromEdgesAndSizeWithAnchors) {
   r.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 100);
   EXPECT_EQ(r.GetRect().width, 100.0f);
   EXPECT_EQ(r.SizeDelta().x, -300.0f);
+}
+
+// The size worked out from the public fields up the parent chain, as a rectangle is defined.
+Vector2 FreshSize(const RectTransform& r) {
+  const RectTransform* parent = RectTransform::Of(r.Parent());
+  const Vector2 parentSize = parent ? FreshSize(*parent) : Vector2{};
+  return Vector2::Scale(parentSize, r.AnchorMax() - r.AnchorMin()) + r.SizeDelta();
+}
+
+// Rectangles keep their size between reads; every change above an element must still show.
+TEST_F(RectTransformTest, KeptSizesFollowEveryChangeAbove) {
+  auto& canvas = uitest::MakeCanvas(GetScene());
+  auto& outer = uitest::MakeBox(GetScene(), canvas, "Outer", {10, 10}, {400, 300});
+  auto& other = uitest::MakeBox(GetScene(), canvas, "Other", {500, 10}, {200, 100});
+  auto& middle = GetScene().CreateUIObject("Middle", outer);
+  Rect(middle).SetAnchors({0, 0}, {1, 1});
+  Rect(middle).SetSizeDelta({-20, -10});
+  auto& leaf = GetScene().CreateUIObject("Leaf", middle);
+  Rect(leaf).SetAnchors({0.25f, 0}, {1, 0.5f});
+  auto& plain = GetScene().CreateObject("Plain");
+  const std::vector<RectTransform*> chain = {&Rect(outer), &Rect(middle), &Rect(leaf)};
+
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"first read", [] {}},
+      {"outer size",
+       [&] {
+         Rect(outer).SetSizeDelta({480, 320});
+       }},
+      {"outer anchors",
+       [&] {
+         Rect(outer).SetAnchors({0, 0}, {0.5f, 1});
+       }},
+      {"outer anchor min",
+       [&] {
+         Rect(outer).SetAnchorMin({0.1f, 0});
+       }},
+      {"outer anchor max",
+       [&] {
+         Rect(outer).SetAnchorMax({0.9f, 0.8f});
+       }},
+      {"middle placed by a group",
+       [&] { Rect(middle).SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 5, 120); }},
+      {"canvas resized", [&] { Backend().SetScreenSize(720, 1280); }},
+      {"middle moved under other", [&] { Rect(middle).SetParent(&Rect(other), false); }},
+      {"other size",
+       [&] {
+         Rect(other).SetSizeDelta({260, 140});
+       }},
+      {"middle under a plain transform",
+       [&] { Rect(middle).SetParent(&plain.GetTransform(), false); }},
+      {"middle back under outer", [&] { Rect(middle).SetParent(&Rect(outer), false); }},
+      {"leaf destroyed sibling",
+       [&] { GetScene().DestroyImmediate(GetScene().CreateUIObject("Gone", middle)); }},
+  };
+  const auto check = [&](const std::string& when) {
+    for (const RectTransform* r : chain) {
+      const Vector2 size = FreshSize(*r);
+      const eng::Rect rect = r->GetRect();
+      EXPECT_EQ(rect.Size(), size) << when << ": " << r->GetGameObject().Name();
+      EXPECT_EQ(rect.Position(), Vector2(-r->Pivot().x * size.x, -r->Pivot().y * size.y)) << when;
+    }
+  };
+  for (const auto& [name, change] : changes) {
+    change();
+    check(name);
+    Step();
+    check(name + ", next frame");
+  }
 }
 
 }  // namespace
