@@ -96,10 +96,9 @@ float TextLabel::GetPreferredHeightForWidth(float width) const {
   return TextLayout::Layout(parse_, Settings(wrap, width), FontMetrics::Current()).height;
 }
 
-void TextLabel::CalculateLayoutInputVertical() {
-  const RectTransform* rect = GetRectTransform();
-  preferredHeight_ = GetPreferredHeightForWidth(rect ? rect->GetRect().width : 0);
-}
+// The height for the current width is the drawn layout's height: keeping that layout spares the
+// draw (and the next pass) a second layout of the same text.
+void TextLabel::CalculateLayoutInputVertical() { preferredHeight_ = CurrentLayout().height; }
 
 const TextLayoutResult& TextLabel::CurrentLayout() const {
   EnsureParsed();
