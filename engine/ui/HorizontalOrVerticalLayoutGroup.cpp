@@ -35,9 +35,7 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, in
     s.preferred = s.min;
     s.flexible = 0;
   } else {
-    s.min = LayoutUtility::GetMinSize(child, axis);
-    s.preferred = LayoutUtility::GetPreferredSize(child, axis);
-    s.flexible = LayoutUtility::GetFlexibleSize(child, axis);
+    s = LayoutUtility::GetSizes(child, axis);
   }
   if (forceExpand_[axis]) s.flexible = std::max(s.flexible, 1.0f);
   return s;

@@ -9,18 +9,12 @@ namespace eng {
 
 namespace {
 
-template <class Getter>
-float Property(const RectTransform& rect, Getter get) {
-  const UIComponentParts& parts = rect.Parts();
+// One property's winner so far: highest priority, largest value among equals, unset ignored.
+struct Wish {
   float value = 0;
   int bestPriority = -1000000;
-  for (std::size_t i = 0; i < parts.elements.size(); ++i) {
-    if (!parts.elementOwners[i]->IsActiveAndEnabled()) continue;
-    const ILayoutElement& element = *parts.elements[i];
-    const int priority = element.LayoutPriority();
-    if (priority < bestPriority) continue;
-    const float v = get(element);
-    if (v < 0) continue;
+  void Offer(int priority, float v) {
+    if (priority < bestPriority || v < 0) return;
     if (priority > bestPriority) {
       value = v;
       bestPriority = priority;
@@ -28,7 +22,20 @@ float Property(const RectTransform& rect, Getter get) {
       value = std::max(value, v);
     }
   }
-  return value;
+};
+
+template <class Getter>
+float Property(const RectTransform& rect, Getter get) {
+  const UIComponentParts& parts = rect.Parts();
+  Wish wish;
+  for (std::size_t i = 0; i < parts.elements.size(); ++i) {
+    if (!parts.elementOwners[i]->IsActiveAndEnabled()) continue;
+    const ILayoutElement& element = *parts.elements[i];
+    const int priority = element.LayoutPriority();
+    if (priority < wish.bestPriority) continue;
+    wish.Offer(priority, get(element));
+  }
+  return wish.value;
 }
 
 }  // namespace
@@ -48,6 +55,26 @@ float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
   return axis == 0 ? Property(rect, [](const ILayoutElement& e) { return e.FlexibleWidth(); })
                    : Property(rect, [](const ILayoutElement& e) { return e.FlexibleHeight(); });
+}
+
+LayoutSizes LayoutUtility::GetSizes(const RectTransform& rect, int axis) {
+  const UIComponentParts& parts = rect.Parts();
+  Wish min, preferred, flexible;
+  for (std::size_t i = 0; i < parts.elements.size(); ++i) {
+    if (!parts.elementOwners[i]->IsActiveAndEnabled()) continue;
+    const ILayoutElement& element = *parts.elements[i];
+    const int priority = element.LayoutPriority();
+    if (axis == 0) {
+      min.Offer(priority, element.MinWidth());
+      preferred.Offer(priority, element.PreferredWidth());
+      flexible.Offer(priority, element.FlexibleWidth());
+    } else {
+      min.Offer(priority, element.MinHeight());
+      preferred.Offer(priority, element.PreferredHeight());
+      flexible.Offer(priority, element.FlexibleHeight());
+    }
+  }
+  return LayoutSizes{min.value, std::max(preferred.value, min.value), flexible.value};
 }
 
 bool LayoutUtility::TakesPartInLayout(const RectTransform& rect) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/LayoutAxis.h"
 #include "engine/ui/LayoutInterfaces.h"
 
 namespace eng {
@@ -15,6 +16,8 @@ class LayoutUtility {
   // Never less than the minimum size.
   static float GetPreferredSize(const RectTransform& rect, int axis);
   static float GetFlexibleSize(const RectTransform& rect, int axis);
+  // The three above in one visit of the components.
+  static LayoutSizes GetSizes(const RectTransform& rect, int axis);
   // Active, and not ignoring layout: takes part in its parent's layout group.
   static bool TakesPartInLayout(const RectTransform& rect);
 };
