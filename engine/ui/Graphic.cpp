@@ -29,7 +29,7 @@ float Graphic::DissolveAmount() const {
 }
 
 RectTransform* Graphic::GetRectTransform() const {
-  return GetGameObject().GetTransformAs<RectTransform>();
+  return RectTransform::Of(&GetGameObject().GetTransform());
 }
 
 Canvas* Graphic::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(true); }

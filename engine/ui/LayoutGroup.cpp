@@ -17,7 +17,7 @@ void LayoutGroup::SetChildAlignment(TextAnchor alignment) {
 }
 
 RectTransform& LayoutGroup::Rect() const {
-  return *GetGameObject().GetTransformAs<RectTransform>();
+  return *RectTransform::Of(&GetGameObject().GetTransform());
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
