@@ -254,9 +254,43 @@ void SdlRenderer::Flush() {
   indices_.clear();
 }
 
-void SdlRenderer::Quad(const DrawQuad& q, bool silhouette, bool additive) {
-  if (q.color.a <= 0) return;
+namespace {
+
+// An upright rectangle whose corners are listed from another corner than the bottom-left (a
+// picture turned by quarters) comes back listed bottom-left, top-left, top-right, bottom-right,
+// each with its own uv: the same quad. The software renderer's triangle path maps such a list
+// transposed. Any other quad comes back as it is.
+DrawQuad InCornerOrder(const DrawQuad& q) {
+  constexpr float eps = 1e-3f;
+  float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+  for (const Vector2& c : q.corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  DrawQuad out = q;
+  bool taken[4] = {false, false, false, false};
+  for (int i = 0; i < 4; ++i) {
+    const Vector2& c = q.corners[i];
+    const bool left = std::fabs(c.x - x0) <= eps, right = std::fabs(c.x - x1) <= eps;
+    const bool bottom = std::fabs(c.y - y0) <= eps, top = std::fabs(c.y - y1) <= eps;
+    if (left == right || bottom == top) return q;  // not a corner of an upright rectangle
+    const int slot = left ? (bottom ? 0 : 1) : (top ? 2 : 3);
+    if (taken[slot]) return q;
+    taken[slot] = true;
+    out.corners[slot] = c;
+    out.uv[slot] = q.uv[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void SdlRenderer::Quad(const DrawQuad& quad, bool silhouette, bool additive) {
+  if (quad.color.a <= 0) return;
   ClearIfPending();
+  const DrawQuad q = InCornerOrder(quad);
   SDL_Texture* tex = TextureFor(q.texture, silhouette);
   if (!tex) tex = TextureFor(0, false);
   const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
