@@ -43,15 +43,27 @@ std::string RichTextParse::Slice(int first, int count) const {
   std::string out;
   const std::int64_t end =
       std::min<std::int64_t>(std::int64_t{first} + count, static_cast<std::int64_t>(glyphs.size()));
+  // Glyphs that follow each other in the source are copied as one span.
+  std::size_t spanStart = 0, spanEnd = 0;
+  const auto flush = [&] {
+    if (spanEnd > spanStart) out.append(source, spanStart, spanEnd - spanStart);
+    spanStart = spanEnd = 0;
+  };
   for (std::int64_t g = std::max(first, 0); g < end; ++g) {
     const RichTextGlyph& glyph = glyphs[g];
     if (glyph.codePoint == 0xFFFD && glyph.byteLength == 1 &&
         static_cast<unsigned char>(source[glyph.byteOffset]) >= 0x80) {
+      flush();
       out += "\xEF\xBF\xBD";
+    } else if (spanEnd > spanStart && glyph.byteOffset == spanEnd) {
+      spanEnd += glyph.byteLength;
     } else {
-      out.append(source, glyph.byteOffset, glyph.byteLength);
+      flush();
+      spanStart = glyph.byteOffset;
+      spanEnd = spanStart + glyph.byteLength;
     }
   }
+  flush();
   return out;
 }
 

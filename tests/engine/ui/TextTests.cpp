@@ -58,6 +58,11 @@ TEST(RichText, SliceTakesTheGlyphsThatExistForAnyInts) {
   for (const auto& c : cases) {
     EXPECT_EQ(parse.Slice(c.first, c.count), c.text) << c.first << ", " << c.count;
   }
+  // Wide characters, markup and malformed bytes between the glyphs of one slice.
+  const auto mixed = RichText::Parse("物\xFF品<color=#FF0000>\xC3 3</color>\xFF");
+  ASSERT_EQ(mixed.VisibleCount(), 7);
+  EXPECT_EQ(mixed.Slice(0, 7), "物\xEF\xBF\xBD品\xEF\xBF\xBD 3\xEF\xBF\xBD");
+  EXPECT_EQ(mixed.Slice(2, 3), "品\xEF\xBF\xBD ");
 }
 
 TEST(RichText, VisibleCharacterCounting) {
