@@ -316,6 +316,22 @@ void CharacterRuntime::RefreshRecoveryState() {
 
 void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
   if (!isAlive_) return;
+  // Runs for every unit every frame, and most carry no temporary modifier: then no maximum can
+  // move, and with finite maxima the sync below comes down to its clamps at an unchanged
+  // maximum, done here in the same order on the same floats.
+  if (stats_ && !stats_->HasTemporaryModifiers()) {
+    CharacterStats& stats = *stats_;
+    const float maxHealth = stats.MaxHealth.GetValue();
+    const float maxMana = stats.MaxMana.GetValue();
+    if (std::isfinite(maxHealth) && std::isfinite(maxMana)) {
+      stats.ClampToMaxima(maxHealth, maxMana);  // the stats' update, with nothing to age
+      if (!timedStates_.empty()) AgeTimedStates(deltaTime);
+      stats.CurrentHealth = eng::Mathf::Clamp(stats.CurrentHealth, 0.0f, FloorAtZero(maxHealth));
+      stats.CurrentMana = eng::Mathf::Clamp(stats.CurrentMana, 0.0f, FloorAtZero(maxMana));
+      RefreshRecoveryState();
+      return;
+    }
+  }
   SyncResourceRatiosAround([&] {
     stats_->UpdateTemporaryModifiers(deltaTime);
     AgeTimedStates(deltaTime);

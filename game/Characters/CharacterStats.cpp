@@ -118,21 +118,22 @@ void CharacterStats::RestoreMana(float amount) {
   CurrentMana = std::min(MaxMana.GetValue(), CurrentMana + amount);
 }
 
+bool CharacterStats::HasTemporaryModifiers() const {
+  return MaxHealth.HasTemporaryModifiers() | MaxMana.HasTemporaryModifiers() |
+         Attack.HasTemporaryModifiers() | Intelligence.HasTemporaryModifiers() |
+         AttackSpeed.HasTemporaryModifiers() | AttackSpeedMultiplier.HasTemporaryModifiers() |
+         Speed.HasTemporaryModifiers() | CriticalRate.HasTemporaryModifiers() |
+         CriticalDamage.HasTemporaryModifiers() | LifeSteal.HasTemporaryModifiers() |
+         MagicResist.HasTemporaryModifiers() | PhysicalResist.HasTemporaryModifiers() |
+         DodgeRate.HasTemporaryModifiers() | AttackRange.HasTemporaryModifiers() |
+         MoveRange.HasTemporaryModifiers();
+}
+
 void CharacterStats::UpdateTemporaryModifiers(float deltaTime) {
   // Runs for every unit every frame; most have no temporary modifier at all.
-  const bool any = MaxHealth.HasTemporaryModifiers() | MaxMana.HasTemporaryModifiers() |
-                   Attack.HasTemporaryModifiers() | Intelligence.HasTemporaryModifiers() |
-                   AttackSpeed.HasTemporaryModifiers() |
-                   AttackSpeedMultiplier.HasTemporaryModifiers() | Speed.HasTemporaryModifiers() |
-                   CriticalRate.HasTemporaryModifiers() | CriticalDamage.HasTemporaryModifiers() |
-                   LifeSteal.HasTemporaryModifiers() | MagicResist.HasTemporaryModifiers() |
-                   PhysicalResist.HasTemporaryModifiers() | DodgeRate.HasTemporaryModifiers() |
-                   AttackRange.HasTemporaryModifiers() | MoveRange.HasTemporaryModifiers();
-  if (any) ForEachStat([deltaTime](CharacterStat& s) { s.UpdateTemporaryModifiers(deltaTime); });
-  const float maxHealth = MaxHealth.GetValue();
-  if (CurrentHealth > maxHealth) CurrentHealth = maxHealth;
-  const float maxMana = MaxMana.GetValue();
-  if (CurrentMana > maxMana) CurrentMana = maxMana;
+  if (HasTemporaryModifiers())
+    ForEachStat([deltaTime](CharacterStat& s) { s.UpdateTemporaryModifiers(deltaTime); });
+  ClampToMaxima(MaxHealth.GetValue(), MaxMana.GetValue());
 }
 
 CharacterStat* CharacterStats::GetStat(StatType type) {

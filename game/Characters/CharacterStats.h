@@ -38,7 +38,15 @@ class CharacterStats {
   void Heal(float amount);
   bool ConsumeMana(float amount);
   void RestoreMana(float amount);
+  // Ages every temporary modifier, then clamps the current health and mana to their maxima.
   void UpdateTemporaryModifiers(float deltaTime);
+  // Any of the fifteen stats holds a temporary modifier.
+  bool HasTemporaryModifiers() const;
+  // Lowers the current health and mana to the given maxima (read by the caller), no further.
+  void ClampToMaxima(float maxHealth, float maxMana) {
+    if (CurrentHealth > maxHealth) CurrentHealth = maxHealth;
+    if (CurrentMana > maxMana) CurrentMana = maxMana;
+  }
 
   // Null for a value outside the fifteen stat types.
   CharacterStat* GetStat(StatType type);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "CharacterTestKit.h"
@@ -278,6 +281,51 @@ TEST_F(CharacterRuntimeTest, TemporaryModifiersAgeOnlyThroughTheTickAndKeepTheHe
   r->UpdateTemporaryModifiers(1.0f);
   EXPECT_EQ(r->Stats()->MaxHealth.GetValue(), 100);
   EXPECT_EQ(r->Stats()->CurrentHealth, 50);
+}
+
+// The tick of a unit without temporary modifiers must leave what the full ratio sync around the
+// stats' own update leaves, bit for bit, whatever state the health and mana were left in.
+TEST_F(CharacterRuntimeTest, TickWithoutTemporaryModifiersEqualsTheFullSync) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    float maxHealth;  // added to the template's 100 as a permanent flat modifier
+    float health;
+    float mana;
+    bool timedState;
+  };
+  const Case cases[] = {
+      {"within range", 0, 40, 10, false},      {"over the maxima", 0, 250, 900, true},
+      {"below zero", 0, -5, -1, false},        {"zero health", 0, 0, 0, true},
+      {"NaN health", 0, nan, 3, false},        {"no maximum left", -100, 30, 5, false},
+      {"negative maximum", -150, 30, 5, true}, {"infinite maximum", inf, 30, 5, false},
+      {"NaN maximum", nan, 30, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<CharacterRuntime> runs[2];
+    for (auto& r : runs) {
+      r = Kit::Runtime(kit.Template());
+      r->Stats()->MaxHealth.AddModifier(
+          std::make_shared<StatModifier>(c.maxHealth, StatModType::Flat, StatModDuration::Permanent,
+                                         StatModSourceType::Buff, "m"));
+      r->Stats()->CurrentHealth = c.health;
+      r->Stats()->CurrentMana = c.mana;
+      r->SetRecoveryState(CharacterRecoveryState::SeriouslyInjured);
+      if (c.timedState) r->AddTimedState("stunned", 1.0f);
+    }
+    runs[0]->UpdateTemporaryModifiers(0.25f);
+    runs[1]->ApplyPassiveResourceRatioSync(
+        [&] { runs[1]->Stats()->UpdateTemporaryModifiers(0.25f); });
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    EXPECT_EQ(bits(runs[0]->Stats()->CurrentHealth), bits(runs[1]->Stats()->CurrentHealth));
+    EXPECT_EQ(bits(runs[0]->Stats()->CurrentMana), bits(runs[1]->Stats()->CurrentMana));
+    EXPECT_EQ(runs[0]->RecoveryState(), runs[1]->RecoveryState());
+    if (c.timedState) {
+      EXPECT_FLOAT_EQ(runs[0]->GetTimedStateRemaining("stunned"), 0.75f);
+    }
+  }
 }
 
 class EquipmentTest : public CharacterRuntimeTest {
