@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/Time.h"
+
 namespace eng {
 
 class Component;
@@ -60,9 +62,19 @@ struct RoutineRecord {
   PolledWait* polled = nullptr;
 };
 
-// Records the wait on the record; all suspensions go through here.
+// Records the wait on the record; every suspension goes through here or through
+// SuspendForNextFrame below.
 void SuspendOn(RoutineRecord* record, std::coroutine_handle<> at, WaitKind kind, double seconds,
                const std::function<bool()>* predicate, PolledWait* polled);
+// SuspendOn for the plainest wait, the next frame; inline, as nearly every routine step ends so.
+inline void SuspendForNextFrame(RoutineRecord* record, std::coroutine_handle<> at) {
+  if (record == nullptr) return;
+  record->leaf = at;
+  record->wait = WaitKind::NextFrame;
+  record->waitFrame = Time::FrameCount();
+  record->predicate = nullptr;
+  record->polled = nullptr;
+}
 bool EvaluateNow(RoutineRecord* record, WaitKind kind, const std::function<bool()>* predicate,
                  PolledWait* polled);
 void ReportRoutineException(RoutineRecord* record);
@@ -108,6 +120,15 @@ class Routine {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const noexcept {
       detail::SuspendOn(record, h, kind, seconds, nullptr, nullptr);
+    }
+    void await_resume() const noexcept {}
+  };
+
+  struct NextFrameAwaiter {
+    detail::RoutineRecord* record;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const noexcept {
+      detail::SuspendForNextFrame(record, h);
     }
     void await_resume() const noexcept {}
   };
@@ -169,9 +190,7 @@ class Routine {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { detail::ReportRoutineException(record); }
 
-    SimpleAwaiter await_transform(NextFrame) noexcept {
-      return {record, detail::WaitKind::NextFrame, 0.0};
-    }
+    NextFrameAwaiter await_transform(NextFrame) noexcept { return {record}; }
     SimpleAwaiter await_transform(WaitForSeconds w) noexcept {
       return {record, detail::WaitKind::Scaled, w.seconds};
     }

@@ -132,7 +132,9 @@ void RoutineScheduler::RunFrame() {
   for (size_t i = 0; i < records_.size(); ++i) {
     RoutineRecord* r = records_[i].get();
     if (r->finished || r->stopped || r->running) continue;
-    if (!IsDue(*r)) continue;
+    // Most routines wait for the next frame: that is decided here, without the general check.
+    const bool due = r->wait <= WaitKind::NextFrame ? Time::FrameCount() > r->waitFrame : IsDue(*r);
+    if (!due) continue;
     if (r->finished || r->stopped) continue;
     Resume(*r);
   }
