@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/io/Json.h"
 
@@ -41,6 +43,29 @@ bool IsWellFormedUtf8(std::string_view text) {
     p += length;
   }
   return true;
+}
+
+// Length of the text's leading bytes that are printable ASCII other than the quote and the
+// backslash: copied as they are. Eight bytes at a time, since a save's long strings (the sealed
+// payload, ids) are all such bytes.
+std::size_t PlainPrefix(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  // A byte's high bit is set where it is zero (no false negatives; a false positive only sends
+  // the chunk to the byte loop).
+  auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHigh;
+    if (((w & kHigh) | below20 | zeroBytes(w ^ (kOnes * '"')) | zeroBytes(w ^ (kOnes * '\\'))) != 0)
+      break;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+  }
+  return i;
 }
 
 }  // namespace
@@ -96,6 +121,12 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 }
 
 void JsonWriter::WriteString(std::string_view text) {
+  if (PlainPrefix(text) == text.size()) {
+    out_ += '"';
+    out_.append(text);
+    out_ += '"';
+    return;
+  }
   if (!IsWellFormedUtf8(text)) {
     // Rare: the tree's writer decides how each broken sequence is replaced.
     out_ += JsonDumpCompact(Json(std::string(text)));
