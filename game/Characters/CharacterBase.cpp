@@ -47,7 +47,7 @@ eng::Routine CharacterBase::TickRoutine() {
   while (true) {
     if (runtime_ && runtime_->IsAlive()) {
       runtime_->UpdateTemporaryModifiers(eng::Time::DeltaTime());
-      SyncFromRuntime();
+      SyncChangesFromRuntime();
     } else if (runtime_ && isAlive) {
       // Killed without going through this unit (a reflected hit): finish the death here so the
       // corpse does not keep standing and holding its cell.
@@ -99,13 +99,27 @@ void CharacterBase::SyncFromRuntime() {
     if (!(to == from)) to = from;
   };
   assignIfChanged(characterName, runtime_->CharacterName());
+  assignIfChanged(teamSkills, runtime_->TeamSkills());
+  assignIfChanged(equipments, runtime_->Equipments());
+  listsCopiedFrom_ = runtime_.get();
+  listsCopiedAtChange_ = runtime_->EquipmentChanges();
+  SyncScalarsFromRuntime();
+}
+
+void CharacterBase::SyncChangesFromRuntime() {
+  if (runtime_.get() != listsCopiedFrom_ || runtime_->EquipmentChanges() != listsCopiedAtChange_) {
+    SyncFromRuntime();
+    return;
+  }
+  SyncScalarsFromRuntime();
+}
+
+void CharacterBase::SyncScalarsFromRuntime() {
   level = runtime_->Level();
   currentExperience = runtime_->CurrentExperience();
   experienceToNextLevel = runtime_->ExperienceToNextLevel();
-  assignIfChanged(teamSkills, runtime_->TeamSkills());
   isAlive = runtime_->IsAlive();
   isActive = runtime_->IsActive();
-  assignIfChanged(equipments, runtime_->Equipments());
 }
 
 void CharacterBase::AddEquipment(const std::shared_ptr<EquipItemRuntime>& equipment) {

@@ -27,6 +27,8 @@ class SkillDefinitionSO;
 // The scene component of one battle unit. Binds one shared character runtime at a time, routes
 // damage, healing, equipment and experience to it and mirrors its public state; while the
 // object is active it ticks the runtime's temporary modifiers and timed states every frame.
+// The mirror fields are copies for readers: write through the runtime. The per-frame tick copies
+// the name, team skills and equipment list again only when the runtime's list has changed.
 class CharacterBase : public eng::Component {
  public:
   explicit CharacterBase(std::shared_ptr<const CharacterStatTemplateSO> unitTemplate = nullptr);
@@ -105,6 +107,9 @@ class CharacterBase : public eng::Component {
  private:
   eng::Routine TickRoutine();
   void ApplyPrimarySkillConfig(const PrimarySkillConfig* config);
+  // The tick's sync: the lists only when the runtime or its list changed since they were copied.
+  void SyncChangesFromRuntime();
+  void SyncScalarsFromRuntime();
   CharacterFeedbackBase* Feedback() const;
 
   std::shared_ptr<CharacterRuntime> runtime_;
@@ -112,6 +117,8 @@ class CharacterBase : public eng::Component {
   eng::RoutineHandle tickRoutine_;
   mutable eng::Ref<CharacterFeedbackBase> feedback_;
   mutable bool feedbackLookedUp_ = false;
+  const CharacterRuntime* listsCopiedFrom_ = nullptr;
+  uint64_t listsCopiedAtChange_ = 0;
 };
 
 }  // namespace game

@@ -408,6 +408,7 @@ void CharacterRuntime::UnequipSubTypeOf(const EquipmentData& data) {
     if (!item || !item->EquipData() || item->EquipData()->itemSubType != subType) continue;
     RemoveModifiersFromAllStats(item->EquipData()->itemID);
     equipments_.erase(equipments_.begin() + static_cast<std::ptrdiff_t>(i));
+    ++equipmentChanges_;
   }
 }
 
@@ -418,6 +419,7 @@ void CharacterRuntime::AddEquipment(const std::shared_ptr<EquipItemRuntime>& equ
     UnequipSubTypeOf(*data);
     if (data->itemSubType == ItemSubType::Weapon) RemoveDefaultWeaponModifiers();
     equipments_.push_back(equipment);
+    ++equipmentChanges_;
     AddBonusModifiers(*stats_, equipment->GetAllBonuses(), data->itemID);
     RebuildTraitState();
   });

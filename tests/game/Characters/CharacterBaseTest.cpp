@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "CharacterTestKit.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -174,6 +177,51 @@ TEST_F(CharacterBaseTest, PooledUnitTicksTheNewlyBoundRuntimeWithoutLeftovers) {
   EXPECT_EQ(unit.Stats()->Attack.GetValue(), 10);  // expired after its two seconds
   // The previous runtime got only the one immediate step of the reactivation, none after.
   EXPECT_NEAR(firstBuff->RemainingDuration, frozen - 1.0f / 60.0f, 1e-4);
+}
+
+TEST_F(CharacterBaseTest, EquipmentChangedOnTheRuntimeReachesTheMirrorOnTheNextTick) {
+  auto& unit = MakeUnit();
+  auto first = Kit::Runtime(kit.Template("p_001"));
+  auto second = Kit::Runtime(kit.Template("p_002"));
+  auto vest = kit.Item(kit.Equipment("vest", ItemSubType::Vest));
+  auto rifle = kit.Item(kit.Equipment("rifle", ItemSubType::Weapon));
+  auto pistol = kit.Item(kit.Equipment("pistol", ItemSubType::Weapon));
+  unit.BindRuntime(first);
+  unit.Activate();
+  const auto mirrorsItsRuntime = [&] {
+    const auto& runtime = *unit.Runtime();
+    return unit.equipments == runtime.Equipments() &&
+           unit.characterName == runtime.CharacterName() && unit.teamSkills == runtime.TeamSkills();
+  };
+  // Straight on the runtime (not through the unit): added, replaced, removed, each seen a frame on.
+  const std::vector<std::function<void()>> changes = {
+      [&] { first->AddEquipment(vest); },
+      [&] { first->AddEquipment(rifle); },
+      [&] { first->AddEquipment(pistol); },
+      [&] { first->RemoveEquipmentWithSameType(vest); },
+  };
+  for (const auto& change : changes) {
+    change();
+    engine.Step(1 / 60.f);
+    EXPECT_TRUE(mirrorsItsRuntime());
+    engine.Step(1 / 60.f);
+    EXPECT_TRUE(mirrorsItsRuntime());
+  }
+  ASSERT_EQ(unit.equipments.size(), 1u);
+  EXPECT_EQ(unit.equipments[0], pistol);
+
+  // Another runtime at the same count of changes: its own lists, not the first's.
+  second->AddEquipment(vest);
+  second->AddEquipment(rifle);
+  second->AddEquipment(pistol);
+  second->RemoveEquipmentWithSameType(rifle);
+  ASSERT_EQ(second->EquipmentChanges(), first->EquipmentChanges());
+  unit.BindRuntime(second);
+  engine.Step(1 / 60.f);
+  EXPECT_TRUE(mirrorsItsRuntime());
+  EXPECT_EQ(unit.characterName, second->CharacterName());
+  ASSERT_EQ(unit.equipments.size(), 1u);
+  EXPECT_EQ(unit.equipments[0], vest);
 }
 
 TEST_F(CharacterBaseTest, ReenablingTheComponentKeepsOneTick) {
