@@ -75,7 +75,22 @@ SDL_Texture* SdlRenderer::ScaledCopy(SDL_Texture* source, int w, int h) {
   return e.texture;
 }
 
+bool SdlRenderer::SteadySize(SDL_Texture* source, int w, int h) {
+  const auto key = std::make_tuple(source, w, h);
+  if (scaled_.count(key)) return true;
+  auto [it, added] = sizesSeen_.try_emplace(key, frame_);
+  const bool steady = !added && it->second + 1 == frame_;
+  it->second = frame_;
+  return steady;
+}
+
 void SdlRenderer::DropScaled(SDL_Texture* source) {
+  for (auto it = sizesSeen_.begin(); it != sizesSeen_.end();) {
+    if (std::get<0>(it->first) == source)
+      it = sizesSeen_.erase(it);
+    else
+      ++it;
+  }
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (std::get<0>(it->first) == source) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -370,10 +385,14 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
   int flip = SDL_FLIP_NONE;
   if ((c[2].x < c[0].x) != (uv[2].x < uv[0].x)) flip |= SDL_FLIP_HORIZONTAL;
   if ((c[1].y < c[0].y) != (uv[1].y < uv[0].y)) flip |= SDL_FLIP_VERTICAL;
-  // A whole picture drawn well below its size (an icon from its strike) is scaled once.
+  // A whole picture drawn well below its size (an icon from its strike) is scaled once. So is,
+  // on the software renderer (which filters every pixel of a scaled copy anew), a whole picture
+  // drawn at one other size frame after frame, such as a unit's icon; a size that changes every
+  // frame (a tween) makes no copies.
   const int dw = int(dst.w), dh = int(dst.h);
-  if (src.x == 0 && src.y == 0 && src.w == tw && src.h == th && dw * 4 < tw * 3 &&
-      dh * 4 < th * 3) {
+  const bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
+  const bool farBelow = dw * 4 < tw * 3 && dh * 4 < th * 3;
+  if (whole && (farBelow || (software_ && (dw != tw || dh != th) && SteadySize(texture, dw, dh)))) {
     if (SDL_Texture* copy = ScaledCopy(texture, dw, dh)) {
       SDL_SetTextureBlendMode(copy, blend);
       SDL_SetTextureColorMod(copy, color.r, color.g, color.b);
@@ -611,6 +630,14 @@ void SdlRenderer::DrawScreen(const DrawList& list) {
 void SdlRenderer::End() {
   Flush();
   ClearIfPending();
+  if (sizesSeen_.size() > 256) {
+    for (auto it = sizesSeen_.begin(); it != sizesSeen_.end();) {
+      if (frame_ - it->second > 1)
+        it = sizesSeen_.erase(it);
+      else
+        ++it;
+    }
+  }
   if (scaled_.size() > 64) {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
       if (frame_ - it->second.lastFrame > kTextKeepFrames) {

@@ -38,6 +38,7 @@ class SdlRenderer {
   // Text runs rendered by the font engine since start (cache misses).
   std::uint64_t TextRenders() const { return textRenders_; }
   std::size_t CachedTextCount() const { return texts_.size(); }
+  std::size_t ScaledCopyCount() const { return scaled_.size(); }
   // Opaque fills (the clear among them) written straight to the window surface since start.
   std::uint64_t DirectFills() const { return directFills_; }
   int OutputHeight() const { return height_; }
@@ -68,10 +69,12 @@ class SdlRenderer {
   };
 
   SDL_Texture* TextureFor(DrawTextureId id, bool silhouette);
-  // A copy of a whole texture scaled down to w x h once (icons far below their strike size);
-  // null when no copy can be made. Kept while it is drawn.
+  // A copy of a whole texture scaled to w x h once; null when no copy can be made. Kept while it
+  // is drawn.
   SDL_Texture* ScaledCopy(SDL_Texture* source, int w, int h);
   void DropScaled(SDL_Texture* source);
+  // True when the picture was drawn at this size in the last frame too, or has its copy.
+  bool SteadySize(SDL_Texture* source, int w, int h);
   SDL_Surface* LoadSurface(DrawTextureId id);
   void Quad(const DrawQuad& quad, bool silhouette, bool additive);
   // Axis-aligned quads go through the renderer's rectangle fill and copy, which the software
@@ -117,6 +120,7 @@ class SdlRenderer {
   std::unordered_map<DrawTextureId, TextureEntry> textures_;
   std::unordered_map<std::string, TextEntry> texts_;
   std::map<std::tuple<SDL_Texture*, int, int>, ScaledEntry> scaled_;
+  std::map<std::tuple<SDL_Texture*, int, int>, std::uint64_t> sizesSeen_;  // last frame drawn
   std::string textKey_;  // reused, so a cache hit allocates nothing
   std::vector<SDL_Rect> clips_;
   std::vector<SDL_Vertex> vertices_;
