@@ -13,6 +13,7 @@
 
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "support/sdl/SurfacePixels.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ constexpr int kHeight = 200;
 
 std::vector<Uint32> RgbOf(SDL_Surface* s) {
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  std::vector<Uint32> out(size_t(argb->w) * size_t(argb->h));
-  for (int y = 0; y < argb->h; ++y) {
-    std::memcpy(out.data() + size_t(y) * size_t(argb->w),
-                static_cast<const Uint8*>(argb->pixels) + size_t(y) * size_t(argb->pitch),
-                size_t(argb->w) * 4);
-  }
+  std::vector<Uint32> out = sdltest::PixelsOf(argb);
   SDL_FreeSurface(argb);
   for (Uint32& p : out) p &= 0x00FFFFFFu;  // a window surface has no alpha
   return out;

@@ -12,20 +12,14 @@
 
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "support/sdl/SurfacePixels.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 
-std::vector<Uint32> PixelsOf(SDL_Surface* s) {
-  std::vector<Uint32> out(size_t(s->w) * size_t(s->h));
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(out.data() + size_t(y) * size_t(s->w),
-                static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch),
-                size_t(s->w) * 4);
-  return out;
-}
+using sdltest::PixelsOf;
 
 TEST(SdlRendererText, TrimmedRunsDrawExactlyTheWholeLineBox) {
   eng::SdlFonts fonts;
