@@ -92,6 +92,10 @@ bool EventSystem::IsPointerOverUI(Vector2 screenPosition) const {
 
 bool EventSystem::IsPointerOverUI() const { return IsPointerOverUI(Input::PointerPosition()); }
 
+bool EventSystem::IsPointerHeldByUI() const {
+  return IsPointerOverUI() || data_.pointerPressRaycast.gameObject != nullptr;
+}
+
 GameObject* EventSystem::RaycastTop(Vector2 position) {
   RaycastAll(position, scratch_);
   if (scratch_.empty()) {

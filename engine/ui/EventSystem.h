@@ -44,6 +44,9 @@ class EventSystem : public Component {
   // Whether any raycast target lies under the point (or the current pointer position).
   bool IsPointerOverUI(Vector2 screenPosition) const;
   bool IsPointerOverUI() const;
+  // Over the UI now, or pressed on it: such a pointer is not the world's. UI events run before
+  // world taps, so a release may already have closed the screen its press hit.
+  bool IsPointerHeldByUI() const;
 
   GameObject* HoveredObject() const { return enter_.Get(); }
   GameObject* PressTarget() const { return press_.Get(); }

@@ -162,10 +162,7 @@ void BuildingView::OpenCollectionPanel() {
 bool BuildingView::IsPointerBlockedByUI() {
   if (const UIManager* ui = UIManager::Instance(); ui && ui->IsWorldInputBlocked()) return true;
   const eng::EventSystem* events = eng::EventSystem::Current();
-  if (!events) return false;
-  // UI events run before world taps, so by now the release may have closed the screen it hit.
-  return events->IsPointerOverUI() ||
-         events->CurrentPointer().pointerPressRaycast.gameObject != nullptr;
+  return events && events->IsPointerHeldByUI();
 }
 
 void BuildingView::OnTap() {

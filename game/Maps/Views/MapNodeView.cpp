@@ -170,13 +170,7 @@ bool MapNodeView::TakesTaps() const {
 
 void MapNodeView::OnTap() {
   if (!TakesTaps() || nodeId_.empty()) return;
-  // UI events run before world taps: a press begun on the UI stays the UI's, even when its
-  // release closed the screen that covered this node.
-  if (auto* events = eng::EventSystem::Current();
-      events && (events->IsPointerOverUI() ||
-                 events->CurrentPointer().pointerPressRaycast.gameObject != nullptr)) {
-    return;
-  }
+  if (auto* events = eng::EventSystem::Current(); events && events->IsPointerHeldByUI()) return;
   if (clickHandler_) clickHandler_(nodeId_);
 }
 
