@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "engine/core/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Battle/BattleManager.h"
@@ -18,9 +18,8 @@ std::string BattleHUDPanel::ChanceText(const std::string& prefix, float chance) 
 }
 
 std::string BattleHUDPanel::CooldownText(float seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1fs", std::isfinite(seconds) ? std::max(seconds, 0.f) : 0.f);
-  return text;
+  // Halves round away from zero (1.25 s reads 1.3s); printf would round them to even.
+  return eng::Text::FormatFixed(std::isfinite(seconds) ? std::max(seconds, 0.f) : 0.f, 1) + "s";
 }
 
 void BattleHUDPanel::Awake() {

@@ -57,6 +57,10 @@ void BattleResultPanel::Awake() {
     closeToken_ = button->AddClickListener([self] {
       if (BattleResultPanel* panel = self.Get()) panel->HandleCloseClicked();
     });
+  if (eng::Button* button = backToMainMenuButton.Get())
+    backToken_ = button->AddClickListener([self] {
+      if (BattleResultPanel* panel = self.Get()) panel->HandleBackToMainMenuClicked();
+    });
   if (eng::Button* button = rewardedAdButton.Get())
     adToken_ = button->AddClickListener([self] {
       if (BattleResultPanel* panel = self.Get()) panel->HandleRewardedAdClicked();
@@ -65,6 +69,7 @@ void BattleResultPanel::Awake() {
 
 void BattleResultPanel::OnDestroy() {
   if (eng::Button* button = closeButton.Get()) button->RemoveClickListener(closeToken_);
+  if (eng::Button* button = backToMainMenuButton.Get()) button->RemoveClickListener(backToken_);
   if (eng::Button* button = rewardedAdButton.Get()) button->RemoveClickListener(adToken_);
   UnregisterSelf();
   SlideAnimatedPanel::OnDestroy();
@@ -202,6 +207,16 @@ void BattleResultPanel::HandleCloseClicked() {
       emptyBag();
       modes->ExitToMainMenuAfterBattleFailure();
     }
+  }
+  Close();
+}
+
+void BattleResultPanel::HandleBackToMainMenuClicked() {
+  if (activeContext_ && activeContext_->secondaryAction) {
+    const std::function<void()> secondary = activeContext_->secondaryAction;
+    secondary();
+  } else if (BattleModeController* modes = BattleModeController::Instance()) {
+    modes->ExitToMainMenu();
   }
   Close();
 }

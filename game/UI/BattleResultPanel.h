@@ -60,6 +60,8 @@ class BattleResultPanel : public SlideAnimatedPanel {
  private:
   std::string Description() const;
   void HandleCloseClicked();
+  // Bound for a scene that shows the button; this game's screens keep it hidden.
+  void HandleBackToMainMenuClicked();
   void HandleRewardedAdClicked();
   void RefreshRewardedAdButton();
 
@@ -68,6 +70,7 @@ class BattleResultPanel : public SlideAnimatedPanel {
   bool activeAdRewardClaimed_ = false;
   uint64_t opening_ = 0;
   eng::EventToken closeToken_;
+  eng::EventToken backToken_;
   eng::EventToken adToken_;
 };
 

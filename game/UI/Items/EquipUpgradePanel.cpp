@@ -441,14 +441,17 @@ void EquipUpgradePanel::BeginStoneEffect() {
 }
 
 void EquipUpgradePanel::StepStoneEffect(float t) {
+  // A curve without keys evaluates to 0, which would make the stone vanish at once.
+  const float alpha = stoneConsumeAlphaCurve.KeyCount() > 0
+                          ? std::clamp(stoneConsumeAlphaCurve.Evaluate(t), 0.f, 1.f)
+                          : 1 - t;
   for (EffectImage& record : effectImages_) {
     if (record.dissolve) record.dissolve->SetFloat(stoneDissolveAmountProperty, t);
-    if (eng::Image* image = record.image.Get()) {
-      image->SetAlpha(std::clamp(stoneConsumeAlphaCurve.Evaluate(t), 0.f, 1.f));
-    }
+    if (eng::Image* image = record.image.Get()) image->SetAlpha(alpha);
   }
   if (Item* view = effectView_.Get()) {
-    const float k = stoneConsumeScaleCurve.Evaluate(t);
+    const float k =
+        stoneConsumeScaleCurve.KeyCount() > 0 ? stoneConsumeScaleCurve.Evaluate(t) : 1 - 0.2f * t;
     view->GetTransform().SetLocalScale({effectScale_.x * k, effectScale_.y * k, effectScale_.z});
   }
 }

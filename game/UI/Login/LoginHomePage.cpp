@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/UIAudio.h"
@@ -139,7 +140,7 @@ void LoginHomePage::StartLogin(std::shared_ptr<ILoginProvider> provider) {
       page->EnterMainPage();
       return;
     }
-    page->SetStatus(result.errorMessage.empty() ? "登录失败。" : result.errorMessage);
+    page->SetStatus(eng::Text::IsBlank(result.errorMessage) ? "登录失败。" : result.errorMessage);
     page->RefreshButtonVisibility();
   });
 }

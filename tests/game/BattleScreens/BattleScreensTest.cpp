@@ -25,6 +25,7 @@
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Inventory/InventoryManager.h"
+#include "game/SaveSystem/SaveManager.h"
 #include "game/Scene/BattleScreens.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
@@ -161,7 +162,27 @@ TEST_F(BattleScreensTest, EscapeButtonFollowsTheBattleAndAFailedTryToastsAndCool
     const char* text;
   } chances[] = {{0.5f, "逃跑 50%"}, {1.7f, "逃跑 100%"}, {-1.f, "逃跑 0%"}, {0.356f, "逃跑 36%"}};
   for (const auto& c : chances) EXPECT_EQ(BattleHUDPanel::ChanceText("逃跑", c.chance), c.text);
-  EXPECT_EQ(BattleHUDPanel::CooldownText(1.5f), "1.5s");
+  const struct {
+    float seconds;
+    const char* text;
+  } cooldowns[] = {{1.5f, "1.5s"},  {1.25f, "1.3s"}, {0.25f, "0.3s"},
+                   {0.04f, "0.0s"}, {-2.f, "0.0s"},  {12.f, "12.0s"}};
+  for (const auto& c : cooldowns) EXPECT_EQ(BattleHUDPanel::CooldownText(c.seconds), c.text);
+}
+
+TEST_F(BattleScreensTest, WithoutABattleServiceTheHudOffersNoEscape) {
+  GetScene().DestroyImmediate(root.battle->GetGameObject());
+  ASSERT_EQ(BattleManager::Instance(), nullptr);
+  BattleHUDPanel& hud = *screens.hud;
+  root.ui->Open<BattleHUDPanel>();
+  Step();
+  EXPECT_EQ(Text(hud.escapeChanceText), "逃跑 0%");
+  EXPECT_EQ(Text(hud.escapeCooldownText), "");
+  EXPECT_FALSE(hud.escapeButton->IsInteractable());
+  Tap("EscapeButton");
+  StepFrames(3);
+  EXPECT_FALSE(Toasted("逃跑失败"));
+  EXPECT_EQ(Text(hud.escapeCooldownText), "") << "refreshing every frame keeps it empty";
 }
 
 TEST_F(BattleScreensTest, UnitBarsFollowTheirUnitAndReadFractionsSafely) {
@@ -250,6 +271,93 @@ TEST_F(BattleScreensTest, ResultTitlesAndDescriptionsFollowTheContext) {
     StepFor(0.4f);
   }
   EXPECT_EQ(BattleResultPanel::FailureDescription(1550), "背包价值: 1.6K\n背包中的物品会丢失");
+}
+
+TEST_F(BattleScreensTest, AnEvacuationShowsTheBagAgainstTheBestAndRaisesItAsThePanelOpens) {
+  auto& save = GetScene().CreateObject("Save").AddComponent<SaveManager>();
+  root.inventory->ClearBagInventory();
+  std::shared_ptr<ItemData> bandage;
+  ASSERT_TRUE(root.inventory->TryFindItemById("consumable_bandage", bandage));
+  const auto addBandage = [&] {
+    ASSERT_TRUE(root.inventory->BagInventoryData->TryAddItem(
+        root.inventory->CreateRuntimeFromDefinition(bandage, false)));
+  };
+  addBandage();
+  const int64_t one = BattleResultPanel::GetCurrentBagTotalValue();
+  ASSERT_GT(one, 0);
+  ASSERT_LT(one * 2, 1000) << "the values read in plain digits";
+  const std::string a = std::to_string(one);
+  const std::string b = std::to_string(2 * one);
+  ASSERT_TRUE(save.TrySetBestExtractedBagValue(one - 1));
+
+  BattleResultPanelContext evacuation;
+  evacuation.outcome = BattleOutcome::PlayerWin;
+  evacuation.overrideText = "成功撤离";
+  evacuation.descriptionMode = BattleResultDescriptionMode::Extraction;
+  evacuation.confirmAction = [] {};
+  const struct {
+    const char* name;
+    bool addFirst;
+    std::string description;
+    int64_t best;
+  } openings[] = {
+      {"a new record", false,
+       "带出背包价值: " + a + "\n历史最高: " + a + "\n已突破最高带出价值记录\n", one},
+      {"equal to the best", false, "带出背包价值: " + a + "\n历史最高: " + a + "\n", one},
+      {"a bigger bag", true,
+       "带出背包价值: " + b + "\n历史最高: " + b + "\n已突破最高带出价值记录\n", 2 * one},
+  };
+  for (const auto& o : openings) {
+    SCOPED_TRACE(o.name);
+    if (o.addFirst) addBandage();
+    root.ui->Open(typeid(BattleResultPanel), PanelContext(evacuation));
+    Step();
+    EXPECT_EQ(Text(screens.result->resultText), "成功撤离");
+    EXPECT_EQ(Text(screens.result->descriptionText), o.description);
+    EXPECT_EQ(save.BestExtractedBagValue(), o.best) << "raised before any press";
+    Tap("Close");
+    StepFor(0.4f);
+    ASSERT_FALSE(screens.result->IsOpen());
+  }
+}
+
+TEST_F(BattleScreensTest, TheBackButtonStaysHiddenAndWhenAShownOneIsTappedItGoesHome) {
+  StartBattle();
+  modes->SetMode(BattleModeController::SceneMode::Battle);
+  BattleResultPanel& panel = *screens.result;
+  eng::GameObject& back = panel.backToMainMenuButton->GetGameObject();
+  eng::GameObject& close = panel.closeButton->GetGameObject();
+  // A layout that shows the button: it takes the close button's place.
+  const auto showBack = [&] {
+    ASSERT_FALSE(back.ActiveSelf()) << "the panel hides it at every opening";
+    back.SetActive(true);
+    close.SetActive(false);
+  };
+
+  int secondary = 0;
+  BattleResultPanelContext withSecondary;
+  withSecondary.outcome = BattleOutcome::PlayerWin;
+  withSecondary.secondaryAction = [&] { ++secondary; };
+  root.ui->Open(typeid(BattleResultPanel), PanelContext(withSecondary));
+  Step();
+  showBack();
+  Tap("BackToMainMenu");
+  EXPECT_EQ(secondary, 1);
+  EXPECT_EQ(modes->CurrentMode(), BattleModeController::SceneMode::Battle)
+      << "the secondary action replaces the way home";
+  StepFor(0.4f);
+  EXPECT_FALSE(panel.IsOpen());
+  close.SetActive(true);
+
+  root.ui->Open(typeid(BattleResultPanel), PanelContext(BattleOutcome::PlayerWin));
+  Step();
+  showBack();
+  Tap("BackToMainMenu");
+  EXPECT_EQ(modes->CurrentMode(), BattleModeController::SceneMode::MainMenu);
+  EXPECT_FALSE(root.battle->IsBattleRunning());
+  StepFor(0.4f);
+  EXPECT_FALSE(panel.IsOpen());
+  EXPECT_EQ(secondary, 1);
 }
 
 TEST_F(BattleScreensTest, AnEvacuationAdRewardIsGrantedOnceEvenWhenItArrivesAfterClosing) {

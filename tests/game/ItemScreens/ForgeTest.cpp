@@ -1,3 +1,4 @@
+#include "engine/core/AnimationCurve.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Equips/AffixPoolSO.h"
@@ -96,6 +97,28 @@ TEST_F(Forge, ForgeThenClearSpendGoldAndOneStoneEachTime) {
   EXPECT_TRUE(InSlot(stoneB)) << "nothing spent";
   EXPECT_TRUE(equip->Affixes().empty());
   ExpectAllAgree();
+}
+
+TEST_F(Forge, WithoutCurvesTheStoneFadesAndShrinksLinearly) {
+  wallet->Set(ResourceType::Gold, 1000);
+  forge->stoneConsumeAlphaCurve = eng::AnimationCurve();
+  forge->stoneConsumeScaleCurve = eng::AnimationCurve();
+  forge->stoneConsumeDuration = 0.5f;
+  DropStone(0);
+  Item* stone = Stones().GetItem(0, 0);
+  ASSERT_NE(stone, nullptr);
+  ASSERT_TRUE(stone->iconImg);
+  const float scale = stone->GetTransform().LocalScale().x;
+  Click(*forge->upgradeButton);
+  ASSERT_TRUE(forge->IsForging());
+  StepFrames(15);  // a quarter second of the half-second effect, give or take a frame
+  const float t = stone->iconImg->GetColor().a;
+  EXPECT_NEAR(t, 0.5f, 0.05f) << "alpha is 1 - t";
+  EXPECT_NEAR(stone->GetTransform().LocalScale().x, scale * (1 - 0.2f * (1 - t)), 1e-4f)
+      << "scale is 1 - 0.2 t";
+  StepFor(0.5f);
+  EXPECT_FALSE(forge->IsForging());
+  EXPECT_EQ(equip->Affixes().size(), 1u);
 }
 
 TEST_F(Forge, TwoQuickPressesForgeOnce) {
