@@ -11,6 +11,7 @@
 #include "game/SaveSystem/GameSaveData.h"
 #include "game/SaveSystem/SaveAccountData.h"
 #include "game/SaveSystem/SaveFileIO.h"
+#include "tests/support/TestDir.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ void BM_ReadSealedSaveOfManyItems(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i)
     data.inventory.bag.items.push_back(
         {"consumable_bandage", 1 + i % 20, i % 3 == 0, i % 100, i / 100, {}, {}});
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "bench-outside-data-save.json").string();
+  const TestDir folder("bench-outside-data");
+  const std::string path = folder / "save.json";
   std::string error;
   if (!game::SaveFileIO::TryWrite(path, data, error)) {
     state.SkipWithError(error.c_str());
@@ -82,7 +83,6 @@ void BM_ReadSealedSaveOfManyItems(benchmark::State& state) {
     benchmark::DoNotOptimize(read);
   }
   state.counters["bytes"] = double(std::filesystem::file_size(path));
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadSealedSaveOfManyItems)->Arg(9000)->Unit(benchmark::kMillisecond);
 

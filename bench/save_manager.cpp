@@ -35,7 +35,7 @@
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
 #include "game/SysResources/ResourceService.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TestDir.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ class FullSaveWorld {
     buildings_->LoadRuntimeStates(states);
   }
 
-  io_test::TempFolder folder_;
+  TestDir folder_;
   eng::AssetDatabase db_;
   std::unique_ptr<eng::Engine> engine_;
   PlayerManager* roster_ = nullptr;

@@ -20,6 +20,7 @@
 #include "game/SaveSystem/GameSaveData.h"
 #include "game/SaveSystem/SaveCryptoHelper.h"
 #include "game/SaveSystem/SaveFileIO.h"
+#include "tests/support/TestDir.h"
 
 namespace {
 
@@ -108,11 +109,9 @@ bool DirectWrite(const std::string& path, const std::string& payload, const std:
 
 void BM_FullSaveAgainstDirectWrite(benchmark::State& state) {
   eng::Log::SetQuiet(true);
-  const fs::path folder =
-      fs::temp_directory_path() / ("bench_save_write_" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  const std::string savePath = (folder / "save.dat").string();
-  const std::string directPath = (folder / "direct.dat").string();
+  const TestDir folder("bench-save-write");
+  const std::string savePath = folder / "save.dat";
+  const std::string directPath = folder / "direct.dat";
   const GameSaveData data = RealisticSave();
   const std::string payload = data.ToJsonText();
   std::vector<double> save, direct;
@@ -135,7 +134,6 @@ void BM_FullSaveAgainstDirectWrite(benchmark::State& state) {
       back == data;
   const auto saveBytes = fs::file_size(savePath);
   const auto directBytes = fs::file_size(directPath);
-  fs::remove_all(folder);
   state.counters["payload_KB"] = double(payload.size()) / 1024.0;
   state.counters["median_ms"] = benchsupport::Median(save);
   state.counters["direct_median_ms"] = benchsupport::Median(direct);

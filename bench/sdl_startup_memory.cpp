@@ -48,7 +48,7 @@
 #include "game/Scene/GameScene.h"
 #include "game/UI/BattleResultPanel.h"
 #include "squad/BuildPaths.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TestDir.h"
 
 extern char** environ;
 
@@ -115,7 +115,7 @@ bool RunSquadOnce(const std::string& dataDir, double& toFirstFrameMs, double& af
 void BM_SquadStartToFirstFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  io_test::TempFolder folder;
+  TestDir folder;
   std::vector<double> afterMain, whole;
   std::string error;
   for (auto _ : state) {
@@ -262,7 +262,7 @@ class WindowGame {
   }
 
  private:
-  io_test::TempFolder folder_;
+  TestDir folder_;
   eng::AssetDatabase assets_;  // outlives the engine
   eng::SdlBackend* sdl_ = nullptr;
   std::unique_ptr<eng::Engine> engine_;

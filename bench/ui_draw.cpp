@@ -5,12 +5,10 @@
 // drawn from the text texture cache (no new glyph rendering).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <variant>
@@ -23,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "tests/support/TestDir.h"
 #include "tests/support/UiTestCanvas.h"
 #include "tests/support/sdl/SdlOffscreen.h"
 
@@ -69,14 +68,13 @@ struct Ink {
 
 Ink CheckInk(DrawWorld& world) {
   Ink ink;
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("bench_ui_draw_" + std::to_string(::getpid()) + ".png");
-  world.backend->RequestScreenshot(path.string());
+  const TestDir folder("bench-ui-draw");
+  const std::string path = folder / "frame.png";
+  world.backend->RequestScreenshot(path);
   world.engine->RunFrame();
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
   ink.captured = world.backend->LastScreenshotOk() && eng::SdlPng::Read(path, w, h, rgba);
-  std::filesystem::remove(path);
   if (!ink.captured) return ink;
   for (const eng::TextLabel* label : world.labels) {
     const auto corners = label->GetRectTransform()->GetWorldCorners();

@@ -15,7 +15,6 @@
 #include "engine/core/Scene.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Platform/Implementations/DesktopStoreLoginSdk.h"
@@ -28,6 +27,7 @@
 #include "game/UI/MainMenuPanel.h"
 #include "game/UI/SettingsPanel.h"
 #include "support/ButtonCentre.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ class BadDataFolder : public testing::TestWithParam<Row> {
     game::RegisterGameAssetTypes(*assets_);
     std::string error;
     ASSERT_TRUE(assets_->LoadFolder(eng::Paths::DataPath(), &error)) << error;
-    good_ = std::make_unique<io_test::TempFolder>();
+    good_ = std::make_unique<TestDir>();
     Game game(*assets_, good_->Path());
     game.SignIn();
     userId_ = game::SaveIdentityHelper::CurrentUserId();
@@ -169,7 +169,7 @@ class BadDataFolder : public testing::TestWithParam<Row> {
   }
 
   static inline std::unique_ptr<eng::AssetDatabase> assets_;
-  static inline std::unique_ptr<io_test::TempFolder> good_;
+  static inline std::unique_ptr<TestDir> good_;
   static inline std::string userId_;
   static inline fs::path savePath_;
 };
@@ -179,7 +179,7 @@ TEST_P(BadDataFolder, TheGameStartsSaysWhatItCouldNotReadAndKeepsTheRest) {
   if (row.damage == Damage::Unreadable && ::geteuid() == 0)
     GTEST_SKIP() << "running as root: a file without permissions still reads";
 
-  io_test::TempFolder folder;
+  TestDir folder;
   fs::copy(good_->Path(), folder.Path(), fs::copy_options::recursive);
   const fs::path broken = fs::path(folder.Path()) / Relative(row.which);
   Break(broken, row.damage);

@@ -13,7 +13,6 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Battle/BattleManager.h"
@@ -37,6 +36,7 @@
 #include "game/UI/UITheme.h"
 #include "support/ExpeditionScript.h"
 #include "support/ScreenFinger.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ class PlayedExpedition : public testing::Test {
   }
 
   eng::LogCapture log;
-  io_test::TempFolder folder;
+  TestDir folder;
   eng::AssetDatabase assets;
 };
 

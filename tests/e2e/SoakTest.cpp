@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/UI/Items/ItemGrid.h"
+#include "support/TestDir.h"
 #include "tools/soak/SoakLedger.h"
 #include "tools/soak/SoakRunner.h"
 
@@ -52,9 +52,7 @@ TEST(Soak, AFewRandomExpeditionsKeepTheBooks) {
 // Two runs of one seed are one run, step by step: every choice of the finger and of the game
 // comes from the seed, none from where things happen to live in memory.
 TEST(Soak, OneSeedReplaysTheSameRunStepByStep) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "soak_replay";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const TestDir dir("soak-replay");
   std::vector<std::vector<std::string>> traces;
   // Blocks of many sizes, every other one freed, held through the second run: its objects then
   // live elsewhere than the first run's, as in another process.
@@ -68,7 +66,7 @@ TEST(Soak, OneSeedReplaysTheSameRunStepByStep) {
     soak::SoakOptions options;
     options.expeditions = 4;
     options.seed = 6;
-    options.traceFile = (dir / ("run" + std::to_string(run) + ".txt")).string();
+    options.traceFile = dir / ("run" + std::to_string(run) + ".txt");
     soak::SoakRunner runner(options);
     const soak::SoakReport report = runner.Run();
     ASSERT_FALSE(report.setupFailed) << report.setupError;
@@ -88,10 +86,7 @@ TEST(Soak, OneSeedReplaysTheSameRunStepByStep) {
 class SoakLedgerTest : public ::testing::Test {
  public:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) / "soak_ledger_test";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    eng::Paths::SetPersistentDataPath(dir_.string());
+    eng::Paths::SetPersistentDataPath(dir_.Path());
     game::SaveIdentityHelper::SetCurrentAccount("guest", "soak");
     game::RegisterGameAssetTypes(assets_);
     std::string error;
@@ -115,7 +110,7 @@ class SoakLedgerTest : public ::testing::Test {
   }
 
   eng::LogCapture log_;
-  std::filesystem::path dir_;
+  TestDir dir_{"soak-ledger"};
   eng::AssetDatabase assets_;
   std::unique_ptr<eng::Engine> engine_;
   game::InventoryManager* inventory_ = nullptr;
@@ -156,7 +151,7 @@ TEST_F(SoakLedgerTest, ReportsEachBrokenRuleAndNothingAStepMayDo) {
     inventory_->ClearBagInventory();
     const auto item = NewItem();
     ASSERT_TRUE(inventory_->TryStoreInBag(item));
-    soak::SoakLedger ledger((dir_ / "check.sav").string());
+    soak::SoakLedger ledger(dir_ / "check.sav");
     ASSERT_EQ(ledger.Check(engine_->GetScene(), {}), std::vector<std::string>{});
     c.step(*this, item);
     const std::vector<std::string> faults = ledger.Check(engine_->GetScene(), c.allowance);

@@ -1,12 +1,12 @@
 #include "tests/fuzz/FuzzTargets.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/TestDir.h"
 
 namespace fuzz {
 
@@ -34,11 +34,9 @@ void Fail(const char* what) {
 }
 
 std::string ScratchFolder() {
-  static const std::string folder =
-      (std::filesystem::temp_directory_path() / ("squad-fuzz-" + std::to_string(::getpid())))
-          .string();
-  std::filesystem::create_directories(folder);
-  return folder;
+  static const TestDir folder("squad-fuzz");
+  std::filesystem::create_directories(folder.Path());
+  return folder.Path();
 }
 
 void RemoveScratchFolder() {

@@ -4,12 +4,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "gallery/GalleryFixture.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/UI/DebugPanel.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class DebugPictures : public GalleryFixture {
     ADD_FAILURE() << "no visible control " << name;
   }
 
-  io_test::TempFolder folder;
+  TestDir folder;
 };
 
 TEST_F(DebugPictures, StatsTableAndSquads) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "gallery/GalleryFixture.h"
@@ -12,6 +11,7 @@
 #include "game/UI/Login/LoginHomePage.h"
 #include "game/UI/MainMenuPanel.h"
 #include "game/UI/SettingsPanel.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class GamePictures : public GalleryFixture {
   }
   void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
 
-  io_test::TempFolder folder;
+  TestDir folder;
 };
 
 TEST_F(GamePictures, SignInThenTheBaseThenSettings) {

@@ -7,7 +7,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -29,6 +28,7 @@
 #include "game/UI/Items/ItemGrid.h"
 #include "game/UI/MainMenuPanel.h"
 #include "game/UI/UIManager.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ class MapSelectionGallery : public GalleryFixture {
   }
   void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
 
-  io_test::TempFolder folder;
+  TestDir folder;
   game::MapsPanel* maps = nullptr;
   game::MapDescPanel* desc = nullptr;
 };

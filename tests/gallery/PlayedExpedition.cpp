@@ -4,11 +4,11 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Random.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "gallery/GalleryFixture.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "support/ExpeditionScript.h"
 #include "support/ScreenFinger.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class PlayedExpeditionPictures : public GalleryFixture {
     return ScreenFinger(GetEngine(), pointer, Theme().minTouchTarget);
   }
 
-  io_test::TempFolder folder;
+  TestDir folder;
 };
 
 TEST_F(PlayedExpeditionPictures, SearchFightEvacuateAndSave) {

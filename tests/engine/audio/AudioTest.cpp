@@ -9,6 +9,7 @@
 #include "engine/audio/FakeAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ TEST(AudioClipFiles, LengthComesFromTheFileHeader) {
 }
 
 TEST(AudioClipFiles, MissingOrBrokenFilesGiveAnError) {
-  const std::string dir = ::testing::TempDir();
+  const TestDir folder("audio-clip");
+  const std::string& dir = folder.Path();
   {
     std::ofstream(dir + "/broken.wav", std::ios::binary)
         << std::string("RIFF\x10\0\0\0WAVEjunk", 16);
@@ -62,7 +64,8 @@ TEST(AudioClipFiles, OggLengthFromTheLastGranule) {
   id += std::string(30 - id.size(), '\0');
   std::string last = std::string("OggS\0\x04", 6);
   last += std::string("\x44\xac\0\0\0\0\0\0", 8) + std::string(13, '\0');
-  const std::string path = ::testing::TempDir() + "/one_second.ogg";
+  const TestDir folder("audio-clip");
+  const std::string path = folder / "one_second.ogg";
   std::ofstream(path, std::ios::binary) << page1 << id << last;
   std::string error;
   auto clip = eng::AudioClip::Load(path, &error);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/io/AssetDatabase.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ using eng::AssetReader;
 using eng::AssetRef;
 using eng::AssetResolver;
 using eng::Json;
-using io_test::TempFolder;
 
 struct Module : eng::Asset {
   float power = 1.5f;
@@ -112,7 +111,7 @@ class AssetDatabaseTest : public ::testing::Test {
   eng::LogCapture quiet_;
 
   // A small valid content folder.
-  void WriteBase(const TempFolder& dir) {
+  void WriteBase(const TestDir& dir) {
     dir.Write("Modules/modules.json", R"([
       {"type": "Module", "id": "m.plain"},
       {"type": "ProjectileModule", "id": "m.arrow", "power": 2.5, "count": 3},
@@ -130,7 +129,7 @@ class AssetDatabaseTest : public ::testing::Test {
 };
 
 TEST_F(AssetDatabaseTest, LoadsPolymorphicAssetsWithDefaults) {
-  TempFolder dir;
+  TestDir dir;
   WriteBase(dir);
   AssetDatabase db;
   std::string error;
@@ -164,7 +163,7 @@ TEST_F(AssetDatabaseTest, LoadsPolymorphicAssetsWithDefaults) {
 }
 
 TEST_F(AssetDatabaseTest, ResolvesReferencesKeepingNullEntries) {
-  TempFolder dir;
+  TestDir dir;
   WriteBase(dir);
   AssetDatabase db;
   ASSERT_TRUE(db.LoadFolder(dir.Path()));
@@ -235,12 +234,12 @@ TEST_F(AssetDatabaseTest, ErrorsNameFileAndKeyAndChangeNothing) {
        {"bad.json: [1]: expected an asset object"}},
   };
   for (const auto& c : cases) {
-    TempFolder base;
+    TestDir base;
     WriteBase(base);
     AssetDatabase db;
     ASSERT_TRUE(db.LoadFolder(base.Path()));
 
-    TempFolder more;
+    TestDir more;
     more.Write("good.json", R"({"type": "Skill", "id": "Good", "next": "Fire"})");
     more.Write(c.file, c.text);
     std::string error;
@@ -257,7 +256,7 @@ TEST_F(AssetDatabaseTest, ErrorsNameFileAndKeyAndChangeNothing) {
 }
 
 TEST_F(AssetDatabaseTest, LoadAddsToEarlierContentAndAddIsExact) {
-  TempFolder dir;
+  TestDir dir;
   WriteBase(dir);
   AssetDatabase db;
   auto manual = std::make_shared<Module>();
@@ -282,7 +281,7 @@ TEST_F(AssetDatabaseTest, LoadAddsToEarlierContentAndAddIsExact) {
 }
 
 TEST_F(AssetDatabaseTest, LoadResourceReadsByPathAndResolvesAgainstTheDatabase) {
-  TempFolder dir;
+  TestDir dir;
   WriteBase(dir);
   dir.Write("Resources/Broken.json", R"({"type": "Catalog", "skills": ["Gone"]})");
   dir.Write("Resources/Wrong.json", R"({"type": "Skill"})");
@@ -314,7 +313,7 @@ TEST_F(AssetDatabaseTest, LoadResourceReadsByPathAndResolvesAgainstTheDatabase) 
 }
 
 TEST_F(AssetDatabaseTest, KeysThatNothingReadsAreWarnedAboutWithFileAndPath) {
-  TempFolder dir;
+  TestDir dir;
   WriteBase(dir);
   dir.Write("loot.json", R"([
     {"type": "Loot", "id": "clean", "primary": {"definition": "Fire", "level": 2},

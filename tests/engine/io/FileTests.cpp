@@ -9,15 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
 #include "squad/BuildPaths.h"
+#include "support/TestDir.h"
 
 namespace {
 
 using eng::File;
-using io_test::TempFolder;
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
@@ -48,7 +47,7 @@ TEST(File, ReadAllTextStripsOneLeadingBom) {
        "mid\xEF\xBB\xBF"
        "dle"},
   };
-  TempFolder dir;
+  TestDir dir;
   for (const auto& c : cases) {
     ASSERT_TRUE(File::WriteAllBytes(dir / "t.txt", eng::ToBytes(c.onDisk)));
     std::string text = "stale";
@@ -61,7 +60,7 @@ TEST(File, ReadAllTextStripsOneLeadingBom) {
 }
 
 TEST(File, WriteAllTextWritesBomOnlyWhenAsked) {
-  TempFolder dir;
+  TestDir dir;
   ASSERT_TRUE(File::WriteAllText(dir / "a.json", "{}", true));
   eng::Bytes bytes;
   ASSERT_TRUE(File::ReadAllBytes(dir / "a.json", bytes));
@@ -72,7 +71,7 @@ TEST(File, WriteAllTextWritesBomOnlyWhenAsked) {
 }
 
 TEST(File, WriteCreatesMissingFoldersAndReplacesContent) {
-  TempFolder dir;
+  TestDir dir;
   const std::string path = dir / "saves/deep/file.dat";
   ASSERT_TRUE(File::WriteAllText(path, "first, longer content"));
   ASSERT_TRUE(File::WriteAllText(path, "second"));
@@ -85,7 +84,7 @@ TEST(File, WriteCreatesMissingFoldersAndReplacesContent) {
 TEST(File, FailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
   HookReset reset;
   for (std::string step : {"open", "write", "sync", "rename"}) {
-    TempFolder dir;
+    TestDir dir;
     const std::string path = dir / "save.dat";
     ASSERT_TRUE(File::WriteAllText(path, "old content"));
     File::SetWriteFaultHookForTests([step](std::string_view s) { return s == step; });
@@ -103,7 +102,7 @@ TEST(File, FailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
 // A write killed between creating its temporary and the rename leaves the temporary behind; the
 // next write of the same file clears exactly those, and nothing a live writer still holds.
 TEST(File, WriteClearsOnlyTheAbandonedTemporariesOfItsOwnTarget) {
-  TempFolder dir;
+  TestDir dir;
   const std::string path = dir / "save.dat";
   ASSERT_TRUE(File::WriteAllText(path, "old"));
   const std::vector<std::string> stale = {".save.dat.tmp.Ab12Cd", ".save.dat.tmp.ZZZZZZ"};
@@ -145,7 +144,7 @@ TEST(File, WriteClearsOnlyTheAbandonedTemporariesOfItsOwnTarget) {
 }
 
 TEST(File, WriteOverAFolderFailsWithoutLeavingATemporary) {
-  TempFolder dir;
+  TestDir dir;
   ASSERT_TRUE(File::CreateDirectories(dir / "target/inner"));
   std::string error;
   EXPECT_FALSE(File::WriteAllText(dir / "target", "x", false, &error));
@@ -158,7 +157,7 @@ TEST(File, WriteOverAFolderFailsWithoutLeavingATemporary) {
 // its place, and reports each failing step with the path.
 TEST(File, FlushedWriteReplacesInPlaceAndNeverFollowsALink) {
   HookReset reset;
-  TempFolder dir;
+  TestDir dir;
   const std::string path = dir / "save.dat.tmp";
   ASSERT_TRUE(File::WriteAllText(path, "a much longer old content"));
   ASSERT_TRUE(File::WriteAllTextFlushed(path, "new", true));
@@ -188,7 +187,7 @@ TEST(File, FlushedWriteReplacesInPlaceAndNeverFollowsALink) {
 }
 
 TEST(File, ReadOfMissingFileReportsThePath) {
-  TempFolder dir;
+  TestDir dir;
   std::string text = "kept";
   std::string error;
   EXPECT_FALSE(File::ReadAllText(dir / "missing.txt", text, &error));
@@ -198,7 +197,7 @@ TEST(File, ReadOfMissingFileReportsThePath) {
 }
 
 TEST(File, CopyMoveDelete) {
-  TempFolder dir;
+  TestDir dir;
   ASSERT_TRUE(File::WriteAllText(dir / "a.txt", "A"));
   ASSERT_TRUE(File::WriteAllText(dir / "b.txt", "B"));
 
@@ -220,7 +219,7 @@ TEST(File, CopyMoveDelete) {
 }
 
 TEST(File, LastWriteTimeIsRecent) {
-  TempFolder dir;
+  TestDir dir;
   ASSERT_TRUE(File::WriteAllText(dir / "a.txt", "A"));
   std::chrono::system_clock::time_point when;
   ASSERT_TRUE(File::LastWriteTime(dir / "a.txt", when));
@@ -231,7 +230,7 @@ TEST(File, LastWriteTimeIsRecent) {
 }
 
 TEST(File, ListFilesFiltersAndSorts) {
-  TempFolder dir;
+  TestDir dir;
   dir.Write("b.json", "{}");
   dir.Write("a.json", "{}");
   dir.Write("notes.txt", "");
@@ -290,7 +289,7 @@ class EnvScope {
 };
 
 TEST(Paths, PersistentDataPathOverrides) {
-  TempFolder dir;
+  TestDir dir;
   {
     EnvScope env("SQUAD_DATA_DIR", (dir / "from-env").c_str());
     eng::Paths::ResetPersistentDataPath();

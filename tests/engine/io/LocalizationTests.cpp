@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
 #include "engine/io/Localization.h"
+#include "support/TestDir.h"
 
 namespace {
 
 using eng::Localization;
-using io_test::TempFolder;
 
 struct LocalizationReset {
   ~LocalizationReset() { Localization::Clear(); }
@@ -14,7 +13,7 @@ struct LocalizationReset {
 
 TEST(Localization, LoadsTablesAndAnswersEmptyWhenMissing) {
   LocalizationReset reset;
-  TempFolder dir;
+  TestDir dir;
   dir.Write("Items.json", "\xEF\xBB\xBF{\"sword\": \"长剑\", \"multi\": \"a\\nb\"}");
   dir.Write("MainUITable.json", R"({"start": "开始"})");
   std::string error;
@@ -30,7 +29,7 @@ TEST(Localization, LoadsTablesAndAnswersEmptyWhenMissing) {
 
 TEST(Localization, BadTableKeepsThePreviousTables) {
   LocalizationReset reset;
-  TempFolder good;
+  TestDir good;
   good.Write("Items.json", R"({"sword": "长剑"})");
   ASSERT_TRUE(Localization::Load(good.Path()));
 
@@ -40,7 +39,7 @@ TEST(Localization, BadTableKeepsThePreviousTables) {
   };
   for (const Case& c : {Case{R"({"sword": 5})", "sword: expected a string"},
                         Case{R"(["x"])", "expected an object"}, Case{"{", "line 1"}}) {
-    TempFolder bad;
+    TestDir bad;
     bad.Write("Aaa.json", R"({"ok": "fine"})");
     bad.Write("Items.json", c.text);
     std::string error;

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/backend/sdl/SdlPng.h"
 #include "engine/render/Sprite.h"
 #include "squad/BuildPaths.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -38,17 +38,14 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 // pixels of the screenshot: the background, a green world sprite, a red image and a white
 // Chinese label.
 void CheckTestPicture(const std::string& environment, const std::string& name) {
-  const std::filesystem::path dir =
-      std::filesystem::path(::testing::TempDir()) / ("squad_screenshot_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string shot = (dir / "frame.png").string();
+  const TestDir dir("squad-screenshot-" + name);
+  const std::string shot = dir / "frame.png";
   // The system's offscreen video driver leaks a little at shutdown; leak checks are for our code.
   const std::string command =
       environment + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
       Quote(std::string(squad::buildpaths::kBinaryDir) + "/squad") +
       " --frames 3 --test-scene --screenshot " + Quote(shot) + " --data-dir " +
-      Quote((dir / "data").string()) + " 2>" + Quote((dir / "stderr.txt").string());
+      Quote(dir / "data") + " 2>" + Quote(dir / "stderr.txt");
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   Picture p;
@@ -121,8 +118,8 @@ TEST(SquadScreenshot, ThreeFramesOffscreenDrawTheImageAndTheChineseLabel) {
 namespace {
 
 TEST(SquadOptions, BadOptionsExitWithTwoAndSayWhy) {
-  const std::string out =
-      (std::filesystem::path(::testing::TempDir()) / "squad_options.txt").string();
+  const TestDir dir("squad-options");
+  const std::string out = dir / "options.txt";
   struct Case {
     std::string args;
     std::string message;

@@ -15,6 +15,7 @@
 #include "game/Audio/AudioManager.h"
 #include "game/Audio/UIAudio.h"
 #include "support/EngineFixture.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -37,12 +38,7 @@ std::shared_ptr<game::AudioEntry> Entry(
 class AudioManagerTest : public EngineFixture {
  protected:
   void SetUp() override {
-    dataDir_ =
-        std::filesystem::path(::testing::TempDir()) /
-        ("audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dataDir_);
-    std::filesystem::create_directories(dataDir_);
-    eng::Paths::SetPersistentDataPath(dataDir_.string());
+    eng::Paths::SetPersistentDataPath(dataDir_.Path());
     catalog_ = std::make_shared<game::AudioCatalogSO>();
     for (const char* id :
          {"ui_click", "ui_open_panel", "ui_close_panel", "ui_drag_drop", "ui_drag_fail"})
@@ -88,7 +84,7 @@ class AudioManagerTest : public EngineFixture {
 
   eng::FakeAudioDevice& Fake() { return eng::FakeAudioDevice::Of(GetEngine()); }
 
-  std::filesystem::path dataDir_;
+  TestDir dataDir_{"audio-manager"};
   std::shared_ptr<game::AudioCatalogSO> catalog_;
 };
 
@@ -187,7 +183,7 @@ TEST_F(AudioManagerTest, EverySetterRewritesTheWholeFileInKeyOrderWithAByteOrder
 
 TEST_F(AudioManagerTest, AFailedSaveWarnsAndKeepsTheNewValues) {
   // A plain file where the settings folder should be.
-  ASSERT_TRUE(eng::File::WriteAllText((dataDir_ / "settings").string(), "in the way"));
+  ASSERT_TRUE(eng::File::WriteAllText(dataDir_ / "settings", "in the way"));
   auto& m = Make();
   log_.Clear();
   m.SetMuted(true);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "engine/core/Log.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/File.h"
@@ -11,6 +9,7 @@
 #include "game/Characters/EnemyDatabaseConfigSO.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestDir.h"
 
 namespace {
 
@@ -46,22 +45,20 @@ TEST_F(BattleContentTest, EveryCompositionBuildsFromTheCatalog) {
 }
 
 TEST_F(BattleContentTest, UnknownEnemiesInACompositionAreReported) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "battle_content_test";
-  std::filesystem::remove_all(dir);
-  ASSERT_TRUE(eng::File::CreateDirectories(dir.string()));
+  const TestDir dir("battle-content");
   const std::string enemy =
       R"({"type": "CharacterStatTemplateSO", "id": "grunt", "CharacterID": "Grunt"})";
-  ASSERT_TRUE(eng::File::WriteAllText((dir / "enemy.json").string(), enemy));
+  ASSERT_TRUE(eng::File::WriteAllText(dir / "enemy.json", enemy));
 
   // A rule naming an id that is not in the catalog loads, with a warning naming it.
   const std::string named = R"({"type": "EnemyDatabaseConfigSO", "id": "db", "enemies": ["grunt"],
     "squadCompositions": [{"compositionId": "pack", "rules": [{"count": 0, "characterIds": ["Ghost"]}]}]})";
-  ASSERT_TRUE(eng::File::WriteAllText((dir / "db.json").string(), named));
+  ASSERT_TRUE(eng::File::WriteAllText(dir / "db.json", named));
   {
     eng::LogCapture log;
     std::string error;
     eng::AssetDatabase local;
-    ASSERT_TRUE(local.LoadFolder(dir.string(), &error)) << error;
+    ASSERT_TRUE(local.LoadFolder(dir.Path(), &error)) << error;
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Ghost"));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "count"));  // clamped to 1
     EXPECT_EQ(local.Get<game::EnemyDatabaseConfigSO>("db")->squadCompositions[0].rules[0].count, 1);
@@ -70,13 +67,12 @@ TEST_F(BattleContentTest, UnknownEnemiesInACompositionAreReported) {
   // A catalog entry that names no loaded template stops loading with an error naming the key.
   const std::string dangling =
       R"({"type": "EnemyDatabaseConfigSO", "id": "db", "enemies": ["grunt", "ghost"]})";
-  ASSERT_TRUE(eng::File::WriteAllText((dir / "db.json").string(), dangling));
+  ASSERT_TRUE(eng::File::WriteAllText(dir / "db.json", dangling));
   eng::LogCapture log;
   std::string error;
   eng::AssetDatabase local;
-  EXPECT_FALSE(local.LoadFolder(dir.string(), &error));
+  EXPECT_FALSE(local.LoadFolder(dir.Path(), &error));
   EXPECT_NE(error.find("enemies"), std::string::npos) << error;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -13,6 +11,7 @@
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/PlayerManagerConfigSO.h"
 #include "game/Scene/GameAssetTypes.h"
+#include "support/TestDir.h"
 
 namespace game {
 namespace {
@@ -21,15 +20,10 @@ class CharacterDataTest : public ::testing::Test {
  protected:
   void SetUp() override { RegisterCharacterAssetTypes(); }
   bool Load(const std::string& json, std::string* error) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("chars_data_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(dir);
-    eng::File::WriteAllText((dir / "test.json").string(), json);
-    const bool ok = db.LoadFolder(dir.string(), error);
-    std::filesystem::remove_all(dir);
-    return ok;
+    const TestDir dir("character-data");
+    eng::File::WriteAllText(dir / "test.json", json);
+    return db.LoadFolder(dir.Path(), error);
   }
-  int counter = 0;
   eng::AssetDatabase db;
 };
 

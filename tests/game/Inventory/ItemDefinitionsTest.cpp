@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "game/Inventory/MaterialItemData.h"
 #include "game/Inventory/RarityConfig.h"
 #include "game/Scene/GameAssetTypes.h"
+#include "support/TestDir.h"
 
 namespace game {
 namespace {
@@ -136,24 +136,15 @@ TEST(ItemUnlockUtility, BuildingGate) {
 // Loading authored definitions from a scratch folder.
 class ItemLoading : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RegisterGameAssetTypes(database);
-    folder = (std::filesystem::temp_directory_path() /
-              ("items-load-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                 .string();
-    std::filesystem::remove_all(folder);
-    ASSERT_TRUE(eng::File::CreateDirectories(folder));
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  void SetUp() override { RegisterGameAssetTypes(database); }
 
   bool Load(const std::string& file, const std::string& text, std::string& error) {
-    EXPECT_TRUE(eng::File::WriteAllText(folder + "/" + file, text));
-    return database.LoadFolder(folder, &error);
+    EXPECT_TRUE(eng::File::WriteAllText(folder / file, text));
+    return database.LoadFolder(folder.Path(), &error);
   }
 
   eng::AssetDatabase database;
-  std::string folder;
+  TestDir folder{"items-load"};
 };
 
 TEST_F(ItemLoading, DefaultsAndSubclassFields) {

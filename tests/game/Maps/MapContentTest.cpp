@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
 #include <set>
 #include <unordered_map>
 
@@ -14,6 +13,7 @@
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapDropTableSO.h"
 #include "game/Scene/GameAssetTypes.h"
+#include "support/TestDir.h"
 #include "tests/game/Maps/MapTestWorld.h"
 
 namespace {
@@ -140,16 +140,14 @@ TEST(MapContentLoad, BrokenMapsAreLoadErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "map_content_load";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(eng::File::WriteAllText((dir / "map.json").string(), c.map));
-    ASSERT_TRUE(eng::File::WriteAllText((dir / "config.json").string(), c.config));
-    ASSERT_TRUE(eng::File::WriteAllText((dir / "enemies.json").string(), enemies));
+    const TestDir dir("map-content-load");
+    ASSERT_TRUE(eng::File::WriteAllText(dir / "map.json", c.map));
+    ASSERT_TRUE(eng::File::WriteAllText(dir / "config.json", c.config));
+    ASSERT_TRUE(eng::File::WriteAllText(dir / "enemies.json", enemies));
     eng::AssetDatabase database;
     game::RegisterGameAssetTypes(database);
     std::string error;
-    EXPECT_FALSE(database.LoadFolder(dir.string(), &error));
+    EXPECT_FALSE(database.LoadFolder(dir.Path(), &error));
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     EXPECT_EQ(database.Count(), 0u) << "nothing of a refused load stays";
   }
@@ -236,16 +234,13 @@ TEST(MapContentLoad, BrokenDropTablesAreLoadErrorsOrWarnings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "drop_table_load";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(eng::File::WriteAllText((dir / "tables.json").string(),
-                                        "[" + items + ", " + c.asset + "]"));
+    const TestDir dir("drop-table-load");
+    ASSERT_TRUE(eng::File::WriteAllText(dir / "tables.json", "[" + items + ", " + c.asset + "]"));
     eng::AssetDatabase database;
     game::RegisterGameAssetTypes(database);
     eng::LogCapture log;
     std::string error;
-    const bool loaded = database.LoadFolder(dir.string(), &error);
+    const bool loaded = database.LoadFolder(dir.Path(), &error);
     if (c.error) {
       EXPECT_FALSE(loaded);
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
@@ -260,4 +255,3 @@ TEST(MapContentLoad, BrokenDropTablesAreLoadErrorsOrWarnings) {
 }
 
 }  // namespace
-

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +9,6 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "engine/render/IconCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -34,6 +31,7 @@
 #include "game/Scene/GameScene.h"
 #include "game/Scene/MapScreens.h"
 #include "game/UI/UIKit.h"
+#include "support/TestDir.h"
 #include "tests/game/Maps/MapTestWorld.h"
 #include "tests/support/ButtonCentre.h"
 
@@ -470,21 +468,17 @@ TEST(MapSelectionContent, AuthoredListAndBrokenLists) {
       {"no map configuration", R"({"type": "MapSelectionSO", "id": "s", "maps": [{"mapId": "p"}]})",
        "mapConfig: the map list needs the map configuration"},
   };
-  const auto dir = std::filesystem::path(::testing::TempDir()) /
-                   ("map_selection_load_" + std::to_string(::getpid()));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(eng::File::WriteAllText((dir / "config.json").string(), config));
-    ASSERT_TRUE(eng::File::WriteAllText((dir / "list.json").string(), c.list));
+    const TestDir dir("map-selection-load");
+    ASSERT_TRUE(eng::File::WriteAllText(dir / "config.json", config));
+    ASSERT_TRUE(eng::File::WriteAllText(dir / "list.json", c.list));
     eng::AssetDatabase database;
     game::RegisterGameAssetTypes(database);
     std::string loadError;
-    EXPECT_FALSE(database.LoadFolder(dir.string(), &loadError));
+    EXPECT_FALSE(database.LoadFolder(dir.Path(), &loadError));
     EXPECT_NE(loadError.find(c.expected), std::string::npos) << loadError;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -529,7 +523,7 @@ class MapSelectionInGame : public EngineFixture {
   game::GameScreens::Built screens;
 
  private:
-  io_test::TempFolder folder_;
+  TestDir folder_;
   eng::AssetDatabase assets_;
 };
 

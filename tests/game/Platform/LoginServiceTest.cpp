@@ -10,7 +10,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "game/Platform/Implementations/DesktopStoreLoginSdk.h"
 #include "game/Platform/Implementations/EditorBypassLoginProvider.h"
 #include "game/Platform/Implementations/OfflineLoginProvider.h"
@@ -21,6 +20,7 @@
 #include "game/Platform/PlatformServiceFactory.h"
 #include "support/EngineFixture.h"
 #include "support/FakeStoreLoginSdk.h"
+#include "support/TestDir.h"
 
 namespace game {
 namespace {
@@ -256,7 +256,7 @@ TEST_F(LoginServiceTest, ALoginThatNeverAnswersTimesOutAndItsLateAnswerIsDropped
 
 TEST(DesktopStoreLoginSdk, SignsInOneLocalPlayerWhoseIdSurvivesARestart) {
   eng::LogCapture quiet;
-  io_test::TempFolder folder;
+  TestDir folder;
   eng::Paths::SetPersistentDataPath(folder.Path());
   DesktopStoreLoginSdk first;
   const std::string id = first.LocalUser().userId;

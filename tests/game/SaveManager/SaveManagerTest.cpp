@@ -12,7 +12,6 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "game/BlackMarket/BlackMarketManager.h"
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/CharacterRuntime.h"
@@ -29,6 +28,7 @@
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
 #include "game/SysResources/ResourceService.h"
+#include "support/TestDir.h"
 
 namespace game {
 namespace {
@@ -146,7 +146,7 @@ class SaveManagerTest : public testing::Test {
   }
 
   eng::LogCapture log;
-  io_test::TempFolder folder;
+  TestDir folder;
 };
 
 TEST_F(SaveManagerTest, ARichStateComesBackFieldByFieldInAFreshGame) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "game/SaveSystem/SaveCryptoHelper.h"
 #include "game/SaveSystem/SaveFileIO.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -23,20 +23,12 @@ const std::string kBom = "\xEF\xBB\xBF";
 
 class SaveFileIOTest : public testing::Test {
  protected:
-  void SetUp() override {
-    static int counter = 0;
-    root_ = fs::temp_directory_path() /
-            ("squad-save-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    eng::Paths::SetPersistentDataPath(root_.string());
-  }
+  void SetUp() override { eng::Paths::SetPersistentDataPath(root_.Path()); }
   void TearDown() override {
     eng::File::SetWriteFaultHookForTests(nullptr);
     eng::Paths::ResetPersistentDataPath();
     std::error_code ec;
     fs::permissions(root_ / "saves", fs::perms::owner_all, ec);
-    fs::remove_all(root_, ec);
   }
 
   static std::string ReadBytes(const std::string& path) {
@@ -70,11 +62,11 @@ class SaveFileIOTest : public testing::Test {
     WriteBytes(path, kBom + body);
   }
 
-  fs::path root_;
+  TestDir root_{"save-file-io"};
 };
 
 TEST_F(SaveFileIOTest, PathsLiveInTheSavesFolder) {
-  std::string folder = (root_ / "saves").string();
+  std::string folder = root_ / "saves";
   EXPECT_EQ(SaveFileIO::GetSaveFolder(), folder);
   EXPECT_EQ(SaveFileIO::GetSaveFilePath("zelv", "   "), folder + "/save_guest.dat");
   EXPECT_EQ(SaveFileIO::GetSaveFilePath(" zelv ", " 42 "),

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,16 +38,13 @@
 #include "game/UI/TeamPanel.h"
 #include "game/UI/UIManager.h"
 #include "support/EngineFixture.h"
+#include "support/TestDir.h"
 
 namespace {
 
 class GameSceneTest : public EngineFixture {
  protected:
-  void SetUp() override {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "game_scene_test";
-    std::filesystem::remove_all(dir);
-    eng::Paths::SetPersistentDataPath(dir.string());
-  }
+  void SetUp() override { eng::Paths::SetPersistentDataPath(folder_.Path()); }
   // A finger on the visible button of that name (the first one found).
   void Tap(const std::string& name) {
     for (auto* button : GetScene().FindAll<eng::Button>()) {
@@ -77,6 +73,7 @@ class GameSceneTest : public EngineFixture {
   }
 
  private:
+  TestDir folder_{"game-scene"};
   eng::AssetDatabase assets_;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "game/ScreenshotCapture/ScreenshotCapture.h"
 #include "support/EngineFixture.h"
+#include "support/TestDir.h"
 
 namespace game {
 namespace {
@@ -31,7 +32,8 @@ std::chrono::system_clock::time_point LocalTime(int year, int month, int day, in
 class ScreenshotCaptureTest : public EngineFixture {};
 
 TEST_F(ScreenshotCaptureTest, F12TakesOnePicturePerPressNamedByTheLocalSecond) {
-  eng::Paths::SetPersistentDataPath("/tmp/squad-shots");
+  const TestDir folder("squad-shots");
+  eng::Paths::SetPersistentDataPath(folder.Path());
   eng::ScreenCapture::ClearRequests();
   auto& capture = GetScene().CreateObject("Shots").AddComponent<ScreenshotCapture>();
   capture.now = [] { return LocalTime(2026, 3, 7, 9, 5, 1) + std::chrono::milliseconds(700); };
@@ -43,7 +45,7 @@ TEST_F(ScreenshotCaptureTest, F12TakesOnePicturePerPressNamedByTheLocalSecond) {
   Backend().KeyDown(eng::Key::F12);  // a second press in the same second: the same name
   Step();
 
-  const std::string expected = "/tmp/squad-shots/screenshot_20260307090501.png";
+  const std::string expected = folder / "screenshot_20260307090501.png";
   EXPECT_EQ(eng::ScreenCapture::Requests(), (std::vector<std::string>{expected, expected}));
   EXPECT_TRUE(log_.Contains(eng::LogLevel::Info, "截图已保存: " + expected));
   EXPECT_EQ(ScreenshotCapture::FileNameFor(LocalTime(2026, 12, 31, 23, 59, 59)),

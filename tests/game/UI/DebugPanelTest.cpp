@@ -14,7 +14,6 @@
 #include "engine/core/Text.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -32,6 +31,7 @@
 #include "game/UI/DebugPanel.h"
 #include "game/UI/NotificationPanel.h"
 #include "game/UI/NotificationToastItem.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ class DebugPanelTest : public testing::Test {
   }
 
   eng::LogCapture log;
-  io_test::TempFolder folder;
+  TestDir folder;
   eng::AssetDatabase assets;
   eng::HeadlessBackend* headless = nullptr;
   std::unique_ptr<eng::Engine> engine;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -8,17 +7,11 @@
 #include "engine/io/File.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/UI/UITheme.h"
+#include "support/TestDir.h"
 
 namespace {
 
 using game::UITheme;
-
-std::string TempFolder(const std::string& name) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / ("ui_theme_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 std::string Write(const std::string& folder, const std::string& text) {
   const std::string path = folder + "/Theme.json";
@@ -54,9 +47,10 @@ TEST(UITheme, ShippedFileEqualsTheBuiltInDefaults) {
 }
 
 TEST(UITheme, ReadsAPartialFileOverTheDefaults) {
-  const std::string folder = TempFolder("partial");
+  const TestDir folder("ui-theme");
   auto theme = UITheme::Load(
-      Write(folder, R"({"palette": {"accent": "#102030"}, "fontSizes": {"body": 50}})"), nullptr);
+      Write(folder.Path(), R"({"palette": {"accent": "#102030"}, "fontSizes": {"body": 50}})"),
+      nullptr);
   ASSERT_TRUE(theme);
   EXPECT_EQ(theme->palette.accent, eng::Color::FromHex("#102030"));
   EXPECT_EQ(theme->fontSizes.body, 50);
@@ -66,9 +60,9 @@ TEST(UITheme, ReadsAPartialFileOverTheDefaults) {
 }
 
 TEST(UITheme, AKeyNothingReadsIsWarnedAbout) {
-  const std::string folder = TempFolder("typo");
+  const TestDir folder("ui-theme");
   eng::LogCapture log;
-  auto theme = UITheme::Load(Write(folder, R"({"spacng": 30, "padding": 20})"), nullptr);
+  auto theme = UITheme::Load(Write(folder.Path(), R"({"spacng": 30, "padding": 20})"), nullptr);
   ASSERT_TRUE(theme);
   EXPECT_EQ(theme->padding, 20.0f);
   EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Theme.json: spacng: unread key"));
@@ -94,11 +88,10 @@ TEST(UITheme, BadFilesNameFileAndKeyAndFallBackToDefaults) {
       {"negative touch", R"({"minTouchTarget": -5})", "minTouchTarget"},
       {"not an object", "[1, 2]", "one theme object"},
   };
-  int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string folder = TempFolder("bad" + std::to_string(index++));
-    const std::string path = c.text ? Write(folder, c.text) : folder + "/Theme.json";
+    const TestDir folder("ui-theme");
+    const std::string path = c.text ? Write(folder.Path(), c.text) : folder / "Theme.json";
     std::string error;
     EXPECT_FALSE(UITheme::Load(path, &error));
     EXPECT_NE(error.find(path), std::string::npos) << error;
@@ -117,16 +110,15 @@ TEST(UITheme, BadFilesNameFileAndKeyAndFallBackToDefaults) {
 // The data folder loads the theme as an asset, so an unknown colour name fails the load of all
 // authored data with the file and key.
 TEST(UITheme, UnknownColourNameFailsTheDataFolderLoad) {
-  const std::string folder = TempFolder("database");
-  std::filesystem::create_directories(folder + "/UI");
+  const TestDir folder("ui-theme");
   ASSERT_TRUE(eng::File::WriteAllText(
-      folder + "/UI/Theme.json",
+      folder / "UI/Theme.json",
       R"({"type": "UITheme", "id": "UITheme", "palette": {"acent": "#FFFFFF"}})"));
   eng::LogCapture log;
   eng::AssetDatabase database;
   game::RegisterGameAssetTypes(database);
   std::string error;
-  EXPECT_FALSE(database.LoadFolder(folder, &error));
+  EXPECT_FALSE(database.LoadFolder(folder.Path(), &error));
   EXPECT_NE(error.find("Theme.json"), std::string::npos) << error;
   EXPECT_NE(error.find("palette.acent"), std::string::npos) << error;
 }

@@ -2,12 +2,10 @@
 // picture already on screen are kept, every kind of change draws again, and text drawn from
 // cached runs shows the colour it was given.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +19,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "support/TestDir.h"
 #include "support/UiTestCanvas.h"
 #include "support/sdl/SdlOffscreen.h"
 
@@ -58,14 +57,13 @@ class SdlFrameTest : public ::testing::Test {
 
   // The next frame's picture, rows top-down.
   std::vector<std::uint8_t> Picture() {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("sdl_frame_test_" + std::to_string(::getpid()) + ".png");
-    backend_->RequestScreenshot(path.string());
+    const TestDir dir("sdl-frame");
+    const std::string path = dir / "frame.png";
+    backend_->RequestScreenshot(path);
     engine_->RunFrame();
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
     const bool ok = backend_->LastScreenshotOk() && eng::SdlPng::Read(path, w, h, rgba);
-    std::filesystem::remove(path);
     EXPECT_TRUE(ok);
     return rgba;
   }
