@@ -285,7 +285,10 @@ void BlackMarketManager::RestoreAutoRefreshProgress(int32_t entriesSinceAutoRefr
   NotifyAutoRefreshNoticeChanged();
 }
 
-void BlackMarketManager::NotifyAutoRefreshNoticeChanged() { AutoRefreshNoticeChanged.Raise(); }
+void BlackMarketManager::NotifyAutoRefreshNoticeChanged() {
+  AutoRefreshNoticeChanged.Raise();
+  AnyAutoRefreshNoticeChanged.Raise();
+}
 
 bool BlackMarketManager::TryBuy(const OfferPtr& offer, std::string& reason) {
   reason.clear();

@@ -55,6 +55,9 @@ class BlackMarketManager : public eng::Component, public eng::Singleton<BlackMar
   eng::Event<> OffersChanged;
   // The new-stock notice flag was set, cleared or restored.
   eng::Event<> AutoRefreshNoticeChanged;
+  // Raised by any manager right after its AutoRefreshNoticeChanged: lets the hint service, which
+  // lives above this layer, re-read the notice even before it follows this instance.
+  static inline eng::Event<> AnyAutoRefreshNoticeChanged;
 
   // The live manager, or a new one on an object "BlackMarketManager_Auto" in the scene.
   static BlackMarketManager& EnsureInstance(eng::Scene& scene);

@@ -1,6 +1,7 @@
 #include "game/Scene/GameScreens.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -44,6 +45,7 @@
 #include "game/UI/NotificationPanel.h"
 #include "game/UI/NotificationToastItem.h"
 #include "game/UI/RecruitPanel.h"
+#include "game/UI/RedDot/RedDotView.h"
 #include "game/UI/ResourcePanel.h"
 #include "game/UI/ScreenWidthAdapter.h"
 #include "game/UI/SettingsPanel.h"
@@ -334,6 +336,13 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   for (eng::Ref<eng::Button>* unbuilt : {&menu.warehouseButton})
     if (eng::Button* b = unbuilt->Get()) b->GetGameObject().SetActive(false);
   LayOutMenu(menu, kit.Theme());
+  // The hints sit on the buttons that lead to them: upgrades are made on the building screen.
+  for (auto [button, type] :
+       {std::pair{menu.buildingButton.Get(), RedDotType::BuildingUpgradeable},
+        std::pair{menu.recruitButton.Get(), RedDotType::RecruitAvailable},
+        std::pair{team.recruitButton.Get(), RedDotType::RecruitAvailable},
+        std::pair{menu.blackMarketButton.Get(), RedDotType::BlackMarketAutoRefreshed}})
+    if (button) RedDotView::Attach(kit, button->GetGameObject(), type);
 
   if (root.login) {
     built.login->loginService = root.login;

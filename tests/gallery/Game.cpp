@@ -7,7 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "gallery/GalleryFixture.h"
+#include "game/BlackMarket/BlackMarketManager.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
+#include "game/SysResources/ResourceService.h"
 #include "game/UI/Login/LoginHomePage.h"
 #include "game/UI/MainMenuPanel.h"
 #include "game/UI/SettingsPanel.h"
@@ -49,6 +51,30 @@ TEST_F(GamePictures, SignInThenTheBaseThenSettings) {
   const GalleryPicture settings = Capture("game_settings");
   EXPECT_GT(settings.CountNear(90, 370, 900, 1180, Theme().palette.panel, 0.05f), 100000)
       << "the settings card";
+}
+
+// Each hint lit at once: gold for the first upgrade and a recruit, and new stock at the market.
+TEST_F(GamePictures, TheMenuWithEveryRedDot) {
+  TapButton("ZelvButton");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  GetEngine().StepFrames(3);
+  game::ResourceService::Instance()->Set(game::ResourceType::Gold, 300);
+  game::BlackMarketManager::Instance()->RestoreAutoRefreshProgress(0, true);
+  const GalleryPicture menu = Capture("game_main_menu_red_dots");
+  for (const char* name : {"BuildingButton", "RecruitButton", "BlackMarketButton"}) {
+    eng::GameObject* dot = nullptr;
+    for (eng::Button* b : screens_.menu->GetGameObject().GetComponentsInChildren<eng::Button>())
+      if (b->GetGameObject().Name() == name) dot = b->GetGameObject().FindChild("RedDot");
+    ASSERT_NE(dot, nullptr) << name;
+    const auto c = dot->GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+    const int left = static_cast<int>(c[0].x);
+    const int top = menu.height - static_cast<int>(c[2].y);
+    EXPECT_GT(menu.CountNear(left, top, 48, 48, Theme().palette.danger, 0.08f), 900) << name;
+  }
+  TapButton("TeamButton");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  GetEngine().StepFrames(3);
+  Capture("game_party_screen_red_dot");
 }
 
 }  // namespace

@@ -57,8 +57,14 @@ BlackMarketOfferItemUI& BlackMarketOfferItemUI::Make(UIKit& kit, eng::GameObject
   const float nameWidth = width - textLeft - priceWidth - levelWidth - 2 * pad;
   item.nameText = &RowLabel(kit, row, "Name", {textLeft, 0}, {nameWidth, 96},
                             eng::TextAnchor::MiddleLeft, UITheme::TextRole::Body);
-  item.stockText = &RowLabel(kit, row, "Stock", {textLeft, 84}, {nameWidth, 56},
-                             eng::TextAnchor::UpperLeft, UITheme::TextRole::Small);
+  // The stock label holds the bare count; its caption is a label of its own.
+  const float captionWidth = 2 * theme.FontSize(UITheme::TextRole::Small) + theme.spacing / 2;
+  RowLabel(kit, row, "StockCaption", {textLeft, 84}, {captionWidth, 56}, eng::TextAnchor::UpperLeft,
+           UITheme::TextRole::Small)
+      .SetText("库存");
+  item.stockText =
+      &RowLabel(kit, row, "Stock", {textLeft + captionWidth, 84}, {nameWidth - captionWidth, 56},
+                eng::TextAnchor::UpperLeft, UITheme::TextRole::Small);
   item.stockText->SetColor(theme.palette.mutedText);
   item.requiredLevelText =
       &RowLabel(kit, row, "RequiredLevel", {textLeft + nameWidth, 0}, {levelWidth, kHeight},
@@ -168,9 +174,7 @@ void BlackMarketOfferItemUI::Bind(BlackMarketPanel* owner, std::shared_ptr<Black
   }
   if (priceText) priceText->SetText(offer_ ? eng::Text::ToText(offer_->priceGold) : std::string());
   if (stockText) {
-    stockText->SetText(offer_ ? (offer_->soldOut ? std::string("已售罄")
-                                                 : "库存 " + eng::Text::ToText(offer_->count))
-                              : std::string());
+    stockText->SetText(offer_ ? eng::Text::ToText(offer_->count) : std::string());
   }
   const bool canBuy = offer_ && !offer_->soldOut;
   if (rowButton) {

@@ -47,7 +47,13 @@ RedDotService& RedDotService::EnsureInstance(eng::Scene& scene) {
   return scene.CreateObject(kAutoObjectName).AddComponent<RedDotService>();
 }
 
-void RedDotService::Awake() { claimed_ = ClaimOrDestroySelf(true); }
+void RedDotService::Awake() {
+  claimed_ = ClaimOrDestroySelf(true);
+  // Any market's notice reaches the instance, also one it does not follow yet.
+  if (claimed_)
+    BlackMarketManager::AnyAutoRefreshNoticeChanged.Add(
+        this, &RedDotService::HandleAutoRefreshNoticeChanged);
+}
 
 void RedDotService::OnEnable() {
   if (!claimed_) return;
@@ -62,6 +68,8 @@ void RedDotService::Start() {
 void RedDotService::OnDisable() { UnsubscribeAll(); }
 
 void RedDotService::OnDestroy() {
+  BlackMarketManager::AnyAutoRefreshNoticeChanged.Remove(
+      this, &RedDotService::HandleAutoRefreshNoticeChanged);
   UnsubscribeAll();
   ReleaseIfInstance();
 }

@@ -1,10 +1,32 @@
 #include "game/UI/RedDot/RedDotView.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/UI/RedDot/RedDotService.h"
+#include "game/UI/UIKit.h"
 
 namespace game {
+
+RedDotView& RedDotView::Attach(UIKit& kit, eng::GameObject& host, RedDotType type) {
+  const UITheme& theme = kit.Theme();
+  eng::GameObject& dot = host.GetScene().CreateUIObject("RedDot", host);
+  auto& rect = *dot.GetTransformAs<eng::RectTransform>();
+  rect.SetAnchors({1, 1}, {1, 1});
+  rect.SetPivot({1, 1});
+  rect.SetAnchoredPosition({-theme.edgeWidth * 2, -theme.edgeWidth * 2});
+  rect.SetSizeDelta({kSize, kSize});
+  auto& image = dot.AddComponent<eng::Image>();
+  image.SetSprite(kit.RoundedSprite(theme.palette.danger, theme.palette.text));
+  image.SetType(eng::Image::Type::Sliced);
+  image.SetRaycastTarget(false);
+  auto& view = dot.AddComponent<RedDotView>();
+  view.redDotType = type;
+  view.Refresh();
+  return view;
+}
 
 void RedDotView::OnEnable() {
   RedDotService& service = RedDotService::EnsureInstance(GetScene());

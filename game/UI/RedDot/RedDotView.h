@@ -11,6 +11,8 @@ class GameObject;
 
 namespace game {
 
+class UIKit;
+
 // A red marker on a button: shows while its hint is active. With no target (or the view's own
 // object) and useCanvasGroupWhenTargetIsSelf, it fades its own object in and out and keeps
 // listening; otherwise it activates or deactivates the target. A view that deactivates its own
@@ -20,6 +22,11 @@ class RedDotView : public eng::Component {
   RedDotType redDotType = RedDotType::None;
   eng::Ref<eng::GameObject> targetObject;
   bool useCanvasGroupWhenTargetIsSelf = true;
+
+  // A round marker in the theme's danger colour on the top-right corner of `host` (a button),
+  // drawn above its label; it never takes a tap from the button.
+  static RedDotView& Attach(UIKit& kit, eng::GameObject& host, RedDotType type);
+  static constexpr float kSize = 48;  // twice the theme's corner radius: a circle
 
   void Refresh();
   void Configure(RedDotType type, eng::GameObject* target);

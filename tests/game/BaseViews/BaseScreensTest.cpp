@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldTapSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/BlackMarket/Views/BlackMarketOfferItemUI.h"
@@ -24,6 +26,7 @@
 #include "game/Buildings/Views/UICollectItem.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
+#include "game/UI/Items/ItemDescPanel.h"
 #include "game/UI/UIKit.h"
 #include "game/UI/UIManager.h"
 #include "game/UI/UITheme.h"
@@ -268,6 +271,141 @@ TEST_F(BaseScreens, PurchaseIntoAFullWarehouseTakesNoGoldAndSaysWhy) {
   EXPECT_EQ(world->wallet->Get(ResourceType::Gold), 100000);
   EXPECT_EQ(offer->count, stock);
   EXPECT_TRUE(log_.ContainsAny("仓库空间不足。"));
+}
+
+// A row's stock label is the bare count. Sold out, the row stays in its place and refuses the
+// tap, while its icon still shows the item card, read-only and without actions.
+TEST_F(BaseScreens, ASoldOutRowStaysListedRefusesTheTapAndItsIconStillShowsTheCard) {
+  eng::RandomScope seeded(3);
+  world->wallet->Set(ResourceType::Gold, 100000);
+  market->Open();
+  StepFor(0.5f);
+  ASSERT_FALSE(market->SpawnedItems().empty());
+  const auto offer = market->SpawnedItems().front()->Offer();
+  ASSERT_GT(offer->count, 1);
+  EXPECT_EQ(Text(market->SpawnedItems().front()->stockText), std::to_string(offer->count));
+  for (int taps = 0; offer->count > 0 && taps < 50; ++taps) TapFirstRow();
+  ASSERT_TRUE(offer->soldOut);
+  BlackMarketOfferItemUI& row = *market->SpawnedItems().front();
+  ASSERT_EQ(row.Offer(), offer) << "still listed in its place";
+  EXPECT_EQ(Text(row.stockText), "0");
+  EXPECT_FALSE(row.rowButton->Interactable());
+  const int64_t gold = world->wallet->Get(ResourceType::Gold);
+  log_.Clear();
+  TapFirstRow();
+  EXPECT_EQ(world->wallet->Get(ResourceType::Gold), gold);
+  EXPECT_EQ(offer->count, 0);
+  EXPECT_FALSE(log_.ContainsAny("购买成功。"));
+
+  Tap(CentreOf(row.GetGameObject(), "IconBack"));
+  ItemDescPanel* card = ItemDescPanel::ActivePanel();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->GetGameObject().ActiveInHierarchy());
+  EXPECT_TRUE(card->IsReadOnlyPreview());
+  EXPECT_EQ(card->ShowingItem(), nullptr) << "a fresh item, not one of the player's";
+  EXPECT_EQ(card->ShowingHost(), &market->GetTransform());
+  EXPECT_EQ(Text(card->ItemNameText), Text(row.nameText));
+  for (eng::Button* action : {card->upgradeButton.Get(), card->sellButton.Get(),
+                              card->collectButton.Get(), card->useButton.Get()}) {
+    if (action) {
+      EXPECT_FALSE(action->GetGameObject().ActiveInHierarchy()) << action->Name();
+    }
+  }
+}
+
+// Reserved slots take their collectible (ids matched ignoring case), free slots the others in
+// item-database order, and a slot left over is hidden. Collecting redraws the slots at once; a
+// tap on a slot shows that collectible.
+TEST_F(BaseScreens, CollectionSlotsBindReservedThenFreeAndFollowTheCollectedState) {
+  ASSERT_EQ(collection->itemSlots.size(), 4u);
+  TapBuilding("building_medical");
+  ASSERT_TRUE(collection->IsOpen());
+  const auto candidates = collection->Candidates();
+  ASSERT_EQ(candidates.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(collection->itemSlots[i]->BoundItem(), candidates[i]);
+  EXPECT_FALSE(collection->itemSlots[3]->GetGameObject().ActiveSelf());
+  collection->Close();
+  StepFor(0.5f);
+
+  std::string reserved = candidates[1]->itemID;
+  for (char& c : reserved) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  collection->itemSlots[3]->itemID = reserved;
+  TapBuilding("building_medical");
+  ASSERT_TRUE(collection->IsOpen());
+  const auto slot = [&](int i) -> UICollectItem& { return *collection->itemSlots[i]; };
+  EXPECT_EQ(slot(0).BoundItem(), candidates[0]);
+  EXPECT_EQ(slot(1).BoundItem(), candidates[2]) << "the free slots skip the reserved one";
+  EXPECT_EQ(slot(2).BoundItem(), nullptr);
+  EXPECT_FALSE(slot(2).GetGameObject().ActiveSelf());
+  EXPECT_EQ(slot(3).BoundItem(), candidates[1]);
+  for (int i : {0, 1, 3}) {
+    EXPECT_TRUE(slot(i).lockMask->ActiveSelf()) << i;
+    ASSERT_NE(slot(i).IconImage(), nullptr);
+    EXPECT_EQ(slot(i).IconImage()->GetColor(), slot(i).uncollectedColor) << i;
+  }
+
+  std::string reason;
+  ASSERT_TRUE(world->collection->TryCollect(candidates[2].get(), reason)) << reason;
+  EXPECT_FALSE(slot(1).lockMask->ActiveSelf());
+  EXPECT_EQ(slot(1).IconImage()->GetColor(), slot(1).collectedColor);
+  EXPECT_TRUE(slot(0).lockMask->ActiveSelf());
+
+  const std::string firstName = Text(collection->detailNameText);
+  const auto corners =
+      slot(3).GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+  Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+  EXPECT_NE(Text(collection->detailNameText), firstName);
+  EXPECT_NE(Text(collection->detailNameText), "-");
+}
+
+// The upgrade section lists each need of the next level, covered ones in the text colour and
+// short ones in the danger colour, follows the warehouse while open and, at the top level,
+// reads 已满级 with a button that cannot be pressed.
+TEST_F(BaseScreens, CollectionUpgradeSectionShowsMetAndShortNeedsAndTheTopLevel) {
+  world->buildings->LoadRuntimeStates({{"building_hq", 2, true}});
+  world->wallet->Set(ResourceType::Gold, 5000);
+  ASSERT_TRUE(world->Own("material_scrap_iron", 6));
+  ASSERT_TRUE(world->Own("material_plank", 10));
+  TapBuilding("building_hq");
+  ASSERT_TRUE(collection->IsOpen());
+  const auto amount = [&](MaterialKind kind) {
+    return std::to_string(world->inventory->Queries().GetWarehouseMaterialAmount(kind));
+  };
+  const auto line = [](const char* colour, const std::string& text) {
+    return "<color=#" + std::string(colour) + ">" + text + "</color>";
+  };
+  const char* met = "F2F3F5";     // the theme's text colour
+  const char* short_ = "E5483B";  // the theme's danger colour
+  ASSERT_LT(world->inventory->Queries().GetWarehouseMaterialAmount(MaterialKind::Iron), 12);
+  EXPECT_EQ(Text(collection->buildingLevelText), "指挥部 Lv.2");
+  EXPECT_EQ(Text(collection->upgradeGoldText), "金钱: 800");
+  EXPECT_EQ(Text(collection->upgradeMaterialText),
+            line(short_, "铁: " + amount(MaterialKind::Iron) + "/12") + "\n" +
+                line(met, "木: " + amount(MaterialKind::Wood) + "/10") + "\n" +
+                line(short_, "砖块: 0/4"));
+  EXPECT_EQ(Text(collection->upgradeButtonText), "升级");
+  EXPECT_FALSE(collection->upgradeButton->Interactable());
+
+  ASSERT_TRUE(world->Own("material_scrap_iron", 6));
+  ASSERT_TRUE(world->Own("bmat_common_bricks", 4));
+  EXPECT_EQ(Text(collection->upgradeMaterialText),
+            line(met, "铁: " + amount(MaterialKind::Iron) + "/12") + "\n" +
+                line(met, "木: " + amount(MaterialKind::Wood) + "/10") + "\n" +
+                line(met, "砖块: 4/4"));
+  EXPECT_TRUE(collection->upgradeButton->Interactable());
+
+  world->buildings->LoadRuntimeStates({{"building_hq", 5, true}});
+  Tap(CentreOf(collection->GetGameObject(), "NextBuildingButton_Auto"));
+  Tap(CentreOf(collection->GetGameObject(), "PreviousBuildingButton_Auto"));
+  ASSERT_EQ(collection->CurrentContext()->buildingId, "building_hq");
+  EXPECT_EQ(Text(collection->buildingLevelText), "指挥部 Lv.5");
+  EXPECT_EQ(Text(collection->upgradeGoldText), "金钱: MAX");
+  EXPECT_EQ(Text(collection->upgradeMaterialText), "无需额外升级材料");
+  EXPECT_EQ(Text(collection->upgradeButtonText), "已满级");
+  EXPECT_FALSE(collection->upgradeButton->Interactable());
+  Tap(CentreOf(collection->GetGameObject(), "UpgradeButton_Auto"));
+  EXPECT_EQ(world->buildings->GetCurrentLevel("building_hq"), 5);
+  EXPECT_EQ(world->wallet->Get(ResourceType::Gold), 5000);
 }
 
 TEST(BlackMarketRow, IconFitAndNameFallback) {

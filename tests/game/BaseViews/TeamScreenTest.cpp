@@ -9,8 +9,11 @@
 #include "engine/audio/FakeAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/HeroCard.h"
@@ -580,6 +583,51 @@ TEST_F(TeamScreen, ACardTapOpensTheCharacterScreenAndTheRecruitButtonTheRecruitm
   // Without a recruitment screen wired the button does nothing.
   Tap(ButtonCentre(panel->GetGameObject(), "RecruitButton"));
   EXPECT_EQ(log_.Count(eng::LogLevel::Error), 0);
+}
+
+// A dragged card rides above the screen under the root canvas, lets rays through to what lies
+// below, follows the finger and is not redrawn; dropped on nothing it goes back to its place and
+// catches up with the change within a frame.
+TEST_F(TeamScreen, ADraggedCardRidesAboveTheScreenAndIsRedrawnOnlyOnceDropped) {
+  OpenPanel(true, {"1", "2"});
+  HeroCard& card = CardOf("1");
+  eng::Transform* slot = card.GetTransform().Parent();
+  const int index = card.GetTransform().SiblingIndex();
+  const std::string health = card.healthText->GetText();
+  const eng::Vector2 from = Centre(card.GetGameObject());
+  Backend().PointerDown(from.x, from.y);
+  Step();
+  Backend().PointerMove(from.x, from.y + 60);
+  Step();
+  Backend().PointerMove(from.x + 40, from.y + 160);
+  Step();
+  ASSERT_TRUE(card.IsDragging());
+  EXPECT_EQ(card.GetTransform().Parent(), &root.canvas->GetTransform());
+  auto* group = card.GetGameObject().GetComponent<eng::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(group->BlocksRaycasts());
+  const eng::Vector2 lifted = Centre(card.GetGameObject());
+  Backend().PointerMove(from.x + 140, from.y + 360);
+  Step();
+  const eng::Vector2 moved = Centre(card.GetGameObject());
+  EXPECT_NEAR(moved.x - lifted.x, 100, 0.5f);
+  EXPECT_NEAR(moved.y - lifted.y, 200, 0.5f);
+
+  card.character->Stats()->CurrentHealth = 1;
+  StepFrames(2);
+  EXPECT_EQ(card.healthText->GetText(), health) << "no redraw while dragged";
+
+  Backend().PointerMove(Outside().x, Outside().y);
+  Step();
+  Backend().PointerUp(Outside().x, Outside().y);
+  Step();
+  EXPECT_FALSE(card.IsDragging());
+  EXPECT_EQ(card.GetTransform().Parent(), slot);
+  EXPECT_EQ(card.GetTransform().SiblingIndex(), index);
+  EXPECT_TRUE(group->BlocksRaycasts());
+  EXPECT_EQ(Party(), "12");
+  Step();
+  EXPECT_EQ(card.healthText->GetText().substr(0, 2), "1/");
 }
 
 }  // namespace

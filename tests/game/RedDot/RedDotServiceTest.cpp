@@ -97,6 +97,28 @@ TEST_F(RedDotServiceTest, FollowsAReplacedSourceAndTheOldOneNoLongerReachesIt) {
   EXPECT_FALSE(service.IsActive(RedDotType::BlackMarketAutoRefreshed));
 }
 
+// A market made after the service's last refresh is not followed yet; its notice still lights
+// and clears the hint in the same call.
+TEST_F(RedDotServiceTest, ANoticeOfAMarketNotYetFollowedStillReachesTheService) {
+  RedDotService& service = Service();
+  service.RefreshAll();
+  BlackMarketManager& market = BlackMarketManager::EnsureInstance(GetScene());
+  changes.clear();
+  market.RestoreAutoRefreshProgress(0, true);
+  EXPECT_EQ(
+      changes,
+      (std::vector<std::pair<RedDotType, bool>>{{RedDotType::BlackMarketAutoRefreshed, true}}));
+  changes.clear();
+  market.MarkAutoRefreshViewed();
+  EXPECT_EQ(
+      changes,
+      (std::vector<std::pair<RedDotType, bool>>{{RedDotType::BlackMarketAutoRefreshed, false}}));
+  changes.clear();
+  GetScene().DestroyImmediate(service.GetGameObject());
+  market.RestoreAutoRefreshProgress(0, true);  // no service: nothing is called
+  EXPECT_TRUE(changes.empty());
+}
+
 TEST_F(RedDotServiceTest, ViewsFadeTheirOwnObjectOrToggleATargetAndNoneIsAlwaysHidden) {
   auto& selfView = GetScene().CreateObject("Dot").AddComponent<RedDotView>();
   selfView.redDotType = RedDotType::BuildingUpgradeable;
