@@ -87,18 +87,35 @@ std::string GalleryFixture::GalleryFolder() {
   return std::string(squad::buildpaths::kBinaryDir) + "/gallery";
 }
 
-GalleryPicture GalleryFixture::Capture(const std::string& name) {
-  GalleryPicture picture;
-  std::filesystem::create_directories(GalleryFolder());
-  const std::string path = GalleryFolder() + "/" + name + ".png";
+std::string GalleryFixture::FileName(const std::string& name, Shape shape) {
+  return name + "_" + std::to_string(shape.width) + "x" + std::to_string(shape.height) + ".png";
+}
+
+std::string GalleryFixture::CaptureAt(const std::string& name, Shape shape) {
+  const std::string path = GalleryFolder() + "/" + FileName(name, shape);
   std::filesystem::remove(path);
+  if (backend_->ScreenWidth() != shape.width || backend_->ScreenHeight() != shape.height)
+    backend_->SetWindowSize(shape.width, shape.height);
+  EXPECT_EQ(backend_->ScreenWidth(), shape.width) << path;
+  EXPECT_EQ(backend_->ScreenHeight(), shape.height) << path;
   engine_->RunFrame();
   engine_->RunFrame();
   backend_->RequestScreenshot(path);
   engine_->RunFrame();
   EXPECT_TRUE(backend_->LastScreenshotOk()) << path;
+  return path;
+}
+
+GalleryPicture GalleryFixture::Capture(const std::string& name) {
+  std::filesystem::create_directories(GalleryFolder());
+  const std::string reference = CaptureAt(name, kShapes[0]);
+  for (std::size_t i = 1; i < std::size(kShapes); ++i) CaptureAt(name, kShapes[i]);
+  // Back to the reference shape, where fingers and pixel checks are measured.
+  backend_->SetWindowSize(kShapes[0].width, kShapes[0].height);
+  engine_->RunFrame();
+  GalleryPicture picture;
   std::string error;
-  EXPECT_TRUE(picture.Load(path, &error)) << error;
+  EXPECT_TRUE(picture.Load(reference, &error)) << error;
   return picture;
 }
 

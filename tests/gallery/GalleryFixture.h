@@ -26,7 +26,8 @@ class SdlBackend;
 // A screen's picture: the game's main scene on the SDL backend (offscreen video driver, software
 // renderer) at 1080 x 1920, so one pixel is one reference unit. A test builds its screen under
 // Layer("Base") (or opens its panel as the game would) with Kit(), then Capture("name") draws
-// it, writes <build folder>/gallery/name.png and returns the picture for pixel checks.
+// it at every shape of kShapes, writes <build folder>/gallery/name_WxH.png for each and returns
+// the 1080 x 1920 picture for pixel checks. Fingers and pixel checks use 1080 x 1920.
 //
 // One test file per screen area in tests/gallery/ (ItemScreens.cpp, Maps.cpp...), each deriving
 // its fixtures from GalleryFixture. Tests skip when no offscreen window can be opened.
@@ -47,6 +48,15 @@ class GalleryPicture {
 };
 
 class GalleryFixture : public ::testing::Test {
+ public:
+  struct Shape {
+    int width;
+    int height;
+  };
+  // Portrait phones of 16:9 and 19.5:9, and a 3:4 tablet; the first is the reference.
+  static constexpr Shape kShapes[] = {{1080, 1920}, {1080, 2340}, {1536, 2048}};
+  static std::string FileName(const std::string& name, Shape shape);
+
  protected:
   // What the scene holds: the game's services only (each test builds its screen), or the whole
   // game as squad starts it (every screen, at the sign-in page).
@@ -77,8 +87,8 @@ class GalleryFixture : public ::testing::Test {
   // Text typed on the keyboard (into the focused field).
   void Type(const std::string& text);
 
-  // Runs frames until layout settles, writes the picture and loads it back (fails the test when
-  // it could not be written).
+  // Runs frames until layout settles, writes the picture at every shape and loads the reference
+  // one back (fails the test when one could not be written).
   GalleryPicture Capture(const std::string& name);
   static std::string GalleryFolder();
 
@@ -87,6 +97,8 @@ class GalleryFixture : public ::testing::Test {
 
  private:
   void Pointer(eng::BackendEventType type, float x, float yFromTop);
+  // Draws the scene at the shape and writes its picture.
+  std::string CaptureAt(const std::string& name, Shape shape);
 
   eng::AssetDatabase assets_;  // the authored data/ the scene's services read; outlives the scene
   eng::SdlBackend* backend_ = nullptr;

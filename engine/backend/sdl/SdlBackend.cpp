@@ -343,6 +343,16 @@ bool SdlBackend::RenderFrame() {
   return true;
 }
 
+void SdlBackend::SetWindowSize(int width, int height) {
+  if (!window_ || width <= 0 || height <= 0) return;
+  SDL_SetWindowSize(window_, width, height);
+  // The renderer learns of the new size from the window's event.
+  SDL_PumpEvents();
+  options_.width = width;
+  options_.height = height;
+  pictureShown_ = false;
+}
+
 void SdlBackend::RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
 
 bool SdlBackend::WriteScreenshot(const std::string& path) {

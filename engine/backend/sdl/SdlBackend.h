@@ -80,6 +80,10 @@ class SdlBackend final : public Backend {
   // The result of the last screenshot written (false with the reason when it failed).
   bool LastScreenshotOk() const { return screenshotOk_; }
 
+  // Resizes the window in screen points (pictures of several screen shapes); the screen size
+  // follows at once.
+  void SetWindowSize(int width, int height);
+
   // Hands an event to the next PollEvents after the window's own (pictures of pressed states,
   // tools). Positions in engine screen coordinates.
   void QueueEvent(const BackendEvent& event) { queued_.push_back(event); }

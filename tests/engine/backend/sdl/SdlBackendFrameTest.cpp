@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/SdlBackend.h"
@@ -231,5 +232,26 @@ TEST_F(SdlFrameTest, AFullScreenFillReplacesTheClearOnlyWhileItCoversTheScreen) 
     rect->SetSizeDelta({1080, 1920});
     image_->SetColor({0, 1, 0, 1});
     EXPECT_EQ(Count(Picture(), 0, 255, 0), kWidth * kHeight);
+  }
+}
+
+// A window resized by a tool is drawn and captured at its new size at once: a fill over the
+// whole reference screen covers every pixel of the new shape too.
+TEST_F(SdlFrameTest, AResizedWindowIsDrawnAndCapturedAtItsNewSize) {
+  ASSERT_TRUE(backend_->IsOpen());
+  label_->SetText("");
+  auto* rect = image_->GetRectTransform();
+  rect->SetAnchoredPosition({0, 0});
+  rect->SetSizeDelta({4000, 4000});
+  image_->SetColor({0, 1, 0, 1});
+  ASSERT_TRUE(Frame());
+  for (const auto& [w, h] :
+       {std::pair{360, 780}, std::pair{480, 640}, std::pair{kWidth, kHeight}}) {
+    backend_->SetWindowSize(w, h);
+    EXPECT_EQ(backend_->ScreenWidth(), w);
+    EXPECT_EQ(backend_->ScreenHeight(), h);
+    const std::vector<std::uint8_t> picture = Picture();
+    EXPECT_EQ(picture.size(), std::size_t(w) * std::size_t(h) * 4) << w << "x" << h;
+    EXPECT_EQ(Count(picture, 0, 255, 0), w * h) << w << "x" << h;
   }
 }
