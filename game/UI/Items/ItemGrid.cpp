@@ -294,7 +294,9 @@ void ItemGrid::BuildFromData(const std::shared_ptr<InventoryGridData>& data) {
   gridSizeWidth = data->Width();
   gridSizeHeight = data->Height();
   ClearEquipSlot(false);
-  WarnWhenLargerThanScreen();
+  // Judged on the next frame it is shown, when the canvas has its size for the screen: while
+  // the scene is built the canvas may not have woken or met its scaler yet.
+  sizeCheckPending_ = true;
   for (const auto& entry : data->Items()) {
     if (!entry || !entry->itemRuntime) continue;
     Item* view = SpawnItem();
@@ -305,6 +307,12 @@ void ItemGrid::BuildFromData(const std::shared_ptr<InventoryGridData>& data) {
     view->Bind(entry->itemRuntime);
     MapView(view, entry);
   }
+}
+
+void ItemGrid::Update() {
+  if (!sizeCheckPending_) return;
+  sizeCheckPending_ = false;
+  WarnWhenLargerThanScreen();
 }
 
 void ItemGrid::WarnWhenLargerThanScreen() const {

@@ -45,6 +45,7 @@ class ItemGrid : public InventoryGridView {
   std::shared_ptr<InventoryGridData> gridData;
 
   void Awake() override;
+  void Update() override;
 
   int GridWidth() const;
   int GridHeight() const;
@@ -113,6 +114,7 @@ class ItemGrid : public InventoryGridView {
   mutable eng::Ref<eng::RectTransform> rectTransform_;
   mutable eng::Ref<eng::Canvas> canvas_;
   bool setUp_ = false;
+  bool sizeCheckPending_ = false;
 };
 
 }  // namespace game
