@@ -1,9 +1,12 @@
 #include "game/Scene/ItemScreens.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/render/IconCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -201,6 +204,59 @@ TGrid& MakeGrid(eng::Scene& scene, UIKit& kit, eng::GameObject& parent, const st
   return grid;
 }
 
+constexpr float kForgeHeight = 960;
+
+// Where the storage lies that a forge takes its stones from: the character screen's when one is
+// open, else the warehouse's. Screen pixels, y up.
+struct StorageSpan {
+  float gridCentre = 0;
+  float top = 0;  // the top edge of its grid and of its shown tabs
+};
+
+std::optional<StorageSpan> FindStorage(eng::Scene& scene) {
+  InventoryViewController* storage = nullptr;
+  if (auto* screen = scene.FindFirst<CharacterAttributePanel>(false)) {
+    storage = screen->inventoryViewController.Get();
+  }
+  if (storage == nullptr || !storage->GetGameObject().ActiveInHierarchy()) {
+    storage = scene.FindFirst<InventoryViewController>(false);
+  }
+  ItemGrid* grid = storage != nullptr ? storage->inventoryGrid.Get() : nullptr;
+  if (grid == nullptr || grid->Rect() == nullptr) return std::nullopt;
+  StorageSpan span;
+  const auto corners = grid->Rect()->GetWorldCorners();
+  span.gridCentre = (corners[0].y + corners[1].y) / 2;
+  span.top = std::max(corners[0].y, corners[1].y);
+  for (eng::Button* tab : {storage->consumableButton.Get(), storage->equipmentButton.Get(),
+                           storage->materialButton.Get(), storage->buildingMaterialButton.Get(),
+                           storage->questItemButton.Get(), storage->miscellaneousButton.Get(),
+                           storage->bagButton.Get()}) {
+    if (tab == nullptr || !tab->GetGameObject().ActiveInHierarchy()) continue;
+    if (auto* rect = tab->GetGameObject().GetTransformAs<eng::RectTransform>()) {
+      const auto c = rect->GetWorldCorners();
+      span.top = std::max({span.top, c[0].y, c[1].y});
+    }
+  }
+  return span;
+}
+
+// Over a storage in the lower half the forge's frame takes the top of the screen down to just
+// above the storage's tabs; otherwise it takes the lower half.
+void PlaceForgeFrame(EquipUpgradePanel& panel, eng::GameObject& frame) {
+  const float screenHeight = static_cast<float>(eng::Screen::Height());
+  const auto* panelRect = panel.GetGameObject().GetTransformAs<eng::RectTransform>();
+  const float canvasHeight = panelRect != nullptr ? panelRect->GetRect().height : 0;
+  const std::optional<StorageSpan> storage = FindStorage(panel.GetScene());
+  if (!storage || screenHeight <= 0 || canvasHeight <= 0 ||
+      storage->gridCentre >= screenHeight / 2) {
+    UIKit::PlaceTopLeft(frame, {0, kForgeHeight}, {1080, kForgeHeight});
+    return;
+  }
+  constexpr float kGap = 12;
+  const float aboveTabs = (screenHeight - storage->top) * canvasHeight / screenHeight - kGap;
+  UIKit::PlaceTopLeft(frame, {0, 0}, {1080, std::max(kForgeHeight, aboveTabs)});
+}
+
 }  // namespace
 
 ItemGrid& ItemScreens::BuildGrid(eng::Scene& scene, UIKit& kit, eng::GameObject& parent,
@@ -379,13 +435,20 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   const UITheme& theme = kit.Theme();
   const float m = 32;
   const float touch = theme.minTouchTarget;
-  eng::Image& background = kit.Panel(layer, "EquipUpgradePanel");
+  // The panel covers the screen but takes no taps itself; its frame covers one half, the half
+  // away from the storage that stones are dragged from.
+  eng::GameObject& panelObject = scene.CreateUIObject("EquipUpgradePanel", layer);
+  UIKit::Stretch(panelObject);
+  panelObject.SetActive(false);
+  eng::Image& background = kit.Panel(panelObject, "Frame");
   eng::GameObject& root = background.GetGameObject();
-  // The lower half of the screen, so that the warehouse page above stays in reach for stones.
-  UIKit::PlaceTopLeft(root, {0, 960}, {1080, 960});
-  root.SetActive(false);
-  auto& forge = root.AddComponent<EquipUpgradePanel>();
+  UIKit::PlaceTopLeft(root, {0, kForgeHeight}, {1080, kForgeHeight});
+  auto& forge = panelObject.AddComponent<EquipUpgradePanel>();
   forge.layer = UILayer::Popup;
+  const eng::Ref<eng::GameObject> frame(&root);
+  forge.placeOnOpen = [frame](EquipUpgradePanel& panel) {
+    if (eng::GameObject* f = frame.Get()) PlaceForgeFrame(panel, *f);
+  };
 
   PlacedText(kit, root, "Title", "装备强化", Role::Title, {m, 20}, {600, touch});
   forge.closeButton = &PlacedButton(kit, root, "CloseForge", "关闭", {1080 - m - 220, 20},
@@ -398,6 +461,8 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   forge.equipIcon = &sprite;
   forge.equipIconMaxSize = {120, 120};
   forge.equipNameText = &PlacedText(kit, root, "Name", "", Role::Body, {200, 136}, {848, 62});
+  // One line, never dropped for a few units of line height.
+  forge.equipNameText->SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
   forge.equipBasicText = &PlacedText(kit, root, "Basic", "", Role::Small, {200, 196}, {848, 104},
                                      eng::TextAnchor::UpperLeft);
   forge.equipBasicText->SetColor(theme.palette.mutedText);
@@ -455,7 +520,7 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   forge.upgradeButton =
       &PlacedButton(kit, root, "Forge", "铸造（100金币）", {530, 830}, {1080 - m - 530, touch});
   forge.iconResolver = IconResolver(kit);
-  root.SetActive(true);
+  panelObject.SetActive(true);
   return forge;
 }
 

@@ -118,6 +118,7 @@ void EquipUpgradePanel::Update() {
 }
 
 void EquipUpgradePanel::OnOpen(const PanelContext& context) {
+  if (placeOnOpen) placeOnOpen(*this);
   SlideAnimatedPanel::OnOpen(context);
   if (const auto* upgrade = std::any_cast<EquipUpgradePanelContext>(&context)) {
     equipRuntime_ = upgrade->equipRuntime;

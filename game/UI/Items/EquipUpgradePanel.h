@@ -68,6 +68,9 @@ class EquipUpgradePanel : public SlideAnimatedPanel {
   std::string stoneDissolveAmountProperty = "_DissolveAmount";
   float stoneInfoRevealDuration = 0.22f;
   IconResolver iconResolver;
+  // The scene's layout, run as the panel opens: it may move the panel's parts clear of the
+  // screen below, whose storage the stones are dragged from.
+  std::function<void(EquipUpgradePanel&)> placeOnOpen;
 
   const std::shared_ptr<EquipItemRuntime>& EquipRuntime() const { return equipRuntime_; }
   const std::vector<eng::Ref<EquipAffixRowUI>>& Rows() const { return rows_; }

@@ -10,10 +10,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/CharacterStat.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Characters/StatModifier.h"
+#include "game/Equips/AffixRuntime.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryItemData.h"
@@ -22,7 +24,10 @@
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/CharacterAttributePanelContext.h"
 #include "game/UI/Items/EquipSlot.h"
+#include "game/UI/Items/EquipUpgradePanel.h"
 #include "game/UI/Items/InventoryViewController.h"
+#include "game/UI/Items/Item.h"
+#include "game/UI/Items/ItemDescPanel.h"
 #include "game/UI/Items/ItemGrid.h"
 #include "tests/game/BaseViews/BaseRootFixture.h"
 #include "tests/support/BaseWorld.h"
@@ -487,6 +492,62 @@ TEST_F(CharacterScreenTest, RowsSplitAStatAndBarsClampTheirValues) {
     }
     EXPECT_EQ(AttributeItemUI::GetModifiersString(c.value, false), c.difference) << c.value;
   }
+}
+
+// A worn piece forged from the character screen: its card's 强化 opens the forge, which leaves
+// the screen's storage in reach, so the stone is dragged in from the miscellaneous tab; after
+// the forge the piece is still worn, with its new affix on the wearer's stats.
+TEST_F(CharacterScreenTest, AWornPieceIsForgedWithAStoneDraggedFromTheStorage) {
+  hero->ResetToLevel(3);
+  auto helmet = Wear("equip_helmet_reinforced");
+  ASSERT_GT(helmet->MaxAffixCount(), 0);
+  ASSERT_TRUE(helmet->Affixes().empty());
+  ASSERT_TRUE(world->Own("stone_general", 1));
+  world->wallet->Set(ResourceType::Gold, 500);
+  Open(hero);
+
+  Tap(At(*panel->helmetEquipSlot, 0, 0, 2, 2));
+  ItemDescPanel* card = root.items.card;
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->GetGameObject().ActiveSelf());
+  Tap(ButtonCentre(card->GetGameObject(), "Upgrade"));
+  StepFor(0.6f);
+  EquipUpgradePanel* forge = root.items.forge;
+  ASSERT_NE(forge, nullptr);
+  ASSERT_TRUE(forge->IsOpen());
+  ASSERT_EQ(forge->EquipRuntime(), helmet);
+
+  Tap(ButtonCentre(panel->GetGameObject(), "TabMiscellaneous"));
+  ItemGrid& stones = *forge->stoneItemGrid;
+  ASSERT_EQ(Storage().Views().size(), 1u) << "the stone shows on the storage page";
+  const Item* stoneView = Storage().Views().front();
+  Drag(At(Storage(), stoneView->onGridPositionX, stoneView->onGridPositionY), At(stones, 0, 0));
+  ASSERT_EQ(stones.gridData->Items().size(), 1u) << "the stone lies in the forge's slot";
+  EXPECT_TRUE(Storage().Views().empty());
+
+  Tap(ButtonCentre(forge->GetGameObject(), "Forge"));
+  StepFor(0.6f);
+  EXPECT_FALSE(forge->IsForging());
+  EXPECT_EQ(Gold(), 500 - forge->upgradeGoldCost);
+  EXPECT_TRUE(stones.gridData->Items().empty()) << "the stone is spent";
+  ASSERT_EQ(helmet->Affixes().size(), 1u);
+  EXPECT_TRUE(Wears(helmet));
+  const AffixRuntime& affix = *helmet->Affixes().front();
+  const CharacterStat* stat = hero->Stats()->GetStat(affix.targetStat);
+  ASSERT_NE(stat, nullptr);
+  size_t fromHelmet = 0;
+  for (const auto& modifier : stat->StatModifiers()) {
+    if (modifier->Value == affix.value) ++fromHelmet;
+  }
+  EXPECT_GE(fromHelmet, 1u) << "the wearer has the new affix";
+
+  Tap(ButtonCentre(forge->GetGameObject(), "CloseForge"));
+  StepFor(0.6f);
+  EXPECT_FALSE(forge->IsOpen());
+  EXPECT_TRUE(panel->IsOpen());
+  ASSERT_EQ(panel->helmetEquipSlot->gridData->Items().size(), 1u);
+  EXPECT_EQ(panel->helmetEquipSlot->gridData->Items().front()->itemRuntime, helmet);
+  ExpectConsistent();
 }
 
 }  // namespace
