@@ -25,6 +25,7 @@
 #include "game/Maps/Views/MapNodeSearchLootPanel.h"
 #include "game/SaveSystem/SaveManager.h"
 #include "game/SysResources/ResourceService.h"
+#include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/BattleResultPanelContext.h"
 #include "game/UI/BattleStartPromptPanel.h"
@@ -106,10 +107,16 @@ void BattleModeController::OnDestroy() { ReleaseIfInstance(); }
 
 void BattleModeController::Start() {
   if (Instance() != this) return;
+  ValidateInspectorBindings();
   BuildManagedPanels();
   UIAudio::BeginSuppress();
   try {
-    SetMode(SceneMode::MainMenu);
+    if (startInBattleMode) {
+      SetMode(SceneMode::Battle);
+      if (BattleManager* battle = battleManager.Get()) battle->StartBattle();
+    } else {
+      SetMode(SceneMode::MainMenu);
+    }
   } catch (...) {
     UIAudio::EndSuppress();
     throw;
@@ -117,11 +124,39 @@ void BattleModeController::Start() {
   UIAudio::EndSuppress();
 }
 
+void BattleModeController::ValidateInspectorBindings() {
+  if (!battleHudPanel) battleHudPanel = GetScene().FindFirst<BattleHUDPanel>(true);
+  const struct {
+    bool wired;
+    const char* warning;
+  } checks[] = {
+      {static_cast<bool>(mapPanel),
+       "[BattleModeController] mapPanel is not assigned. Assign MapsPanel to ensure mode "
+       "switching can close/open it."},
+      {static_cast<bool>(resourcePanel),
+       "[BattleModeController] resourcePanel is not assigned. Assign ResourcePanel if gold HUD "
+       "should follow mode visibility."},
+      {static_cast<bool>(battleHudPanel),
+       "[BattleModeController] battleHudPanel is not assigned. Assign BattleHUDPanel so the "
+       "escape UI can open in battle mode."},
+      {static_cast<bool>(battleStartPromptPanel),
+       "[BattleModeController] battleStartPromptPanel is not assigned. Assign "
+       "BattleStartPromptPanel in the inspector to play the battle intro prompt."},
+  };
+  for (const auto& check : checks)
+    if (!check.wired) eng::Log::Warning(check.warning);
+}
+
 void BattleModeController::BuildManagedPanels() {
   std::vector<UIPanel*> panels;
-  for (const auto* ref : {&mainMenuPanel, &resourcePanel, &mapPanel, &mapDescPanel, &battleHudPanel,
-                          &battleResultPanel})
+  for (const auto* ref : {&mainMenuPanel, &resourcePanel, &mapPanel, &mapDescPanel})
     AddPanel(panels, ref->Get());
+  AddPanel(panels, mapEnemyPreviewPanel.Get());
+  // The search loot panel is the map controller's own: one object, reached through the map.
+  if (MapController* map = mapController.Get()) AddPanel(panels, map->searchLootPanel.Get());
+  AddPanel(panels, battleHudPanel.Get());
+  AddPanel(panels, battleResultPanel.Get());
+  AddPanel(panels, battleStartPromptPanel.Get());
   for (const auto* list : {&mainMenuModePanels, &mapModePanels, &battleModePanels})
     for (const auto& ref : *list) AddPanel(panels, ref.Get());
   managedPanels_.clear();
@@ -137,6 +172,7 @@ std::vector<UIPanel*> BattleModeController::AllowedPanels(SceneMode mode) const 
   if (!allowed.empty()) {
     if (mode == SceneMode::MainMenu) AddPanel(allowed, resourcePanel.Get());
     if (mode != SceneMode::MainMenu) Remove(allowed, resourcePanel.Get());
+    if (mode == SceneMode::Map) Remove(allowed, mapDescPanel.Get());
     return allowed;
   }
   if (mode == SceneMode::Battle) AddPanel(allowed, battleHudPanel.Get());

@@ -63,6 +63,8 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   std::vector<eng::Ref<UIPanel>> mapModePanels;
   std::vector<eng::Ref<UIPanel>> battleModePanels;
   float seriousInjuryBaseReturnHealthRatio = 0.1f;
+  // Start the scene in Battle with a battle started at once, instead of at the main menu.
+  bool startInBattleMode = false;
 
   SceneMode CurrentMode() const { return currentMode_; }
   bool IsInBattleMode() const { return currentMode_ == SceneMode::Battle; }
@@ -133,6 +135,8 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   void TryAutoSaveOnSuccessfulEvacuation();
   eng::Routine BattleEntryRoutine();
   void BuildManagedPanels();
+  // Finds an unset HUD in the scene and warns of each screen still unwired.
+  void ValidateInspectorBindings();
 
   SceneMode currentMode_ = SceneMode::MainMenu;
   std::vector<eng::Ref<UIPanel>> managedPanels_;
