@@ -634,7 +634,7 @@ void MapController::HandleSearchAction(const std::string& nodeId,
   MapSearchLootPanelContext context;
   for (const auto& entry : record->entries)
     if (entry.itemData)
-      context.entries.push_back(entry);
+      context.entries.push_back({entry.entryId, entry.itemData, entry.itemRuntime, entry.picked});
   context.gridData = record->gridData;
   context.skipRevealAnimation = record->revealedOnce;
   eng::Ref<MapController> self(this);

@@ -6,17 +6,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Text.h"
+#include "game/Platform/Implementations/ZelvInitListenerProxy.h"
+#include "game/Platform/Implementations/ZelvUserListenerProxy.h"
 #include "game/Platform/LoginChannelIds.h"
 #include "game/Platform/PlatformServiceFactory.h"
 
 namespace game {
-namespace {
 
-// Runs on the main thread: at once when already there, else through the main-thread queue.
-// The provider is held weakly: an answer for a provider that is gone is dropped.
-template <class F>
-void OnMainThread(const std::weak_ptr<ZelvLoginProvider>& provider, F&& action) {
-  auto run = [provider, action = std::forward<F>(action)]() {
+void ZelvLoginProvider::OnMainThread(const std::weak_ptr<ZelvLoginProvider>& provider,
+                                     std::function<void(ZelvLoginProvider&)> action) {
+  auto run = [provider, action = std::move(action)]() {
     if (const auto p = provider.lock()) action(*p);
   };
   if (eng::MainThreadQueue::IsMainThread()) {
@@ -25,50 +24,6 @@ void OnMainThread(const std::weak_ptr<ZelvLoginProvider>& provider, F&& action) 
     eng::MainThreadQueue::Post(std::move(run));
   }
 }
-
-}  // namespace
-
-class ZelvLoginProvider::ZelvInitListenerProxy : public StoreLoginSdk::InitListener {
- public:
-  explicit ZelvInitListenerProxy(std::weak_ptr<ZelvLoginProvider> provider)
-      : provider_(std::move(provider)) {}
-  void OnSucceed() override {
-    OnMainThread(provider_, [](ZelvLoginProvider& p) { p.CompleteInit(true, ""); });
-  }
-  void OnFailed(int32_t code, const std::string& message) override {
-    const std::string reason = "code:" + std::to_string(code) + " message:" + message;
-    OnMainThread(provider_, [reason](ZelvLoginProvider& p) { p.CompleteInit(false, reason); });
-  }
-
- private:
-  std::weak_ptr<ZelvLoginProvider> provider_;
-};
-
-class ZelvLoginProvider::ZelvUserListenerProxy : public StoreLoginSdk::UserListener {
- public:
-  explicit ZelvUserListenerProxy(std::weak_ptr<ZelvLoginProvider> provider)
-      : provider_(std::move(provider)) {}
-  void OnLoginSucceed(const std::optional<StoreLoginUser>& user) override {
-    OnMainThread(provider_,
-                 [user](ZelvLoginProvider& p) { p.CompleteLogin(BuildSuccessResult(user)); });
-  }
-  void OnLoginFailed(int32_t code, const std::string& message) override {
-    const std::string text =
-        "泽维游盒登录失败 code:" + std::to_string(code) + " message:" + message;
-    OnMainThread(provider_, [text](ZelvLoginProvider& p) {
-      p.CompleteLogin(LoginResult::Failed(LoginChannelIds::Zelv, text));
-    });
-  }
-  void OnSwitchUser(const std::optional<StoreLoginUser>& user) override {
-    // Logged even when no provider waits any more.
-    eng::Log::Info("[ZelvLoginProvider] Switch user: " + (user ? user->userId : std::string()));
-    OnMainThread(provider_,
-                 [user](ZelvLoginProvider& p) { p.CompleteLogin(BuildSuccessResult(user)); });
-  }
-
- private:
-  std::weak_ptr<ZelvLoginProvider> provider_;
-};
 
 ZelvLoginProvider::ZelvLoginProvider(std::shared_ptr<StoreLoginSdk> sdk,
                                      std::shared_ptr<SessionState> session, std::string gameId)

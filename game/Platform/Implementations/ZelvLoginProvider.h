@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "game/Platform/Login/StoreLoginSdk.h"
 
 namespace game {
+
+class ZelvInitListenerProxy;
+class ZelvUserListenerProxy;
 
 // Signs in through the store channel's login SDK. The SDK is initialised once per run for every
 // provider the factory made (they share one SessionState); a login first reuses the user already
@@ -39,11 +43,13 @@ class ZelvLoginProvider : public ILoginProvider,
   void CompleteInit(bool succeeded, const std::string& message);
   void CompleteLogin(const LoginResult& result);
   static LoginResult BuildSuccessResult(const std::optional<StoreLoginUser>& user);
+  // Runs an SDK answer for the provider on the main thread: at once when already there, else
+  // through the main-thread queue. The provider is held weakly; an answer for one that is gone
+  // is dropped.
+  static void OnMainThread(const std::weak_ptr<ZelvLoginProvider>& provider,
+                           std::function<void(ZelvLoginProvider&)> action);
 
  private:
-  class ZelvInitListenerProxy;
-  class ZelvUserListenerProxy;
-
   eng::Completion<bool> EnsureInitializedAsync();
   void EnsureUserListener();
   void LoginAndroidAsync(eng::Completion<LoginResult> out);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
+#include "game/Maps/MapEnemyButtonOption.h"
 #include "tests/game/Maps/MapTestWorld.h"
 
 namespace {
@@ -45,6 +46,15 @@ struct AllocationCase {
 };
 
 // Capacities, minimums and quotas over many seeds: the invariants of every draw.
+TEST(MapEnemyButtonOption, DefaultsToOneKnownEnemyAndANegativeWeightDrawsNothing) {
+  game::MapEnemyButtonOption option;
+  EXPECT_EQ(option.enemyId, "enemy_0");
+  EXPECT_EQ(option.buttonText, "Known Enemy");
+  EXPECT_EQ(option.Weight(), 1);
+  option.weight = -4;
+  EXPECT_EQ(option.Weight(), 0);
+}
+
 TEST_F(MapEncounterTest, AllocationHonoursCapacitiesMinimumsAndExclusions) {
   const std::vector<AllocationCase> cases = {
       {"max 0 places nothing", 0, 0, 5, 5, 4, true, 0, 0},

@@ -14,7 +14,9 @@
 #include "game/Platform/Implementations/EditorBypassLoginProvider.h"
 #include "game/Platform/Implementations/OfflineLoginProvider.h"
 #include "game/Platform/Implementations/QuorvaLoginProvider.h"
+#include "game/Platform/Implementations/ZelvInitListenerProxy.h"
 #include "game/Platform/Implementations/ZelvLoginProvider.h"
+#include "game/Platform/Implementations/ZelvUserListenerProxy.h"
 #include "game/Platform/Login/LoginService.h"
 #include "game/Platform/PlatformService.h"
 #include "game/Platform/PlatformServiceFactory.h"
@@ -175,6 +177,25 @@ TEST_F(LoginServiceTest, StoreLoginsShareOneInitialisationAndAnswerOnTheMainThre
   EXPECT_EQ(results_.back().userId, "u2") << "a signed-in SDK user needs no new sign-in";
   EXPECT_EQ(sdk->initializeCalls, 1);
   EXPECT_EQ(sdk->loginCalls, 2);
+}
+
+TEST_F(LoginServiceTest, TheSdkHoldsTheProvidersProxiesWhichDropAnswersForAProviderThatIsGone) {
+  auto sdk = std::make_shared<FakeStoreLoginSdk>();
+  PlatformServiceFactory factory(sdk, "10001");
+  Start(factory.CreateLoginProvider("zelv"));
+  EXPECT_NE(std::dynamic_pointer_cast<ZelvInitListenerProxy>(sdk->initListener), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<ZelvUserListenerProxy>(sdk->userListener), nullptr);
+
+  ZelvInitListenerProxy lostInit{std::weak_ptr<ZelvLoginProvider>()};
+  ZelvUserListenerProxy lostUser{std::weak_ptr<ZelvLoginProvider>()};
+  FakeStoreLoginSdk::OnSecondThread([&] {
+    lostInit.OnFailed(1, "late");
+    lostUser.OnLoginSucceed(FakeStoreLoginSdk::User("u1"));
+  });
+  Pump();
+  EXPECT_TRUE(results_.empty()) << "the waiting login hears nothing from another provider's proxy";
+  EXPECT_FALSE(log_.Contains(eng::LogLevel::Error, "late"));
+  EXPECT_TRUE(accounts_.empty());
 }
 
 TEST_F(LoginServiceTest, AFailedOrThrowingInitialisationLetsTheNextLoginTryAgain) {
