@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -20,6 +21,41 @@ class InventoryScreen : public ItemScreensFixture {
  protected:
   std::string ValueText() { return built.storage->bagTotalValueText->GetText(); }
 };
+
+TEST_F(InventoryScreen, APointLessThanACellOutsideTheGridCountsAsItsFirstColumnOrRow) {
+  ASSERT_FLOAT_EQ(canvas->GetComponent<eng::Canvas>()->ScaleFactor(), 1.f);
+  ItemGrid& grid = PageGrid();
+  const auto corners = grid.Rect()->GetWorldCorners();
+  const float left = corners[0].x;
+  const float top = corners[1].y;
+  const struct {
+    float dx, dy;  // from the top-left corner, x right and y down
+    GridCell cell;
+  } points[] = {{-30, 10, {0, 0}},   {-130, 10, {-1, 0}}, {10, -30, {0, 0}},
+                {10, -130, {0, -1}}, {250, 150, {2, 1}},  {-130, -130, {-1, -1}}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << p.dx << ", " << p.dy);
+    EXPECT_EQ(grid.GetTileGridPosition({left + p.dx, top - p.dy}), p.cell);
+  }
+}
+
+TEST_F(InventoryScreen, RebuildingAGridKeepsTheHoverHighlight) {
+  auto knife = Def<EquipmentData>("knife", ItemType::Equipment, 1, 1, ItemSubType::Weapon);
+  Put(Page(ItemType::Equipment), knife, 0, 0);
+  Refresh();
+  Down(Cell(PageGrid(), 0, 0));
+  Move(Cell(PageGrid(), 0, 0) + eng::Vector2{20, 0});
+  Move(Cell(PageGrid(), 2, 1));
+  eng::GameObject* highlight = PageGrid().GetGameObject().FindChild("HighLightBG");
+  ASSERT_NE(highlight, nullptr) << "the held knife lights its cells on the page";
+  Up(Cell(PageGrid(), 2, 1));
+  Refresh();  // clears the grid's views and builds them again
+  StepFrames(2);
+  EXPECT_EQ(PageGrid().GetGameObject().FindChild("HighLightBG"), highlight);
+  EXPECT_FALSE(highlight->IsMarkedForDestroy());
+  EXPECT_EQ(PageGrid().Views().size(), 1u);
+  ExpectAllAgree();
+}
 
 TEST_F(InventoryScreen, StoreAllPutsWhatFitsAndSaysHowManyStayed) {
   auto potion = Def<ConsumableItemData>("potion", ItemType::Consumable);

@@ -286,6 +286,36 @@ TEST_F(SaveManagerTest, UnknownNamesAndValuesAreSkippedWithWarningsAndTheRestLoa
   EXPECT_EQ(world.save->BestExtractedBagValue(), 0);
 }
 
+TEST_F(SaveManagerTest, ABlankNameNoTeamSkillsAndNoPartyRecordFallBackToTheTemplateAndAFullParty) {
+  SaveWorld world;
+  world.MakeRichState();
+  GameSaveData data = world.Snapshot();
+  data.account = SaveAccountData::ForAccount("", "");
+  data.characters[0].characterName = " ";
+  data.characters[0].teamSkills.clear();
+  data.characters[1].characterName = "老林";
+  data.characters[1].teamSkills = {{0, 2.5f}};
+  eng::Json j = data.ToJson();
+  j.erase("activeParty");
+  WriteSignedGuestPayload(j.dump());
+  ASSERT_EQ(world.roster->ActivePartySize(), 1) << "the running game has a party of one";
+
+  ASSERT_TRUE(world.save->LoadCurrent());
+  const auto& owned = world.roster->playerCharacterList;
+  ASSERT_EQ(owned.size(), 2u);
+  const auto first = world.db.Get<CharacterStatTemplateSO>("player_p_001");
+  EXPECT_EQ(owned[0]->CharacterName(), first->CharacterName);
+  ASSERT_FALSE(first->TeamSkills.empty());
+  EXPECT_EQ(owned[0]->TeamSkills(), first->TeamSkills) << "a copy of the template's skills";
+  EXPECT_EQ(owned[1]->CharacterName(), "老林");
+  ASSERT_EQ(owned[1]->TeamSkills().size(), 1u);
+  EXPECT_FLOAT_EQ(owned[1]->TeamSkills()[0].Value, 2.5f);
+  EXPECT_EQ(world.roster->ActivePartySize(), 4);
+  EXPECT_EQ(world.roster->ActivePartyCharacterIds(),
+            (std::vector<std::string>{owned[0]->CharacterId(), owned[1]->CharacterId()}))
+      << "without a party record the owned characters fill a party of four";
+}
+
 TEST_F(SaveManagerTest, BestBagValueAccountsAndMissingServices) {
   SaveWorld world;
   SaveManager& save = *world.save;
