@@ -325,12 +325,11 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   menu.teamPanel = &team;
   menu.characterPanel = &character;
   UIKit* k = &kit;
-  menu.blackMarketPanelFactory = [k](eng::GameObject& parent, const std::string&) -> UIPanel* {
-    return &BlackMarketPanel::Build(*k, parent);
+  menu.blackMarketPanelFactory = [k](eng::GameObject& object) -> UIPanel* {
+    return &BlackMarketPanel::BuildOn(*k, object);
   };
-  menu.buildingCollectionPanelFactory = [k](eng::GameObject& parent,
-                                            const std::string&) -> UIPanel* {
-    return &BuildingCollectionPanel::Build(*k, parent);
+  menu.buildingCollectionPanelFactory = [k](eng::GameObject& object) -> UIPanel* {
+    return &BuildingCollectionPanel::BuildOn(*k, object);
   };
   // Screens that are not built yet keep their buttons hidden rather than dead.
   for (eng::Ref<eng::Button>* unbuilt : {&menu.warehouseButton})

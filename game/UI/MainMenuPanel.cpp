@@ -96,9 +96,20 @@ UIPanel* MainMenuPanel::FindOrBuild(eng::Ref<UIPanel>& field, bool blackMarket) 
         blackMarket ? blackMarketPanelFactory : buildingCollectionPanelFactory;
     UIManager* ui = UIManager::Instance();
     eng::Transform* parent = ui ? ui->GetLayerRoot(UILayer::Base) : GetTransform().Parent();
-    if (factory && parent)
-      found = factory(parent->GetGameObject(),
-                      blackMarket ? "BlackMarketPanel_Auto" : "BuildingCollectionPanel_Auto");
+    if (factory && parent) {
+      eng::GameObject& object = GetScene().CreateUIObject(
+          blackMarket ? "BlackMarketPanel_Auto" : "BuildingCollectionPanel_Auto",
+          parent->GetGameObject());
+      auto& rect = *object.GetTransformAs<eng::RectTransform>();
+      rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+      rect.SetPivot({0.5f, 0.5f});
+      rect.SetAnchoredPosition({0, 0});
+      rect.SetSizeDelta({kRuntimePanelWidth, kRuntimePanelHeight});
+      object.AddComponent<eng::Image>();
+      found = factory(object);
+      // A factory that made nothing leaves no empty box behind.
+      if (!found) GetScene().DestroyImmediate(object);
+    }
   }
   field = eng::Ref<UIPanel>(found);
   return found;

@@ -22,9 +22,12 @@ class BuildingCollectionPanel;
 // built on first use. Rebinding a button replaces its listeners, so a handler is never doubled.
 class MainMenuPanel : public SlideAnimatedPanel {
  public:
-  // Builds a screen at run time under `parent` with the given object name (the root hands over
-  // the factories, since the screens' looks come from the kit).
-  using PanelFactory = std::function<UIPanel*(eng::GameObject& parent, const std::string& name)>;
+  // Furnishes a screen made at run time: `panelObject` is the centred 900 x 640 object the menu
+  // made for it; the factory adds the panel and its widgets (the root hands the factories over,
+  // since the screens' looks come from the kit).
+  using PanelFactory = std::function<UIPanel*(eng::GameObject& panelObject)>;
+  static constexpr float kRuntimePanelWidth = 900;
+  static constexpr float kRuntimePanelHeight = 640;
 
   eng::Ref<eng::Button> inventoryButton, teamButton, warehouseButton, characterButton,
       recruitButton, mapsButton, battleButton, blackMarketButton, buildingButton, settingsButton,

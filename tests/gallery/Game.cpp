@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "gallery/GalleryFixture.h"
 #include "game/BlackMarket/BlackMarketManager.h"
+#include "game/BlackMarket/Views/BlackMarketPanel.h"
+#include "game/Buildings/Views/BuildingCollectionPanel.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/Login/LoginHomePage.h"
@@ -75,6 +77,29 @@ TEST_F(GamePictures, TheMenuWithEveryRedDot) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   GetEngine().StepFrames(3);
   Capture("game_party_screen_red_dot");
+}
+
+// The black market screen and the collection panel as the menu makes them when the scene has
+// none: on the centred run-time panel object.
+TEST_F(GamePictures, TheScreensTheMenuMakesAtRunTime) {
+  TapButton("ZelvButton");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  GetEngine().StepFrames(3);
+  GetScene().DestroyImmediate(GetScene().FindFirst<game::BlackMarketPanel>(true)->GetGameObject());
+  GetScene().DestroyImmediate(
+      GetScene().FindFirst<game::BuildingCollectionPanel>(true)->GetGameObject());
+  GetEngine().StepFrames(1);
+  TapButton("BlackMarketButton");
+  auto* market = GetScene().FindFirst<game::BlackMarketPanel>(true);
+  ASSERT_NE(market, nullptr);
+  market->enterDuration = 0.f;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Capture("game_black_market_made_at_run_time");
+  market->Close();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  GetEngine().StepFrames(3);
+  TapButton("BuildingButton");
+  Capture("game_collection_made_at_run_time");
 }
 
 }  // namespace

@@ -43,12 +43,26 @@ std::string BlackMarketPanel::GetCategoryDisplayName(BlackMarketCategory categor
 }
 
 BlackMarketPanel& BlackMarketPanel::Build(UIKit& kit, eng::GameObject& parent) {
-  const UITheme& theme = kit.Theme();
-  eng::Scene& scene = parent.GetScene();
-  eng::GameObject& root = scene.CreateUIObject("BlackMarketPanel", parent);
+  eng::GameObject& root = parent.GetScene().CreateUIObject("BlackMarketPanel", parent);
   UIKit::Stretch(root);
   auto& dim = root.AddComponent<eng::Image>();
   dim.SetColor({0, 0, 0, 0.55f});
+  return Furnish(kit, root);
+}
+
+BlackMarketPanel& BlackMarketPanel::BuildOn(UIKit& kit, eng::GameObject& object) {
+  // The object's own image stays a clear box behind the card; the backdrop reaches past every
+  // edge of the screen, so it dims and catches taps as the full-screen root does.
+  if (auto* own = object.GetComponent<eng::Image>()) own->SetColor({0, 0, 0, 0});
+  eng::GameObject& backdrop = object.GetScene().CreateUIObject("Backdrop", object);
+  UIKit::Stretch(backdrop, -kBackdropReach);
+  backdrop.AddComponent<eng::Image>().SetColor({0, 0, 0, 0.55f});
+  return Furnish(kit, object);
+}
+
+BlackMarketPanel& BlackMarketPanel::Furnish(UIKit& kit, eng::GameObject& root) {
+  const UITheme& theme = kit.Theme();
+  eng::Scene& scene = root.GetScene();
   eng::Image& card = kit.Panel(root, "Card");
   UIKit::PlaceCentered(card.GetGameObject(), {0, 0}, {kCardWidth, kCardHeight});
   eng::GameObject& c = card.GetGameObject();

@@ -50,6 +50,10 @@ class BlackMarketPanel : public SlideAnimatedPanel, public ItemPreviewHost {
 
   // The screen with all its widgets under `parent`, closed.
   static BlackMarketPanel& Build(UIKit& kit, eng::GameObject& parent);
+  // The same screen furnished onto an object made for it at run time (of any size), closed.
+  static BlackMarketPanel& BuildOn(UIKit& kit, eng::GameObject& object);
+  // How far a run-time panel's backdrop reaches past the object's edges: past any screen.
+  static constexpr float kBackdropReach = 3000;
   static std::string GetCategoryDisplayName(BlackMarketCategory category);
 
   bool BlocksWorldInput() const override { return true; }
@@ -80,6 +84,7 @@ class BlackMarketPanel : public SlideAnimatedPanel, public ItemPreviewHost {
   void PushNotification(const std::string& message);
   void Unsubscribe();
   void MakeTabs();
+  static BlackMarketPanel& Furnish(UIKit& kit, eng::GameObject& root);
 
   std::vector<eng::Ref<BlackMarketOfferItemUI>> spawnedItems_;
   std::vector<eng::Ref<eng::Button>> tabButtons_;

@@ -79,13 +79,29 @@ std::string KindLabel(MaterialKind kind) {
 
 BuildingCollectionPanel& BuildingCollectionPanel::Build(UIKit& kit, eng::GameObject& parent,
                                                         int slotCount) {
-  const UITheme& theme = kit.Theme();
-  eng::Scene& scene = parent.GetScene();
-  eng::GameObject& root = scene.CreateUIObject("BuildingCollectionPanel", parent);
+  eng::GameObject& root = parent.GetScene().CreateUIObject("BuildingCollectionPanel", parent);
   UIKit::Stretch(root);
   // A dim backdrop that also takes the taps meant for the world behind.
   auto& dim = root.AddComponent<eng::Image>();
   dim.SetColor({0, 0, 0, 0.55f});
+  return Furnish(kit, root, slotCount);
+}
+
+BuildingCollectionPanel& BuildingCollectionPanel::BuildOn(UIKit& kit, eng::GameObject& object,
+                                                          int slotCount) {
+  // The object's own image stays a clear box behind the card; the backdrop reaches past every
+  // edge of the screen, so it dims and catches taps as the full-screen root does.
+  if (auto* own = object.GetComponent<eng::Image>()) own->SetColor({0, 0, 0, 0});
+  eng::GameObject& backdrop = object.GetScene().CreateUIObject("Backdrop", object);
+  UIKit::Stretch(backdrop, -kBackdropReach);
+  backdrop.AddComponent<eng::Image>().SetColor({0, 0, 0, 0.55f});
+  return Furnish(kit, object, slotCount);
+}
+
+BuildingCollectionPanel& BuildingCollectionPanel::Furnish(UIKit& kit, eng::GameObject& root,
+                                                          int slotCount) {
+  const UITheme& theme = kit.Theme();
+  eng::Scene& scene = root.GetScene();
 
   eng::Image& card = kit.Panel(root, "Card");
   UIKit::PlaceCentered(card.GetGameObject(), {0, 0}, {1016, 1560});

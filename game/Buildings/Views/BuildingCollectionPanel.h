@@ -68,6 +68,10 @@ class BuildingCollectionPanel : public UIPanel {
 
   // The panel with every widget, under `parent`, closed.
   static BuildingCollectionPanel& Build(UIKit& kit, eng::GameObject& parent, int slotCount = 4);
+  // The same panel furnished onto an object made for it at run time (of any size), closed.
+  static BuildingCollectionPanel& BuildOn(UIKit& kit, eng::GameObject& object, int slotCount = 4);
+  // How far a run-time panel's backdrop reaches past the object's edges: past any screen.
+  static constexpr float kBackdropReach = 3000;
 
   bool BlocksWorldInput() const override { return true; }
   void Awake() override;
@@ -94,6 +98,7 @@ class BuildingCollectionPanel : public UIPanel {
   void OnClose() override;
 
  private:
+  static BuildingCollectionPanel& Furnish(UIKit& kit, eng::GameObject& root, int slotCount);
   std::optional<BuildingCollectionPanelContext> CreateDefaultContext();
   void BuildCandidates();
   void BindSlots();

@@ -4,9 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/io/AssetDatabase.h"
-#include "engine/io/Paths.h"
-#include "engine/io/TempFolder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/BlackMarket/BlackMarketManager.h"
@@ -14,52 +11,16 @@
 #include "game/Buildings/BuildingManager.h"
 #include "game/Buildings/Views/BuildingCollectionPanel.h"
 #include "game/Characters/PlayerManager.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
-#include "game/Scene/GameAssetTypes.h"
-#include "game/Scene/GameScene.h"
-#include "game/SysResources/ResourceService.h"
-#include "game/UI/Login/LoginHomePage.h"
-#include "game/UI/MainMenuPanel.h"
 #include "game/UI/RecruitPanel.h"
 #include "game/UI/TeamPanel.h"
-#include "support/ButtonCentre.h"
-#include "support/EngineFixture.h"
+#include "tests/game/Scene/SignedInGame.h"
 
 namespace game {
 namespace {
 
-// The whole game, signed in at the base; the red markers of the menu are watched while a finger
-// does what each hint asks for.
-class RedDotMarkers : public EngineFixture {
+// The red markers of the menu, watched while a finger does what each hint asks for.
+class RedDotMarkers : public SignedInGame {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(folder.Path().empty());
-    eng::Paths::SetPersistentDataPath(folder.Path());
-    SaveIdentityHelper::ClearCurrentAccount();
-    RegisterGameAssetTypes(assets);
-    std::string error;
-    ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
-    screens = GameScene::BuildGame(GetScene(), assets);
-    StepFrames(3);
-    ASSERT_NE(screens.login, nullptr);
-    Tap(screens.login->GetGameObject(), "ZelvButton");
-    ASSERT_NE(screens.menu, nullptr);
-    ASSERT_TRUE(screens.menu->IsOpen());
-    wallet = ResourceService::Instance();
-    ASSERT_NE(wallet, nullptr);
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    eng::Paths::ResetPersistentDataPath();
-  }
-
-  void Tap(const eng::GameObject& scope, const std::string& button) {
-    const eng::Vector2 at = ButtonCentre(scope, button);
-    Backend().PointerDown(at.x, at.y);
-    Step();
-    Backend().PointerUp(at.x, at.y);
-    StepFor(0.5f);
-  }
   // Whether the marker on that button of `scope` shows: drawn, and never in a finger's way.
   bool Lit(const eng::GameObject& scope, const std::string& button) {
     for (eng::Button* b : scope.GetComponentsInChildren<eng::Button>(true)) {
@@ -73,12 +34,6 @@ class RedDotMarkers : public EngineFixture {
     ADD_FAILURE() << "no marker on " << button;
     return false;
   }
-  const eng::GameObject& Menu() const { return screens.menu->GetGameObject(); }
-
-  io_test::TempFolder folder;
-  eng::AssetDatabase assets;  // outlives the scene
-  GameScreens::Built screens;
-  ResourceService* wallet = nullptr;
 };
 
 TEST_F(RedDotMarkers, TheMarketsMarkerShowsAfterItsNewStockUntilTheScreenOpens) {
