@@ -280,7 +280,10 @@ void BlackMarketManager::MarkAutoRefreshViewed() {
 
 void BlackMarketManager::RestoreAutoRefreshProgress(int32_t entriesSinceAutoRefresh,
                                                     bool unviewedAutoRefresh) {
-  mapEntriesSinceAutoRefresh_ = std::max(0, entriesSinceAutoRefresh);
+  // Past the refresh threshold the next entry refreshes either way; a larger count would only
+  // overflow when counted on.
+  const int32_t due = std::max(1, settings.mapEntriesPerAutoRefresh) - 1;
+  mapEntriesSinceAutoRefresh_ = std::clamp(entriesSinceAutoRefresh, 0, due);
   hasUnviewedAutoRefresh_ = unviewedAutoRefresh;
   NotifyAutoRefreshNoticeChanged();
 }

@@ -17,6 +17,12 @@ int32_t BuildingDefinitionSO::InitialLevel() const {
   return std::clamp(initialLevel, 0, MaxLevel());
 }
 
+int32_t BuildingDefinitionSO::HighestLevel() const {
+  int32_t highest = MaxLevel();
+  for (const BuildingLevelConfig& config : levels) highest = std::max(highest, config.level);
+  return highest;
+}
+
 const BuildingLevelConfig* BuildingDefinitionSO::GetLevelConfig(int32_t level) const {
   if (level <= 0) return nullptr;
   for (const BuildingLevelConfig& config : levels) {

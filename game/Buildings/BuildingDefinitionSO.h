@@ -29,6 +29,9 @@ class BuildingDefinitionSO : public eng::Asset {
   int32_t MaxLevel() const { return static_cast<int32_t>(levels.size()); }
   // initialLevel clamped to 0..MaxLevel.
   int32_t InitialLevel() const;
+  // The highest level an upgrade can set: MaxLevel, or an entry's own level above it (lists
+  // built in code). A saved level is bounded by it.
+  int32_t HighestLevel() const;
   std::span<const BuildingLevelConfig> Levels() const { return levels; }
 
   // The first entry whose level equals L; otherwise, for 1 <= L <= entries, the entry at position

@@ -1,6 +1,7 @@
 #include "game/Inventory/InventorySaveMapper.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "game/Common/LoadWarnings.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/UpgradeStoneData.h"
@@ -17,11 +19,14 @@ namespace game {
 
 namespace {
 
-int BoundedSide(int saved, int fallback, int atLeast, const char* what) {
+constexpr std::string_view kAffixRefused = "[SaveManager] Affixes not restored";
+
+int BoundedSide(int saved, int fallback, int atLeast, const char* what, LoadWarnings& warnings) {
   int side = saved > 0 ? saved : fallback;
   side = std::max({side, atLeast, 1});
   if (side > InventorySaveMapper::kMaxSavedGridSide) {
-    eng::Log::Warning(std::string("[SaveManager] Saved grid ") + what + " " + std::to_string(side) +
+    warnings.Warn("[SaveManager] Saved grid sides clamped",
+                  std::string("[SaveManager] Saved grid ") + what + " " + std::to_string(side) +
                       " is above " + std::to_string(InventorySaveMapper::kMaxSavedGridSide) +
                       "; clamped");
     side = InventorySaveMapper::kMaxSavedGridSide;
@@ -95,69 +100,80 @@ InventorySaveData InventorySaveMapper::Capture(const InventoryManager& manager) 
 void InventorySaveMapper::RestoreAffixes(EquipItemRuntime& item,
                                          const std::vector<AffixSaveData>& affixes,
                                          const std::vector<TraitAffixSaveData>& traitAffixes,
-                                         const TraitLookup& traitLookup) {
+                                         const TraitLookup& traitLookup, LoadWarnings& warnings) {
   const std::string itemId = item.Data() ? item.Data()->itemID : std::string();
   std::string reason;
   for (const auto& saved : affixes) {
     // Values from a file: an enumeration value the game does not have is refused, never cast.
     if (!IsValidStatType(static_cast<StatType>(saved.targetStat)) || saved.modType < 0 ||
         saved.modType > 1) {
-      eng::Log::Warning("[SaveManager] Failed to restore affix on " + itemId + ": unknown stat " +
-                        std::to_string(saved.targetStat) + " or modifier type " +
-                        std::to_string(saved.modType));
+      warnings.Warn(kAffixRefused, "[SaveManager] Failed to restore affix on " + itemId +
+                                       ": unknown stat " + std::to_string(saved.targetStat) +
+                                       " or modifier type " + std::to_string(saved.modType));
       continue;
     }
     auto affix = std::make_shared<AffixRuntime>(
         static_cast<StatType>(saved.targetStat), saved.value,
         static_cast<StatModType>(saved.modType), saved.tier, saved.affixId);
     if (!item.TryRestoreAffix(std::move(affix), reason)) {
-      eng::Log::Warning("[SaveManager] Failed to restore affix on " + itemId + ": " + reason);
+      warnings.Warn(kAffixRefused,
+                    "[SaveManager] Failed to restore affix on " + itemId + ": " + reason);
     }
   }
   for (const auto& saved : traitAffixes) {
     if (eng::Text::IsBlank(saved.traitId)) continue;
     auto trait = traitLookup ? traitLookup(saved.traitId) : nullptr;
     if (!trait) {
-      eng::Log::Warning("[SaveManager] Missing trait definition: " + saved.traitId);
+      warnings.Warn("[SaveManager] Missing trait definitions",
+                    "[SaveManager] Missing trait definition: " + saved.traitId);
       continue;
     }
     if (!item.TryAddTraitAffix(std::make_shared<TraitAffixRuntime>(std::move(trait), saved.affixId),
                                reason)) {
-      eng::Log::Warning("[SaveManager] Failed to restore trait affix on " + itemId + ": " + reason);
+      warnings.Warn("[SaveManager] Trait affixes not restored",
+                    "[SaveManager] Failed to restore trait affix on " + itemId + ": " + reason);
     }
   }
 }
 
 std::shared_ptr<ItemRuntime> InventorySaveMapper::BuildItemRuntime(
     const InventoryManager& manager, const InventoryItemSaveData& saved,
-    const TraitLookup& traitLookup) {
+    const TraitLookup& traitLookup, LoadWarnings& warnings) {
   if (eng::Text::IsBlank(saved.itemId)) return nullptr;
   std::shared_ptr<ItemData> data;
   if (!manager.TryFindItemById(saved.itemId, data)) {
-    eng::Log::Warning("[SaveManager] Missing item definition: " + saved.itemId);
+    warnings.Warn("[SaveManager] Missing item definitions",
+                  "[SaveManager] Missing item definition: " + saved.itemId);
     return nullptr;
   }
   auto runtime = manager.CreateRuntimeFromDefinition(data, false);
   runtime->SetCount(std::max(saved.count, 1));
   runtime->SetRotated(saved.rotated);
   if (auto* equip = dynamic_cast<EquipItemRuntime*>(runtime.get())) {
-    RestoreAffixes(*equip, saved.affixes, saved.traitAffixes, traitLookup);
+    RestoreAffixes(*equip, saved.affixes, saved.traitAffixes, traitLookup, warnings);
   }
   return runtime;
 }
 
 namespace {
 
-// What one restore may still build.
+// What one restore may still build: the bag and each warehouse type from cells of their own.
 struct RestoreBudget {
-  int64_t cells = 0;
+  int64_t bagCells = 0;
+  std::array<int64_t, InventoryManager::kWarehouseTypeCount> typeCells{};
   int64_t skippedItems = 0;
   int64_t droppedPages = 0;
+  LoadWarnings* warnings = nullptr;
 
-  bool TakeCells(int64_t n) {
+  static bool Take(int64_t& cells, int64_t n) {
     if (n > cells) return false;
     cells -= n;
     return true;
+  }
+  // Types outside the warehouse's order share the consumable pages, as the manager files them.
+  int64_t& CellsOf(ItemType type) {
+    const auto slot = static_cast<size_t>(type);
+    return typeCells[slot < typeCells.size() ? slot : static_cast<size_t>(ItemType::Consumable)];
   }
 };
 
@@ -170,18 +186,19 @@ void MoveIntoOverflow(InventorySaveMapper::PreparedPage& page, Overflow& overflo
 }
 
 // A grid of the saved size (bounded; the bag at least its current size), items at their saved
-// cells or the first free spot; what fits nowhere goes to `overflow`. Null when the budget has no
+// cells or the first free spot; what fits nowhere goes to `overflow`. Null when `cells` has no
 // room for the grid.
 std::shared_ptr<InventoryGridData> BuildGrid(const InventoryManager& manager,
                                              InventorySaveMapper::PreparedPage* page, bool isBag,
-                                             RestoreBudget& budget, Overflow& overflow) {
+                                             int64_t& cells, LoadWarnings& warnings,
+                                             Overflow& overflow) {
   const int fallbackW = isBag ? manager.BagInventoryWidth : manager.InventoryWidth;
   const int fallbackH = isBag ? manager.BagInventoryHeight : manager.InventoryHeight;
   const int minW = isBag ? manager.BagInventoryWidth : 1;
   const int minH = isBag ? manager.BagInventoryHeight : 1;
-  const int width = BoundedSide(page ? page->width : 0, fallbackW, minW, "width");
-  const int height = BoundedSide(page ? page->height : 0, fallbackH, minH, "height");
-  if (!budget.TakeCells(static_cast<int64_t>(width) * height)) return nullptr;
+  const int width = BoundedSide(page ? page->width : 0, fallbackW, minW, "width", warnings);
+  const int height = BoundedSide(page ? page->height : 0, fallbackH, minH, "height", warnings);
+  if (!RestoreBudget::Take(cells, static_cast<int64_t>(width) * height)) return nullptr;
   auto grid = std::make_shared<InventoryGridData>(width, height);
   if (!page) return grid;
   for (auto& item : page->items) {
@@ -207,14 +224,14 @@ std::shared_ptr<InventoryGridData> BuildGrid(const InventoryManager& manager,
 
 // The prepared pages of one type, at most the pages and cells the game can make; the items of
 // the pages past that go to `overflow`.
-InventoryManager::GridList BuildPages(const InventoryManager& manager,
+InventoryManager::GridList BuildPages(const InventoryManager& manager, ItemType type,
                                       std::vector<InventorySaveMapper::PreparedPage>& pages,
                                       RestoreBudget& budget, Overflow& overflow) {
   InventoryManager::GridList grids;
   for (auto& page : pages) {
     InventoryManager::Grid grid;
     if (grids.size() < static_cast<size_t>(InventoryManager::kMaxWarehousePages)) {
-      grid = BuildGrid(manager, &page, false, budget, overflow);
+      grid = BuildGrid(manager, &page, false, budget.CellsOf(type), *budget.warnings, overflow);
     }
     if (grid) {
       grids.push_back(std::move(grid));
@@ -287,28 +304,18 @@ bool StoreInRoom(TypeRoom& room, const std::shared_ptr<ItemRuntime>& runtime) {
   return false;
 }
 
-// Warns about the first few items by name and about the rest by number.
-struct RestoreWarnings {
-  static constexpr int kNamed = 16;
-  std::string what;
-  int count = 0;
-
-  void Add(const std::string& itemId) {
-    if (++count <= kNamed) eng::Log::Warning(what + itemId);
-  }
-  void Finish() const {
-    if (count > kNamed) eng::Log::Warning(what + "and " + std::to_string(count - kNamed) + " more");
-  }
-};
-
-void StoreOverflow(InventoryManager& manager, const Overflow& overflow, RestoreBudget& budget) {
+// Stores items in the warehouse. `announce` warns about each one stored; items that find no room
+// are errors either way.
+void StoreOverflow(InventoryManager& manager, const Overflow& overflow, RestoreBudget& budget,
+                   bool announce) {
   if (overflow.empty()) return;
+  LoadWarnings& warnings = *budget.warnings;
   std::map<InventoryManager::GridList*, TypeRoom> rooms;
-  RestoreWarnings stored{
-      "[SaveManager] Inventory item did not fit its saved grid and was stored in the warehouse: "};
-  RestoreWarnings added{
+  const std::string stored =
+      "[SaveManager] Inventory item did not fit its saved grid and was stored in the warehouse";
+  const std::string added =
       "[SaveManager] Inventory item did not fit its saved grid and was stored on a new warehouse "
-      "page: "};
+      "page";
   bool changed = false;
   for (const auto& runtime : overflow) {
     InventoryManager::GridList& pages = manager.PagesOf(runtime->Data()->itemType);
@@ -325,7 +332,7 @@ void StoreOverflow(InventoryManager& manager, const Overflow& overflow, RestoreB
       if (!placed) runtime->SetRotated(savedRotation);
     }
     if (placed) {
-      stored.Add(runtime->Data()->itemID);
+      if (announce) warnings.Warn(stored, stored + ": " + runtime->Data()->itemID);
       changed = true;
       continue;
     }
@@ -333,19 +340,19 @@ void StoreOverflow(InventoryManager& manager, const Overflow& overflow, RestoreB
     const int h = std::max({manager.InventoryHeight, runtime->Height(), 1});
     auto page = std::make_shared<InventoryGridData>(w, h);
     if (pages.size() < static_cast<size_t>(InventoryManager::kMaxWarehousePages) &&
-        budget.TakeCells(static_cast<int64_t>(page->Width()) * page->Height()) &&
+        RestoreBudget::Take(budget.CellsOf(runtime->Data()->itemType),
+                            static_cast<int64_t>(page->Width()) * page->Height()) &&
         page->TryAddItem(runtime)) {
       pages.push_back(std::move(page));
       room.Track(pages.back().get());
-      added.Add(runtime->Data()->itemID);
+      if (announce) warnings.Warn(added, added + ": " + runtime->Data()->itemID);
       changed = true;
     } else {
-      eng::Log::Error("[SaveManager] Inventory item could not be restored: " +
-                      runtime->Data()->itemID);
+      warnings.Error(
+          "[SaveManager] Inventory items that could not be restored",
+          "[SaveManager] Inventory item could not be restored: " + runtime->Data()->itemID);
     }
   }
-  stored.Finish();
-  added.Finish();
   if (!changed) return;
   manager.ShowInventoryItems();
   manager.OnWarehouseChanged.Raise();
@@ -353,18 +360,29 @@ void StoreOverflow(InventoryManager& manager, const Overflow& overflow, RestoreB
 
 }  // namespace
 
-int64_t InventorySaveMapper::MaxRestoredCells(const InventoryManager& manager) {
+namespace {
+
+constexpr int64_t kMaxBagCells = static_cast<int64_t>(InventorySaveMapper::kMaxSavedGridSide) *
+                                 InventorySaveMapper::kMaxSavedGridSide;
+
+}  // namespace
+
+int64_t InventorySaveMapper::MaxRestoredCellsPerType(const InventoryManager& manager) {
   const int64_t pageCells =
       static_cast<int64_t>(std::clamp(manager.InventoryWidth, 1, kMaxSavedGridSide)) *
       std::clamp(manager.InventoryHeight, 1, kMaxSavedGridSide);
-  const int64_t bagCells = static_cast<int64_t>(kMaxSavedGridSide) * kMaxSavedGridSide;
-  return bagCells + static_cast<int64_t>(InventoryManager::kWarehouseTypeCount) *
-                        InventoryManager::kMaxWarehousePages * pageCells;
+  return InventoryManager::kMaxWarehousePages * pageCells;
 }
 
-InventorySaveMapper::PreparedInventory InventorySaveMapper::Prepare(
-    const InventoryManager& manager, const InventorySaveData* data,
-    const TraitLookup& traitLookup) {
+int64_t InventorySaveMapper::MaxRestoredCells(const InventoryManager& manager) {
+  return kMaxBagCells + static_cast<int64_t>(InventoryManager::kWarehouseTypeCount) *
+                            MaxRestoredCellsPerType(manager);
+}
+
+InventorySaveMapper::PreparedInventory InventorySaveMapper::Prepare(const InventoryManager& manager,
+                                                                    const InventorySaveData* data,
+                                                                    const TraitLookup& traitLookup,
+                                                                    LoadWarnings& warnings) {
   PreparedInventory prepared;
   int64_t itemsLeft = MaxRestoredCells(manager);
   const auto page = [&](const InventoryPageSaveData& saved) {
@@ -377,7 +395,7 @@ InventorySaveMapper::PreparedInventory InventorySaveMapper::Prepare(
         continue;
       }
       --itemsLeft;
-      if (auto runtime = BuildItemRuntime(manager, item, traitLookup)) {
+      if (auto runtime = BuildItemRuntime(manager, item, traitLookup, warnings)) {
         out.items.push_back(
             {std::move(runtime), std::max(item.count, 1), item.rotated, item.x, item.y});
       }
@@ -403,22 +421,30 @@ InventorySaveMapper::PreparedInventory InventorySaveMapper::Prepare(
 
 void InventorySaveMapper::Apply(InventoryManager& manager, const InventorySaveData* data,
                                 const TraitLookup& traitLookup) {
-  Apply(manager, Prepare(manager, data, traitLookup));
+  LoadWarnings warnings;
+  Apply(manager, Prepare(manager, data, traitLookup, warnings), warnings);
 }
 
-void InventorySaveMapper::Apply(InventoryManager& manager, PreparedInventory prepared) {
+void InventorySaveMapper::Apply(InventoryManager& manager, PreparedInventory prepared,
+                                LoadWarnings& warnings) {
   manager.RefreshBagCapacity();
   RestoreBudget budget;
-  budget.cells = MaxRestoredCells(manager);
+  budget.bagCells = kMaxBagCells;
+  budget.typeCells.fill(MaxRestoredCellsPerType(manager));
   budget.skippedItems = prepared.skippedItems;
+  budget.warnings = &warnings;
   Overflow overflow;
-  auto bag = BuildGrid(manager, prepared.bag ? &*prepared.bag : nullptr, true, budget, overflow);
-  auto consumable = BuildPages(manager, prepared.consumable, budget, overflow);
-  auto equipment = BuildPages(manager, prepared.equipment, budget, overflow);
-  auto material = BuildPages(manager, prepared.material, budget, overflow);
-  auto buildingMaterial = BuildPages(manager, prepared.buildingMaterial, budget, overflow);
-  auto questItem = BuildPages(manager, prepared.questItem, budget, overflow);
-  auto miscellaneous = BuildPages(manager, prepared.miscellaneous, budget, overflow);
+  auto bag = BuildGrid(manager, prepared.bag ? &*prepared.bag : nullptr, true, budget.bagCells,
+                       warnings, overflow);
+  const auto pages = [&](ItemType type, std::vector<PreparedPage>& saved) {
+    return BuildPages(manager, type, saved, budget, overflow);
+  };
+  auto consumable = pages(ItemType::Consumable, prepared.consumable);
+  auto equipment = pages(ItemType::Equipment, prepared.equipment);
+  auto material = pages(ItemType::Material, prepared.material);
+  auto buildingMaterial = pages(ItemType::BuildingMaterial, prepared.buildingMaterial);
+  auto questItem = pages(ItemType::QuestItem, prepared.questItem);
+  auto miscellaneous = pages(ItemType::Miscellaneous, prepared.miscellaneous);
   if (budget.droppedPages > 0) {
     eng::Log::Warning("[SaveManager] " + std::to_string(budget.droppedPages) +
                       " saved warehouse pages lie past what the game can make and were dropped; "
@@ -433,7 +459,8 @@ void InventorySaveMapper::Apply(InventoryManager& manager, PreparedInventory pre
                              std::move(miscellaneous));
   // Items a damaged save could not place stay owned: into the warehouse, on a new page if the
   // pages are full.
-  StoreOverflow(manager, overflow, budget);
+  StoreOverflow(manager, overflow, budget, true);
+  StoreOverflow(manager, prepared.toWarehouse, budget, false);
 }
 
 InventorySaveMapper::TraitLookup InventorySaveMapper::ItemTraitLookup(

@@ -18,12 +18,15 @@ namespace game {
 
 class CharacterTraitDefinitionSO;
 class EquipItemRuntime;
+class LoadWarnings;
 
 // Turns the inventory's grids into save records and back. Restoring never drops an item that its
 // definition still exists for while there is room: one that fits nowhere in its saved grid goes to
 // the warehouse, and a forged second affix on one stat comes back. A restore builds no more than
 // the game itself can make, whatever the save says: grid sides, pages per type, cells in all and
-// items read are bounded, and what lies past the bounds is dropped with a warning.
+// items read are bounded (the bag and each warehouse type within cells of their own, so one type's
+// pages cannot use up the room of another), and what lies past the bounds is dropped with a
+// warning; the warnings of one restore name the first few of each kind and count the rest.
 class InventorySaveMapper {
  public:
   using TraitLookup =
@@ -35,6 +38,8 @@ class InventorySaveMapper {
   // fit): the largest bag and every type at its most pages of the manager's page size. It also
   // bounds the saved items read, as each item needs a cell.
   static int64_t MaxRestoredCells(const InventoryManager& manager);
+  // The share of one warehouse type: its most pages of the manager's page size.
+  static int64_t MaxRestoredCellsPerType(const InventoryManager& manager);
 
   static InventorySaveData Capture(const InventoryManager& manager);
   // A missing grid gives a fresh 1 x 1 page.
@@ -62,10 +67,13 @@ class InventorySaveMapper {
     std::vector<PreparedPage> consumable, equipment, material, buildingMaterial, questItem,
         miscellaneous;
     int64_t skippedItems = 0;
+    // Owned items that belong in no saved grid (a second equipment of one slot on a character):
+    // stored in the warehouse after the grids, the warning already given.
+    std::vector<std::shared_ptr<ItemRuntime>> toWarehouse;
   };
   static PreparedInventory Prepare(const InventoryManager& manager, const InventorySaveData* data,
-                                   const TraitLookup& traitLookup);
-  static void Apply(InventoryManager& manager, PreparedInventory prepared);
+                                   const TraitLookup& traitLookup, LoadWarnings& warnings);
+  static void Apply(InventoryManager& manager, PreparedInventory prepared, LoadWarnings& warnings);
 
   // Refreshes the bag size, builds the seven grids and installs them. Items that fit nowhere in
   // their grid, and the items of pages past the bounds, are then stored in the first warehouse
@@ -78,12 +86,13 @@ class InventorySaveMapper {
   // rules still apply. Refusals and unknown traits are logged.
   static void RestoreAffixes(EquipItemRuntime& item, const std::vector<AffixSaveData>& affixes,
                              const std::vector<TraitAffixSaveData>& traitAffixes,
-                             const TraitLookup& traitLookup);
+                             const TraitLookup& traitLookup, LoadWarnings& warnings);
 
   // Null (logged) for a blank or unknown id.
   static std::shared_ptr<ItemRuntime> BuildItemRuntime(const InventoryManager& manager,
                                                        const InventoryItemSaveData& saved,
-                                                       const TraitLookup& traitLookup);
+                                                       const TraitLookup& traitLookup,
+                                                       LoadWarnings& warnings);
 
   // Traits named by the item source: equipment trait bonuses and upgrade stone trait pools; the
   // first definition met for an id wins.

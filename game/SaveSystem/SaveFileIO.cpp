@@ -102,6 +102,12 @@ SaveReadStatus SaveFileIO::TryRead(const std::string& path, std::string_view exp
   if (!SaveCryptoHelper::TryDecrypt(envelope ? &*envelope : nullptr, payload, error)) {
     return SaveReadStatus::Failed;
   }
+  // The envelope's hash is signed with the payload: a file written for another account is
+  // refused by either of the two.
+  if (envelope->accountBindingHash != expectedBindingHash) {
+    error = "account binding mismatch.";
+    return SaveReadStatus::WrongAccount;
+  }
   try {
     std::optional<GameSaveData> data = GameSaveData::Parse(payload);
     if (!data) {

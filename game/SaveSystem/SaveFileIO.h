@@ -32,8 +32,9 @@ class SaveFileIO {
   static bool TryWriteEnvelope(const std::string& path, const SaveEnvelopeData& envelope,
                                std::string& error);
 
-  // Reads, checks, decrypts and parses a save file, and hands the record back only when its
-  // account.bindingHash equals expectedBindingHash exactly: a save copied to another account's
+  // Reads, checks, decrypts and parses a save file, and hands the record back only when the
+  // envelope's signed accountBindingHash and the record's account.bindingHash both equal
+  // expectedBindingHash exactly: a save copied to another account's
   // path is refused (WrongAccount, "account binding mismatch."). This is the only way to read a
   // save file, so no reader can skip that check. Failed with the decrypt texts ("Save integrity
   // check failed." ...), "save data is empty." for a payload without a record, or the reading or

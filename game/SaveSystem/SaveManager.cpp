@@ -8,6 +8,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,11 +19,13 @@
 #include "engine/core/Text.h"
 #include "engine/io/File.h"
 #include "game/BlackMarket/BlackMarketManager.h"
+#include "game/Buildings/BuildingDefinitionSO.h"
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Common/LoadWarnings.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/EquipmentData.h"
@@ -261,7 +264,8 @@ SaveManager::BuildTraitLookup(const Services& s) const {
   return lookup;
 }
 
-SaveManager::PreparedLoad SaveManager::Prepare(const Services& s, const GameSaveData& data) {
+SaveManager::PreparedLoad SaveManager::Prepare(const Services& s, const GameSaveData& data,
+                                               LoadWarnings& w) {
   PreparedLoad p;
   p.traitLookup = BuildTraitLookup(s);
   const auto& lookupMap = p.traitLookup;
@@ -276,24 +280,60 @@ SaveManager::PreparedLoad SaveManager::Prepare(const Services& s, const GameSave
 
   for (const ResourceSaveData& saved : data.resources) {
     if (saved.type < 0 || saved.type >= kResourceTypeCount) {
-      eng::Log::Warning("[SaveManager] Unknown resource type skipped: " +
-                        std::to_string(saved.type));
+      w.Warn("[SaveManager] Unknown resource types skipped",
+             "[SaveManager] Unknown resource type skipped: " + std::to_string(saved.type));
       continue;
     }
     p.resources.emplace_back(static_cast<ResourceType>(saved.type), saved.amount);
   }
 
-  for (const BuildingSaveData& saved : data.buildings) {
-    if (!eng::Text::IsBlank(saved.buildingId))
-      p.buildings.push_back({saved.buildingId, saved.currentLevel, saved.isUnlocked});
+  // One state per defined building: the last one saved for an id, as the game has always used
+  // it, at a level some upgrade can set. A state nothing defines would be saved again for ever.
+  std::unordered_set<std::string> seenBuildings;
+  for (auto it = data.buildings.rbegin(); it != data.buildings.rend(); ++it) {
+    const BuildingSaveData& saved = *it;
+    if (eng::Text::IsBlank(saved.buildingId)) continue;
+    std::shared_ptr<BuildingDefinitionSO> definition;
+    if (!s.buildings->TryGetDefinition(saved.buildingId, definition) || !definition) {
+      w.Warn("[SaveManager] Unknown buildings dropped",
+             "[SaveManager] Unknown building dropped: " + saved.buildingId);
+      continue;
+    }
+    if (!seenBuildings.insert(saved.buildingId).second) {
+      w.Warn("[SaveManager] Repeated building states dropped",
+             "[SaveManager] Repeated building state dropped: " + saved.buildingId);
+      continue;
+    }
+    const int32_t level = std::clamp(saved.currentLevel, 0, definition->HighestLevel());
+    if (level != saved.currentLevel) {
+      w.Warn("[SaveManager] Building levels bounded",
+             "[SaveManager] Building " + saved.buildingId + " level " +
+                 std::to_string(saved.currentLevel) + " is outside 0.." +
+                 std::to_string(definition->HighestLevel()) + "; read as " + std::to_string(level));
+    }
+    p.buildings.push_back({saved.buildingId, level, saved.isUnlocked});
   }
+  std::reverse(p.buildings.begin(), p.buildings.end());
+
+  // A second equipment of one slot stays owned, in the warehouse, as far as its pages reach.
+  std::vector<std::shared_ptr<ItemRuntime>> toWarehouse;
+  const size_t warehouseRoom =
+      static_cast<size_t>(InventorySaveMapper::MaxRestoredCellsPerType(*s.inventory));
+  std::unordered_set<std::string> seenCharacters;
 
   for (const CharacterSaveData& saved : data.characters) {
     if (eng::Text::IsBlank(saved.characterId)) continue;
+    // One character per id, the first; the others are never built.
+    if (!seenCharacters.insert(saved.characterId).second) {
+      w.Warn("[SaveManager] Duplicate characters skipped",
+             "[SaveManager] Duplicate character in save skipped: " + saved.characterId);
+      continue;
+    }
     std::shared_ptr<CharacterStatTemplateSO> characterTemplate;
     if (!s.roster->TryGetTemplateByCharacterId(saved.characterId, characterTemplate) ||
         !characterTemplate) {
-      eng::Log::Warning("[SaveManager] Missing character template: " + saved.characterId);
+      w.Warn("[SaveManager] Missing character templates",
+             "[SaveManager] Missing character template: " + saved.characterId);
       continue;
     }
     std::vector<TeamSkill> teamSkills;
@@ -303,8 +343,9 @@ SaveManager::PreparedLoad SaveManager::Prepare(const Services& s, const GameSave
         if (skill.type >= 0 && skill.type < kTeamSkillTypeCount) {
           built.Type = static_cast<TeamSkillType>(skill.type);
         } else {
-          eng::Log::Warning("[SaveManager] Unknown team skill type read as the default: " +
-                            std::to_string(skill.type));
+          w.Warn("[SaveManager] Unknown team skill types",
+                 "[SaveManager] Unknown team skill type read as the default: " +
+                     std::to_string(skill.type));
         }
         built.Value = std::isfinite(skill.value) ? skill.value : 0.0f;
         teamSkills.push_back(built);
@@ -317,6 +358,7 @@ SaveManager::PreparedLoad SaveManager::Prepare(const Services& s, const GameSave
                                  : saved.characterName;
     auto runtime = std::make_shared<CharacterRuntime>(characterTemplate, name, 1, 0, 100,
                                                       std::move(teamSkills), 0);
+    std::vector<ItemSubType> slotsTaken;
     for (const EquipmentSaveData& item : saved.equipments) {
       if (eng::Text::IsBlank(item.itemId)) continue;
       std::shared_ptr<ItemData> definition;
@@ -324,19 +366,38 @@ SaveManager::PreparedLoad SaveManager::Prepare(const Services& s, const GameSave
       if (s.inventory->TryFindItemById(item.itemId, definition))
         equipment = std::dynamic_pointer_cast<EquipmentData>(definition);
       if (!equipment) {
-        eng::Log::Warning("[SaveManager] Missing equipment definition: " + item.itemId);
+        w.Warn("[SaveManager] Missing equipment definitions",
+               "[SaveManager] Missing equipment definition: " + item.itemId);
+        continue;
+      }
+      // Equipping a second one of a slot would take the first off and lose it.
+      const bool slotTaken = std::find(slotsTaken.begin(), slotsTaken.end(),
+                                       equipment->itemSubType) != slotsTaken.end();
+      if (slotTaken && toWarehouse.size() >= warehouseRoom) {
+        w.Warn("[SaveManager] Second equipment of a slot skipped",
+               "[SaveManager] Second equipment of a slot skipped, the warehouse is full: " +
+                   saved.characterId + " " + item.itemId);
         continue;
       }
       auto equip = std::make_shared<EquipItemRuntime>(equipment, std::max(item.count, 1));
-      InventorySaveMapper::RestoreAffixes(*equip, item.affixes, item.traitAffixes, traits);
+      InventorySaveMapper::RestoreAffixes(*equip, item.affixes, item.traitAffixes, traits, w);
+      if (slotTaken) {
+        w.Warn("[SaveManager] Second equipment of a slot stored in the warehouse",
+               "[SaveManager] Second equipment of a slot stored in the warehouse: " +
+                   saved.characterId + " " + item.itemId);
+        toWarehouse.push_back(std::move(equip));
+        continue;
+      }
+      slotsTaken.push_back(equipment->itemSubType);
       runtime->AddEquipment(equip);
     }
     CharacterRecoveryState recovery = CharacterRecoveryState::Normal;
     if (saved.recoveryState >= 0 && saved.recoveryState < kRecoveryStateCount) {
       recovery = static_cast<CharacterRecoveryState>(saved.recoveryState);
     } else {
-      eng::Log::Warning("[SaveManager] Unknown recovery state read as normal: " +
-                        std::to_string(saved.recoveryState));
+      w.Warn("[SaveManager] Unknown recovery states",
+             "[SaveManager] Unknown recovery state read as normal: " +
+                 std::to_string(saved.recoveryState));
     }
     runtime->RestorePersistentState(
         saved.level, saved.currentExperience, saved.experienceToNextLevel,
@@ -348,11 +409,12 @@ SaveManager::PreparedLoad SaveManager::Prepare(const Services& s, const GameSave
   p.activePartySize = data.activeParty.activePartySize;
   p.activePartyIds = data.activeParty.activePartyCharacterIds;
   p.collected = data.collectedBuildingMaterials;
-  p.inventory = InventorySaveMapper::Prepare(*s.inventory, &data.inventory, traits);
+  p.inventory = InventorySaveMapper::Prepare(*s.inventory, &data.inventory, traits, w);
+  p.inventory.toWarehouse = std::move(toWarehouse);
   return p;
 }
 
-void SaveManager::Commit(const Services& s, PreparedLoad& p) {
+void SaveManager::Commit(const Services& s, PreparedLoad& p, LoadWarnings& w) {
   traitLookup_ = std::move(p.traitLookup);
   bestExtractedBagValue_ = p.bestExtractedBagValue;
   BlackMarketManager::EnsureInstance(GetScene())
@@ -365,7 +427,7 @@ void SaveManager::Commit(const Services& s, PreparedLoad& p) {
                                         p.activePartyIds);
   // Collected materials before the inventory: their bonuses decide the bag and page sizes.
   if (s.collection) s.collection->RestoreCollectedRecords(p.collected);
-  InventorySaveMapper::Apply(*s.inventory, std::move(p.inventory));
+  InventorySaveMapper::Apply(*s.inventory, std::move(p.inventory), w);
 }
 
 bool SaveManager::LoadForAccount(std::string_view provider, std::string_view userId) {
@@ -377,6 +439,7 @@ bool SaveManager::LoadForAccount(std::string_view provider, std::string_view use
     return false;
   }
   try {
+    LoadWarnings warnings;  // its summary is written before the load's own outcome
     GameSaveData data;
     std::string error;
     switch (SaveFileIO::TryRead(path, SaveIdentityHelper::GetAccountBindingHash(provider, userId),
@@ -393,8 +456,9 @@ bool SaveManager::LoadForAccount(std::string_view provider, std::string_view use
         eng::Log::Error("[SaveManager] Load failed: " + error);
         return false;
     }
-    PreparedLoad prepared = Prepare(s, data);  // nothing live has changed yet
-    Commit(s, prepared);
+    PreparedLoad prepared = Prepare(s, data, warnings);  // nothing live has changed yet
+    Commit(s, prepared, warnings);
+    warnings.Flush();
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("[SaveManager] Load failed: ") + e.what());
     return false;

@@ -20,6 +20,7 @@ class CharacterTraitDefinitionSO;
 class CollectionBuffService;
 class EquipItemRuntime;
 class InventoryManager;
+class LoadWarnings;
 class PlayerManager;
 class ResourceService;
 
@@ -28,9 +29,11 @@ class ResourceService;
 //
 // A load is prepare-then-commit: the file is read, checked against the account and turned into
 // everything that can fail (trait lookup, character runtimes with their equipment, item runtimes
-// per saved page, bounded sizes and enumeration values) before any owner is touched; only then
+// per saved page, bounded sizes, levels and enumeration values, one record per character and
+// building) before any owner is touched; only then
 // are the owners given their state, in the order progress, resources, buildings, characters,
-// inventory, collected materials. A bad file therefore leaves the running game as it was.
+// inventory, collected materials. A bad file therefore leaves the running game as it was. The
+// warnings of one load name the first few records of each kind and count the rest.
 // Handlers of SaveCompleted and LoadCompleted are isolated: one that throws is logged and the
 // save or load still reports its success. Kept across scene loads; main thread only.
 class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
@@ -79,8 +82,8 @@ class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
   bool Resolve(Services& out) const;
   std::unordered_map<std::string, std::shared_ptr<CharacterTraitDefinitionSO>> BuildTraitLookup(
       const Services& services) const;
-  PreparedLoad Prepare(const Services& services, const GameSaveData& data);
-  void Commit(const Services& services, PreparedLoad& prepared);
+  PreparedLoad Prepare(const Services& services, const GameSaveData& data, LoadWarnings& warnings);
+  void Commit(const Services& services, PreparedLoad& prepared, LoadWarnings& warnings);
 
   int32_t bestExtractedBagValue_ = 0;
   std::unordered_map<std::string, std::shared_ptr<CharacterTraitDefinitionSO>> traitLookup_;

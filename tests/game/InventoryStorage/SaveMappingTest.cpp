@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/Common/LoadWarnings.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/InventorySaveMapper.h"
 #include "game/Traits/CharacterTraitDefinitionSO.h"
@@ -207,6 +208,31 @@ TEST_F(SaveMappingTest, HostileSavesBuildNoMorePagesOrCellsThanTheGameCanMake) {
   EXPECT_TRUE(log_.Contains(eng::LogLevel::Error, "could not be restored: potion"));
 }
 
+TEST_F(SaveMappingTest, EmptyPagesOfOneTypeLeaveTheOtherTypesTheirRoom) {
+  // Empty pages above the largest side, far more cells than all types together may build.
+  InventorySaveData saved;
+  const auto bigPages =
+      static_cast<size_t>(InventorySaveMapper::MaxRestoredCells(*manager) / (int64_t{64} * 64)) + 8;
+  saved.consumablePages.assign(bigPages, Page(100, 100));
+  saved.equipmentPages = {Page(8, 6, {Item("rifle")}), Page(8, 6, {Item("rifle")})};
+  InventorySaveMapper::Apply(*manager, &saved, Lookup());
+  ASSERT_GE(manager->GetInventoryPageCount(ItemType::Equipment), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Layout(*manager->PagesOf(ItemType::Equipment)[i]),
+              (std::vector<std::string>{"rifle@0,0"}))
+        << "saved page " << i;
+  }
+  EXPECT_EQ(TotalPieces(rifle), 2);
+  EXPECT_EQ(log_.Count(eng::LogLevel::Error), 0);
+  int64_t consumableCells = 0;
+  for (const auto& page : manager->PagesOf(ItemType::Consumable))
+    consumableCells += int64_t{page->Width()} * page->Height();
+  EXPECT_LE(consumableCells, InventorySaveMapper::MaxRestoredCellsPerType(*manager));
+  // The clamped sides named a few times and counted, and the dropped pages.
+  EXPECT_EQ(log_.Count(eng::LogLevel::Warning), LoadWarnings::kNamedPerKind + 2);
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning, "Saved grid sides clamped: "));
+}
+
 TEST_F(SaveMappingTest, ItemsPastWhatTheGridsCanHoldAreNotRead) {
   // Pages of one cell keep the bound small: the largest bag plus one cell per possible page.
   manager->InventoryWidth = 1;
@@ -218,8 +244,11 @@ TEST_F(SaveMappingTest, ItemsPastWhatTheGridsCanHoldAreNotRead) {
            std::vector<InventoryItemSaveData>(static_cast<size_t>(bound) + 500, Item("vanished")))};
   InventorySaveMapper::Apply(*manager, &saved, Lookup());
   EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning, "500 saved inventory items"));
-  EXPECT_EQ(log_.Count(eng::LogLevel::Warning),
-            bound + 1);  // one unknown id each, read up to the bound, and the summary
+  // Every unknown id up to the bound was read: a few are named, the rest counted in one line.
+  EXPECT_EQ(log_.Count(eng::LogLevel::Warning), LoadWarnings::kNamedPerKind + 2);
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning,
+                            "Missing item definitions: " +
+                                std::to_string(bound - LoadWarnings::kNamedPerKind) + " more"));
 
   // Items read past the room come back only as far as pages may be added.
   log_.Clear();

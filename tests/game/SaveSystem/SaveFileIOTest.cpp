@@ -190,6 +190,15 @@ TEST_F(SaveFileIOTest, ASaveCopiedToAnotherAccountIsRefused) {
     EXPECT_EQ(error, "account binding mismatch.");
     EXPECT_EQ(out.saveTimeUtc, "untouched");
   }
+  // The record names zelv:42, but the envelope was signed for zelv:43.
+  const std::string forged = root_ / "forged.dat";
+  const auto envelope =
+      SaveCryptoHelper::Encrypt(Record("zelv", "42", 5).ToJsonText(), Hash("zelv", "43"));
+  ASSERT_TRUE(SaveFileIO::TryWriteEnvelope(forged, envelope, error)) << error;
+  GameSaveData out;
+  EXPECT_EQ(SaveFileIO::TryRead(forged, Hash("zelv", "42"), out, error),
+            SaveReadStatus::WrongAccount);
+  EXPECT_EQ(error, "account binding mismatch.");
   GameSaveData back;
   ASSERT_EQ(SaveFileIO::TryRead(own, Hash("zelv", "42"), back, error), SaveReadStatus::Ok) << error;
   EXPECT_EQ(back.resources.at(0).amount, 777);
@@ -212,8 +221,11 @@ struct BadFileCase {
 
 class SaveBadFileCases : public SaveFileIOTest, public testing::WithParamInterface<BadFileCase> {};
 
+// Signed for the guest, who reads it.
 std::string SignedEnvelopeAround(std::string_view payload) {
-  return kBom + SaveCryptoHelper::Encrypt(payload, "").ToJsonText();
+  return kBom +
+         SaveCryptoHelper::Encrypt(payload, SaveIdentityHelper::GetAccountBindingHash("", ""))
+             .ToJsonText();
 }
 
 std::string StoredGuestSave() {
