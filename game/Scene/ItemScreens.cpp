@@ -52,7 +52,7 @@ std::string KindGlyph(const ItemData& data) {
     case ItemSubType::Bag:
       return "🎒";
     case ItemSubType::Belt:
-      return "🧷";
+      return "🥋";
     case ItemSubType::Accessory:
       return "💍";
     default:
