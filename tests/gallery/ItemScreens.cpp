@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "gallery/GalleryFixture.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/EquipmentData.h"
@@ -156,6 +157,25 @@ TEST_F(ItemScreensGallery, ForgeMidEffect) {
   forge->OnClickUpgrade();
   Frames(0.12f);
   Capture("items_forge_mid_effect");
+}
+
+// A consumable's card: its description, then its effect lines, each said once.
+TEST_F(ItemScreensGallery, CardOverTheMedkit) {
+  Frames(0.1f);
+  InventoryManager& inventory = Inventory();
+  inventory.RefreshBagCapacity();
+  std::shared_ptr<ItemData> medkit;
+  ASSERT_TRUE(inventory.TryFindItemById("consumable_medkit", medkit));
+  ASSERT_TRUE(inventory.BagInventoryData->TryAddItem(inventory.CreateRuntimeForDrop(medkit)));
+  OpenInventory();
+  ItemGrid& bag = *Storage().bagGrid;
+  ASSERT_EQ(bag.Views().size(), 1u);
+  const Item& view = *bag.Views().front();
+  Tap(CellFromTop(bag, view.onGridPositionX, view.onGridPositionY));
+  ItemDescPanel* card = GetScene().FindFirst<ItemDescPanel>(true);
+  ASSERT_TRUE(card->GetGameObject().ActiveSelf());
+  EXPECT_EQ(card->ItemDescText->GetText(), "装着止血带和敷料的急救包。\n恢复生命 80");
+  Capture("items_card_medkit");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "engine/io/File.h"
 #include "engine/io/Localization.h"
 #include "engine/io/Paths.h"
+#include "game/Inventory/ConsumableItemData.h"
+#include "game/Inventory/ConsumableUseService.h"
 #include "game/Inventory/UpgradeStoneData.h"
 #include "game/Scene/GameAssetTypes.h"
 
@@ -68,6 +70,28 @@ TEST(AllDataLoads, EveryUpgradeStoneIsNamedInChinese) {
   for (const auto& stone : stones) {
     EXPECT_NE(stone->name, stone->id);
     EXPECT_EQ(stone->name, eng::Localization::Get("Items", stone->itemNameKey)) << stone->id;
+  }
+  eng::Localization::Clear();
+}
+
+// The item card puts a consumable's effect lines under its description, so the description says
+// what the item is and leaves the numbers to those lines: none of them is written twice.
+TEST(AllDataLoads, NoConsumableDescriptionRepeatsItsEffects) {
+  eng::AssetDatabase database;
+  game::RegisterGameAssetTypes(database);
+  std::string error;
+  ASSERT_TRUE(database.LoadFolder(eng::Paths::DataPath(), &error)) << error;
+  ASSERT_TRUE(
+      eng::Localization::Load(eng::Paths::Combine(eng::Paths::DataPath(), "Localization"), &error))
+      << error;
+  const auto consumables = database.All<game::ConsumableItemData>();
+  EXPECT_FALSE(consumables.empty());
+  for (const auto& item : consumables) {
+    const std::string description = eng::Localization::Get("Items", item->descriptionKey);
+    EXPECT_FALSE(description.empty()) << item->id;
+    EXPECT_EQ(description.find_first_of("0123456789"), std::string::npos)
+        << item->id << ": " << description << " / "
+        << game::ConsumableUseService::BuildEffectDescription(item.get());
   }
   eng::Localization::Clear();
 }
