@@ -52,6 +52,8 @@
 #include "game/UI/SimulatedAdOverlay.h"
 #include "game/UI/TeamPanel.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIManager.h"
+#include "game/UI/UIPanelRegistry.h"
 
 namespace game {
 namespace {
@@ -313,6 +315,15 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
 #endif
   built.toasts = &BuildToasts(scene, kit, overlay);
   if (root.adSdk) SimulatedAdOverlay::Build(kit, overlay, root.adSdk);
+
+  // Screens built closed inside the scene's build wake only when first shown; register them now,
+  // so the panel manager finds them by type from the start (the party screen's recruit button
+  // opens recruitment that way).
+  if (root.ui) {
+    for (UIPanel* panel : {static_cast<UIPanel*>(&collection), static_cast<UIPanel*>(&market),
+                           static_cast<UIPanel*>(&recruit), static_cast<UIPanel*>(&team)})
+      root.ui->Registry().Register(panel);
+  }
 
   MainMenuPanel& menu = *built.menu;
   menu.inventoryPanel = items.inventoryPanel;

@@ -85,8 +85,7 @@ TEST_F(RedDotMarkers, TheRecruitMarkersShowWhileARecruitIsAffordable) {
   ASSERT_TRUE(GetScene().FindFirst<TeamPanel>(true)->IsOpen());
   EXPECT_TRUE(Lit(team, "RecruitButton")) << "the party screen's way to recruitment";
 
-  Tap(team, "CloseButton");
-  Tap(Menu(), "RecruitButton");
+  Tap(team, "RecruitButton");
   auto* recruit = GetScene().FindFirst<RecruitPanel>(true);
   ASSERT_TRUE(recruit && recruit->IsOpen());
   const size_t owned = PlayerManager::Instance()->playerCharacterList.size();
