@@ -10,6 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Battle/BattleManager.h"
+#include "game/Battle/Views/BattleField.h"
+#include "game/Scene/WorldCameraFit.h"
+#include "game/Scene/WorldFrame.h"
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/BattleStartPromptPanel.h"
@@ -33,11 +37,17 @@ void PlaceBottomLeft(eng::GameObject& o, eng::Vector2 offset, eng::Vector2 size)
 
 }  // namespace
 
+float BattleScreens::HudHeight(const UITheme& theme) {
+  return 2 * theme.minTouchTarget + 2 * theme.padding;
+}
+
+float BattleScreens::HudTop(const UITheme& theme) { return theme.padding + HudHeight(theme); }
+
 BattleHUDPanel& BattleScreens::BuildHud(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
   const UITheme& t = kit.Theme();
   const float pad = t.padding;
   const float touch = t.minTouchTarget;
-  const float height = 2 * touch + 2 * pad;
+  const float height = HudHeight(t);
   eng::GameObject& root = scene.CreateUIObject("BattleHUDPanel", layer);
   UIKit::Stretch(root);
   auto& panel = root.AddComponent<BattleHUDPanel>();
@@ -130,18 +140,33 @@ BattleResultPanel& BattleScreens::BuildResultPanel(eng::Scene& scene, UIKit& kit
 }
 
 eng::GameObject& BattleScreens::BuildBattleRoot(eng::Scene& scene, UIKit& kit) {
+  const UITheme& t = kit.Theme();
   eng::GameObject& root = scene.CreateObject("BattleRoot");
   root.SetActive(false);
   eng::GameObject& backdrop = scene.CreateObject("Backdrop", root);
   auto& renderer = backdrop.AddComponent<eng::SpriteRenderer>();
   renderer.SetSprite(eng::Sprite::White());
   renderer.SetDrawMode(eng::SpriteDrawMode::Sliced);
-  // Wider and taller than any portrait view of the fixed camera; the map shows faintly through.
-  renderer.SetSize({40, 40});
-  eng::Color shade = kit.Theme().palette.background;
-  shade.a = 0.93f;
-  renderer.SetColor(shade);
+  // Opaque and larger than any portrait view of the battle, so no map view shows through.
+  renderer.SetSize({200, 200});
+  renderer.SetColor(t.palette.background.WithAlpha(1));
   renderer.SetSortingOrder(kBackdropSortingOrder);
+
+  auto& field = scene.CreateObject("Field", root).AddComponent<BattleField>();
+  field.tileColor = t.palette.panel.WithAlpha(1);
+  field.startTileColor = eng::Color::Lerp(t.palette.panel, t.palette.panelEdge, 0.35f).WithAlpha(1);
+  field.sortingOrder = kFieldSortingOrder;
+
+  // The camera shows the whole field above the HUD's bar while the battle is on.
+  auto& frame = root.AddComponent<WorldFrame>();
+  frame.priority = 1;
+  frame.reservedBottom = HudTop(t) + t.spacing;
+  frame.reservedTop = t.padding;
+  frame.content = [] {
+    const BattleManager* battle = BattleManager::Instance();
+    const std::optional<eng::Rect> shown = battle ? BattleField::ShownRect(*battle) : std::nullopt;
+    return shown ? *shown : WorldCameraFit::kReferenceView;
+  };
   return root;
 }
 

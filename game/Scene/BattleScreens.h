@@ -11,11 +11,13 @@ class BattleHUDPanel;
 class BattleResultPanel;
 class BattleStartPromptPanel;
 class UIKit;
+class UITheme;
 
 // The scene wiring of the battle screens on the 1080 x 1920 reference canvas: the HUD (a bar at
 // the foot of the screen with the escape chance, the cooldown and the escape button), the start
-// banner and the result card; and the battle root, whose backdrop covers the map (which stays
-// active through a battle, so that its countdown runs) between the map's views and the units.
+// banner and the result card; and the battle root, whose opaque backdrop covers the map (which
+// stays active through a battle, so that its countdown runs) under the field's tiles and the
+// units.
 // Build inside eng::Scene::Build, so the panels wake wired.
 class BattleScreens {
  public:
@@ -28,7 +30,12 @@ class BattleScreens {
 
   // Sorting orders of the world: every map view draws below the backdrop, every unit above it.
   static constexpr int kBackdropSortingOrder = 40;
+  static constexpr int kFieldSortingOrder = 45;
   static constexpr int kUnitSortingOrder = 50;
+
+  // The HUD's bar: its height, and its top edge above the foot of the screen (reference units).
+  static float HudHeight(const UITheme& theme);
+  static float HudTop(const UITheme& theme);
 
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& baseLayer,
                      eng::GameObject& popupLayer, eng::GameObject& overlayLayer);
@@ -36,7 +43,8 @@ class BattleScreens {
   static BattleStartPromptPanel& BuildStartPrompt(eng::Scene& scene, UIKit& kit,
                                                   eng::GameObject& layer);
   static BattleResultPanel& BuildResultPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
-  // Inactive until the mode controller shows it for a battle.
+  // Inactive until the mode controller shows it for a battle; while shown, the world camera
+  // frames the whole field above the HUD.
   static eng::GameObject& BuildBattleRoot(eng::Scene& scene, UIKit& kit);
 };
 

@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "game/Ads/AdService.h"
 #include "game/Ads/DesktopAdNetworkSdk.h"
 #include "game/Audio/AudioBootstrap.h"
@@ -24,6 +25,7 @@
 #include "game/Battle/Views/BattleUnitViews.h"
 #include "game/Battle/Views/BattleViewTemplates.h"
 #include "game/Battle/Views/CharacterFeedback.h"
+#include "game/Battle/Views/DamageTextPopup.h"
 #include "game/BlackMarket/BlackMarketConfigSO.h"
 #include "game/BlackMarket/BlackMarketManager.h"
 #include "game/Buildings/BuildingCatalogSO.h"
@@ -47,6 +49,7 @@
 #include "game/SaveSystem/SaveManager.h"
 #include "game/Scene/BattleScreens.h"
 #include "game/Scene/GameScene.h"
+#include "game/Scene/WorldCameraFit.h"
 #include "game/ScreenshotCapture/ScreenshotCapture.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
@@ -86,12 +89,31 @@ ObjPools::Template GameUnit(std::shared_ptr<const CharacterStatTemplateSO> unitT
       auto& death = object.AddComponent<BattleUnitDeathView>();
       death.dissolveRenderers.push_back(eng::Ref<eng::SpriteRenderer>(&sprite));
       auto& feedback = object.AddComponent<CharacterFeedback>();
+      // Three quarters of a cell, so that a unit reads at the zoom that shows the whole field.
+      feedback.iconWorldSize = 1.35f;
+      // The cast's sweep as a thin bright line in the theme's accent: the built-in wide pale band
+      // reads as a grey box laid over the unit on the dark field.
+      if (kit) feedback.skillTelegraphSweepColor = kit->Theme().palette.accent.WithAlpha(0.95f);
+      feedback.skillTelegraphSweepHeightNormalized = 0.08f;
       if (kit)
         feedback.iconSprite = [kit](const std::string& glyph) { return kit->Icons().Get(glyph); };
     }
     object.AddComponent<Unit>(unitTemplate);
     return &object;
   };
+}
+
+// The floating texts in the theme's colours: ordinary damage in the text colour, critical hits
+// in danger, dodges in accent (sizes and times as the built-in styles).
+std::vector<DamagePopupStyleEntry> DamageStyles(const UITheme& theme) {
+  std::vector<DamagePopupStyleEntry> styles = DamageTextPopup::DefaultStyles();
+  for (DamagePopupStyleEntry& style : styles) {
+    if (style.popupType == DamagePopupType::NormalDamage) style.color = theme.palette.text;
+    if (style.popupType == DamagePopupType::CriticalDamage) style.color = theme.palette.danger;
+    if (style.popupType == DamagePopupType::Dodge) style.color = theme.palette.accent;
+    style.color.a = 1.0f;
+  }
+  return styles;
 }
 
 std::shared_ptr<const CharacterStatTemplateSO> FirstOf(
@@ -102,11 +124,13 @@ std::shared_ptr<const CharacterStatTemplateSO> FirstOf(
 }
 
 void BuildUi(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
-  GameScene::CreateCamera(scene);
+  eng::GameObject& camera = GameScene::CreateCamera(scene);
   root.canvas = &GameScene::CreateCanvas(scene);
   root.ui = scene.FindFirst<UIManager>(true);
   std::shared_ptr<const UITheme> theme = Asset<UITheme>(options, UITheme::kTypeName);
   if (!theme) theme = UITheme::LoadOrDefaults(options.themePath);
+  if (auto* fit = camera.GetComponent<WorldCameraFit>())
+    fit->canvas = eng::Ref<eng::Canvas>(root.canvas->GetComponent<eng::Canvas>());
   auto& host = scene.CreateObject("UIKit").AddComponent<UIKitHost>();
   host.Setup(std::move(theme), options.iconGlyphs);
   root.kit = &host.Kit();
@@ -158,8 +182,18 @@ void BuildPools(eng::Scene& scene, const GameRootOptions& options, GameRoot& roo
                      options.bulletTracerCount});
     pools.push_back({"HitImpact", wrap("HitImpact", &BattleViewTemplates::MakeHitImpact),
                      options.hitImpactCount});
-    pools.push_back({"DamageText", wrap("DamageText", &BattleViewTemplates::MakeDamageText),
-                     options.damageTextCount});
+    ObjPools::Template damageText = &BattleViewTemplates::MakeDamageText;
+    if (root.kit) {
+      damageText = [styles = DamageStyles(root.kit->Theme())](
+                       eng::Scene& s, eng::Transform* parent) -> eng::GameObject* {
+        eng::GameObject* made = BattleViewTemplates::MakeDamageText(s, parent);
+        if (auto* popup = made ? made->GetComponent<DamageTextPopup>() : nullptr)
+          popup->styles = styles;
+        return made;
+      };
+    }
+    pools.push_back(
+        {"DamageText", wrap("DamageText", std::move(damageText)), options.damageTextCount});
   }
   root.pools = &scene.CreateObject("Pools").AddComponent<ObjPools>(std::move(pools));
 }

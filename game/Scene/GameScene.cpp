@@ -14,6 +14,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/AudioBootstrap.h"
 #include "game/Scene/GameRoot.h"
+#include "game/Scene/WorldCameraFit.h"
 #include "game/UI/UIManager.h"
 
 namespace game {
@@ -44,6 +45,7 @@ eng::GameObject& GameScene::CreateCamera(eng::Scene& scene) {
   auto& camera = object.AddComponent<eng::Camera>();
   camera.SetOrthographicSize(5);
   camera.SetBackgroundColor(eng::Color::FromBytes(24, 26, 32));
+  object.AddComponent<WorldCameraFit>();
   return object;
 }
 

@@ -11,6 +11,9 @@
 #include "game/Ads/AdService.h"
 #include "game/Ads/DesktopAdNetworkSdk.h"
 #include "game/Battle/BattleManager.h"
+#include "game/Battle/Views/CharacterFeedback.h"
+#include "game/Battle/Views/DamageTextPopup.h"
+#include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyDatabase.h"
@@ -47,7 +50,8 @@ class BattleScreenPictures : public GalleryFixture {
     GetEngine().Step(1.f / 60);
   }
 
-  std::shared_ptr<game::CharacterRuntime> Make(const std::string& id, int level) {
+  std::shared_ptr<game::CharacterRuntime> Make(const std::string& id, int level,
+                                               int skillLevel = 0) {
     auto* roster = game::PlayerManager::Instance();
     std::shared_ptr<game::CharacterStatTemplateSO> t;
     for (const auto& candidate : roster->SourcePlayerSOList)
@@ -58,8 +62,8 @@ class BattleScreenPictures : public GalleryFixture {
           if (e && e->id == id) t = e;
     }
     EXPECT_TRUE(t) << id;
-    auto r =
-        std::make_shared<game::CharacterRuntime>(t, t->CharacterName, 1, 0, 100, t->TeamSkills, 0);
+    auto r = std::make_shared<game::CharacterRuntime>(t, t->CharacterName, 1, 0, 100, t->TeamSkills,
+                                                      skillLevel);
     r->ResetToLevel(level);
     return r;
   }
@@ -73,12 +77,13 @@ TEST_F(BattleScreenPictures, HudOverAFight) {
   ASSERT_TRUE(roster && battle);
   std::vector<std::shared_ptr<game::CharacterRuntime>> party;
   for (int i = 0; i < 4 && i < static_cast<int>(roster->SourcePlayerSOList.size()); ++i)
-    party.push_back(Make(roster->SourcePlayerSOList[static_cast<size_t>(i)]->id, 5));
+    party.push_back(Make(roster->SourcePlayerSOList[static_cast<size_t>(i)]->id, 5, 1));
   roster->playerCharacterList = party;
   roster->activePartyCharacterIds.clear();
   for (const auto& p : party) roster->activePartyCharacterIds.push_back(p->CharacterId());
   battle->SetEnemyCharacterList(
       {Make("enemy_scav_thug", 4), Make("enemy_scav_thug", 4), Make("enemy_scav_thug", 5)});
+  screens.battleRoot->SetActive(true);  // as the mode controller shows it
   battle->StartBattle();
   ASSERT_TRUE(battle->IsBattleRunning());
   game::UIManager::Instance()->Open<game::BattleHUDPanel>();
@@ -87,6 +92,24 @@ TEST_F(BattleScreenPictures, HudOverAFight) {
   const game::UITheme& t = Theme();
   EXPECT_GT(p.CountNear(0, 1500, 1080, 420, t.palette.danger, 0.08f), 3000) << "the escape button";
   EXPECT_GT(p.CountNear(0, 1500, 1080, 420, t.palette.text, 0.12f), 300) << "the chance label";
+
+  // Later in the fight: floating numbers over the units, then a skill being cast.
+  const auto playing = [&] {
+    int n = 0;
+    for (auto* popup : GetScene().FindAll<game::DamageTextPopup>()) n += popup->IsPlaying();
+    return n;
+  };
+  for (int i = 0; i < 900 && playing() < 3; ++i) GetEngine().StepFrames(1);
+  EXPECT_GE(playing(), 3);
+  Capture("battle_damage_numbers");
+  const auto casting = [&] {
+    for (auto* feedback : GetScene().FindAll<game::CharacterFeedback>())
+      if (feedback->IsTelegraphPlaying()) return true;
+    return !GetScene().FindAll<game::SkillProjectileView>().empty();
+  };
+  for (int i = 0; i < 1800 && !casting() && battle->IsBattleRunning(); ++i)
+    GetEngine().StepFrames(1);
+  Capture("battle_skill_cast");
 }
 
 class ResultPictures : public BattleScreenPictures {};

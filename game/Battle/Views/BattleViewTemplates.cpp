@@ -26,24 +26,36 @@ eng::GameObject* BattleViewTemplates::MakeDamageText(eng::Scene& scene, eng::Tra
   canvas.SetRenderMode(eng::RenderMode::WorldSpace);
   canvas.SetSortingOrder(kPopupSortingOrder);
   auto* rect = static_cast<eng::RectTransform*>(&root.GetTransform());
-  rect->SetSizeDelta({200.0f, 60.0f});
+  rect->SetSizeDelta({240.0f, 80.0f});
   // 100 canvas units per world unit.
   rect->SetLocalScale({0.01f, 0.01f, 0.01f});
 
-  eng::GameObject& labelObject = scene.CreateUIObject("Label", root);
-  auto* labelRect = static_cast<eng::RectTransform*>(&labelObject.GetTransform());
-  labelRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  labelRect->SetOffsetMin({0.0f, 0.0f});
-  labelRect->SetOffsetMax({0.0f, 0.0f});
-  auto& label = labelObject.AddComponent<eng::TextLabel>();
-  label.SetFontSize(40.0f);
-  label.SetBold(true);
-  label.SetAlignment(eng::TextAnchor::MiddleCenter);
-  label.SetHorizontalOverflow(eng::HorizontalWrapMode::Overflow);
-  label.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
-  label.SetRaycastTarget(false);
+  const auto makeLabel = [&](const char* name, eng::Vector2 shift) -> eng::TextLabel& {
+    eng::GameObject& labelObject = scene.CreateUIObject(name, root);
+    auto* labelRect = static_cast<eng::RectTransform*>(&labelObject.GetTransform());
+    labelRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    labelRect->SetOffsetMin(shift);
+    labelRect->SetOffsetMax(shift);
+    auto& label = labelObject.AddComponent<eng::TextLabel>();
+    label.SetFontSize(kDamageTextFontSize);
+    label.SetBold(true);
+    label.SetAlignment(eng::TextAnchor::MiddleCenter);
+    label.SetHorizontalOverflow(eng::HorizontalWrapMode::Overflow);
+    label.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
+    label.SetRaycastTarget(false);
+    return label;
+  };
+  // The outline first, so the text draws over it.
+  std::vector<eng::Ref<eng::TextLabel>> outline;
+  constexpr float d = 3.0f;
+  for (const eng::Vector2 shift :
+       {eng::Vector2{-d, -d}, eng::Vector2{d, -d}, eng::Vector2{-d, d}, eng::Vector2{d, d}})
+    outline.emplace_back(&makeLabel("Outline", shift));
+  eng::TextLabel& label = makeLabel("Label", {0.0f, 0.0f});
 
-  root.AddComponent<DamageTextPopup>();
+  auto& popup = root.AddComponent<DamageTextPopup>();
+  popup.text = eng::Ref<eng::TextLabel>(&label);
+  popup.outline = std::move(outline);
   return &root;
 }
 

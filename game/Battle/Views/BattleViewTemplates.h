@@ -12,7 +12,9 @@ namespace game {
 // "HitImpact"), usable as pool factories where no authored template exists.
 class BattleViewTemplates {
  public:
-  // A world-space canvas with one centred label and a DamageTextPopup.
+  static constexpr float kDamageTextFontSize = 56.0f;
+
+  // A world-space canvas with one centred label over a dark outline and a DamageTextPopup.
   static eng::GameObject* MakeDamageText(eng::Scene& scene, eng::Transform* parent);
   // A thin bright bar (its length along x) with a short trail.
   static eng::GameObject* MakeBulletTracer(eng::Scene& scene, eng::Transform* parent);

@@ -54,7 +54,10 @@ void CharacterHudBinder::LateUpdate() {
   CharacterBase* target = targetCharacter.Get();
   CharacterHudView* view = hudView.Get();
   if (!target || !target->Stats() || !view) return;
-  view->GetTransform().SetPosition(target->GetTransform().Position() + worldOffset);
+  eng::Transform& bars = view->GetTransform();
+  bars.SetPosition(target->GetTransform().Position() + worldOffset);
+  // The view hangs under the unit; it stays level while the unit lunges or reels.
+  if (bars.EulerZ() != 0) bars.SetEulerZ(0);
   if (alwaysFaceCamera && !targetCamera) targetCamera = eng::Ref<eng::Camera>(eng::Camera::Main());
   view->SetBars(HealthFraction(*target->Stats()), ManaFraction(*target->Stats()), true);
 }

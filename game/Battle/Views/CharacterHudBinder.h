@@ -17,7 +17,8 @@ class CharacterHudView;
 
 // Keeps a unit's bar view over it and fills the bars from its stats late in every frame. The
 // view is made at the first initialisation (from the template, else the built-in one) and stays
-// on the pooled unit between battles. In this 2D world every view already faces the camera.
+// on the pooled unit between battles. In this 2D world every view already faces the camera; it
+// is kept level (unturned) whatever the unit's tilt.
 class CharacterHudBinder : public BattleHudBinderBase, public HudVisibilityControl {
  public:
   eng::Ref<CharacterBase> targetCharacter;

@@ -62,15 +62,15 @@ CharacterHudView& CharacterHudView::BuildDefault(eng::Scene& scene, eng::GameObj
   auto& canvas = hud.AddComponent<eng::Canvas>();
   canvas.SetRenderMode(eng::RenderMode::WorldSpace);
   canvas.SetSortingOrder(100);
-  RectOf(hud).SetSizeDelta({100, 28});
+  RectOf(hud).SetSizeDelta({140, 28});
   hud.GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
   auto& view = hud.AddComponent<CharacterHudView>();
   eng::GameObject* hpTrack = nullptr;
   eng::GameObject* mpTrack = nullptr;
   eng::Image& hp =
-      Bar(scene, hud, "HP_BG", "HP_Fill", {0, 8}, {96, 8}, {0.2f, 0.9f, 0.2f, 1}, hpTrack);
+      Bar(scene, hud, "HP_BG", "HP_Fill", {0, 6}, {136, 12}, {0.2f, 0.9f, 0.2f, 1}, hpTrack);
   eng::Image& mp =
-      Bar(scene, hud, "MP_BG", "MP_Fill", {0, -4}, {96, 6}, {0.2f, 0.5f, 1, 1}, mpTrack);
+      Bar(scene, hud, "MP_BG", "MP_Fill", {0, -7}, {136, 8}, {0.2f, 0.5f, 1, 1}, mpTrack);
   view.Configure(&hp, &mp, mpTrack);
   return view;
 }

@@ -22,7 +22,7 @@ class CharacterHudView : public eng::Component {
   // Fractions are clamped to 0..1 (NaN reads 0); absent parts are skipped.
   void SetBars(float hp01, float mp01, bool showMana);
 
-  // The built-in view: a small world-space canvas ("CharacterHud", 100 x 28 at scale 0.01) with a
+  // The built-in view: a small world-space canvas ("CharacterHud", 140 x 28 at scale 0.01) with a
   // green health bar over a blue mana bar.
   static CharacterHudView& BuildDefault(eng::Scene& scene, eng::GameObject& parent);
 };

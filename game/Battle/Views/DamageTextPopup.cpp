@@ -61,6 +61,8 @@ void DamageTextPopup::Play(const DamagePopupRequest& request) {
   GetTransform().SetPosition(request.WorldPosition);
   GetTransform().SetLocalScale(baseScale_ * std::max(0.1f, style ? style->scaleMultiplier : 1.0f));
   text->SetText(request.Content);
+  for (const auto& copy : outline)
+    if (eng::TextLabel* label = copy.Get()) label->SetText(request.Content);
   float factor = 1.0f;
   if (style) {
     baseColor_ = style->color;
@@ -74,7 +76,11 @@ void DamageTextPopup::Play(const DamagePopupRequest& request) {
 
 void DamageTextPopup::SetAlpha(float alpha) {
   if (!text) return;
-  text->SetColor(baseColor_.WithAlpha(std::clamp(alpha, 0.0f, 1.0f)));
+  const float a = std::clamp(alpha, 0.0f, 1.0f);
+  text->SetColor(baseColor_.WithAlpha(a));
+  for (const auto& copy : outline)
+    if (eng::TextLabel* label = copy.Get())
+      label->SetColor(outlineColor.WithAlpha(outlineColor.a * a));
 }
 
 eng::Routine DamageTextPopup::PlayRoutine(eng::Vector3 startWorldPosition) {

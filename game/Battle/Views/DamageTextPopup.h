@@ -27,6 +27,10 @@ struct DamagePopupStyleEntry {
 class DamageTextPopup : public eng::Component {
  public:
   eng::Ref<eng::TextLabel> text;
+  // Copies of the text drawn under it, a little offset each way, so that it reads on any ground;
+  // they show the same text in outlineColor and fade with it.
+  std::vector<eng::Ref<eng::TextLabel>> outline;
+  eng::Color outlineColor{0.0f, 0.0f, 0.0f, 0.85f};
   std::string poolTag = "DamageText";
   float duration = 0.8f;
   eng::Vector3 moveOffset{0.0f, 1.0f, 0.0f};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,16 +11,24 @@
 #include "engine/core/Scene.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
+#include "engine/render/Camera.h"
 #include "engine/render/IconCache.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UISystem.h"
 #include "game/Ads/AdService.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Battle/BattleModeController.h"
+#include "game/Battle/Views/CharacterFeedback.h"
 #include "game/Battle/Views/CharacterHudBinder.h"
 #include "game/Battle/Views/CharacterHudView.h"
+#include "game/Battle/Views/DamageTextPopup.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
@@ -216,6 +226,92 @@ TEST_F(BattleScreensTest, UnitBarsFollowTheirUnitAndReadFractionsSafely) {
   EXPECT_TRUE(view.manaRoot->ActiveSelf()) << "an empty mana bar still shows";
   view.SetBars(-3.f, 0.5f, true);
   EXPECT_FLOAT_EQ(view.hpFillImage->FillAmount(), 0.f);
+}
+
+// A unit's bars hang level over it while the unit tilts in its lunges and knock-backs.
+TEST_F(BattleScreensTest, UnitBarsStayLevelWhileTheirUnitTilts) {
+  StartBattle();
+  int tilted = 0;
+  for (int frame = 0; frame < 900 && tilted < 20 && root.battle->IsBattleRunning(); ++frame) {
+    Step();
+    for (auto* binder : GetScene().FindAll<CharacterHudBinder>()) {
+      if (!binder->targetCharacter || !binder->hudView) continue;
+      if (std::fabs(binder->targetCharacter->GetTransform().EulerZ()) < 1.f) continue;
+      ++tilted;
+      eng::GameObject* track = binder->hudView->GetGameObject().FindChild("HP_BG");
+      ASSERT_NE(track, nullptr);
+      const auto c = track->GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+      EXPECT_NEAR(c[0].y, c[3].y, 1e-4f) << "the bar's foot is level";
+      EXPECT_NEAR(c[1].y, c[2].y, 1e-4f) << "the bar's top is level";
+      EXPECT_NEAR(c[0].x, c[1].x, 1e-4f);
+    }
+  }
+  EXPECT_GE(tilted, 1) << "no unit tilted: the check saw nothing";
+}
+
+// Floating numbers draw after (over) every unit's picture, in the theme's text colour, each over
+// a dark outline of the same text drawn just before it.
+TEST_F(BattleScreensTest, DamageNumbersDrawOverTheUnitsInThemeColoursOnAnOutline) {
+  StartBattle();
+  DamageTextPopup* shown = nullptr;
+  for (int frame = 0; frame < 900 && !shown && root.battle->IsBattleRunning(); ++frame) {
+    Step();
+    for (auto* popup : GetScene().FindAll<DamageTextPopup>())
+      if (popup->IsPlaying() && popup->text && popup->text->GetText() != "闪避" &&
+          popup->BaseColor() == root.kit->Theme().palette.text)
+        shown = popup;
+  }
+  ASSERT_NE(shown, nullptr) << "no ordinary hit in the battle";
+  const std::string number = shown->text->GetText();
+
+  auto* ui = GetEngine().FindModule<eng::UISystem>();
+  ASSERT_NE(ui, nullptr);
+  eng::DrawList list;
+  ui->BuildDrawList(list);
+  std::vector<eng::WorldCommand> world;
+  eng::WorldRenderer::Build(GetScene(), *eng::Camera::Main(), &list.batches, world);
+  std::vector<eng::DrawTextureId> bodies;
+  for (auto* unit : GetScene().FindAll<CharacterBase>())
+    if (auto* body = unit->GetGameObject().GetComponentInChildren<eng::SpriteRenderer>())
+      if (body->GetSprite()) bodies.push_back(body->GetSprite()->TextureId());
+  ASSERT_FALSE(bodies.empty());
+  int lastBody = -1, text = -1, outlineBefore = 0;
+  for (int i = 0; i < static_cast<int>(world.size()); ++i) {
+    if (const auto* q = std::get_if<eng::WorldQuad>(&world[i])) {
+      if (std::find(bodies.begin(), bodies.end(), q->quad.texture) != bodies.end()) lastBody = i;
+    } else if (const auto* t = std::get_if<eng::DrawText>(&world[i]); t && t->text == number) {
+      const eng::Color c = t->color;
+      if (c.r < 0.1f && c.g < 0.1f && c.b < 0.1f) {
+        if (text < 0) ++outlineBefore;
+      } else if (text < 0 && c.WithAlpha(1) == root.kit->Theme().palette.text.WithAlpha(1)) {
+        text = i;
+      }
+    }
+  }
+  ASSERT_GE(text, 0) << number << " is not drawn in the theme's text colour";
+  EXPECT_GT(text, lastBody) << "the number draws under a unit";
+  EXPECT_EQ(outlineBefore, 4) << "the outline goes under the number";
+}
+
+// A unit starting a cast shows a thin line in the theme's accent sweeping over its picture, not
+// a pale box laid across it.
+TEST_F(BattleScreensTest, ACastSweepsAThinAccentLineOverTheUnit) {
+  StartBattle();
+  Step();
+  int seen = 0;
+  for (auto* feedback : GetScene().FindAll<CharacterFeedback>()) {
+    eng::SpriteRenderer* body = feedback->characterSpriteRenderer.Get();
+    if (!body) continue;
+    feedback->PlayPrimarySkillTelegraph();
+    StepFor(0.1f);
+    eng::SpriteRenderer* sweep = feedback->TelegraphSweep();
+    ASSERT_TRUE(sweep && sweep->Enabled());
+    EXPECT_EQ(sweep->GetColor().WithAlpha(1), root.kit->Theme().palette.accent.WithAlpha(1));
+    EXPECT_GT(sweep->GetColor().a, 0.5f) << "bright at the middle of the sweep";
+    EXPECT_LT(sweep->Size().y, 0.15f * body->GetBounds().size.y) << "a line, not a band";
+    ++seen;
+  }
+  EXPECT_EQ(seen, 4);
 }
 
 TEST_F(BattleScreensTest, ResultTitlesAndDescriptionsFollowTheContext) {
