@@ -168,7 +168,7 @@ TEST_F(PlayedExpedition, SearchFightEvacuateSaveAndLoadInASecondEngine) {
   game::SaveIdentityHelper::ClearCurrentAccount();
   auto second = std::make_unique<HeadlessGame>(assets);
   EXPECT_NE(Snapshot(), before) << "a fresh start is not the played game";
-  ASSERT_TRUE(second->script->SignInAsGuest());
+  ASSERT_TRUE(second->script->SignIn());
   EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "[SaveManager] Load completed: "));
   EXPECT_EQ(Snapshot(), before);
   ASSERT_TRUE(second->script->LoadInSettings());
@@ -244,7 +244,7 @@ class ExpeditionPaths : public PlayedExpedition {
     random = std::make_unique<eng::RandomScope>(seed);
     game = std::make_unique<HeadlessGame>(assets);
     std::vector<std::string> recruits;
-    ASSERT_TRUE(Script().SignInAsGuest());
+    ASSERT_TRUE(Script().SignIn());
     ASSERT_TRUE(Script().Recruit(3, recruits));
     ASSERT_TRUE(Script().ChooseMap("park", "普通"));
     const std::string search = Script().NodeWithAction(game::MapNodeActionType::Search);
@@ -322,7 +322,7 @@ TEST_F(ExpeditionPaths, AQuitInTheMiddleOfAMapLoadsTheGameSavedBefore) {
   random = std::make_unique<eng::RandomScope>(30);
   game = std::make_unique<HeadlessGame>(assets);
   std::vector<std::string> recruits;
-  ASSERT_TRUE(Script().SignInAsGuest());
+  ASSERT_TRUE(Script().SignIn());
   ASSERT_TRUE(Script().Recruit(3, recruits));
   ASSERT_TRUE(Script().SaveInSettings());
   const std::string saved = Snapshot();
@@ -335,7 +335,7 @@ TEST_F(ExpeditionPaths, AQuitInTheMiddleOfAMapLoadsTheGameSavedBefore) {
 
   game::SaveIdentityHelper::ClearCurrentAccount();
   game = std::make_unique<HeadlessGame>(assets);
-  ASSERT_TRUE(Script().SignInAsGuest());
+  ASSERT_TRUE(Script().SignIn());
   EXPECT_EQ(Script().Modes().CurrentMode(), ExpeditionScript::Mode::MainMenu);
   EXPECT_EQ(Snapshot(), saved);
 }

@@ -20,6 +20,9 @@ class DebugPictures : public GalleryFixture {
   DebugPictures() : GalleryFixture(SceneKind::WholeGame) {}
   void SetUp() override {
     GalleryFixture::SetUp();
+#ifndef SQUAD_DEV_BUILD
+    GTEST_SKIP() << "the debug panel is built into development builds only";
+#endif
     eng::Paths::SetPersistentDataPath(folder.Path());
     game::SaveIdentityHelper::ClearCurrentAccount();
   }

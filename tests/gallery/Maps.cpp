@@ -28,6 +28,7 @@
 #include "game/UI/Items/ItemGrid.h"
 #include "game/UI/MainMenuPanel.h"
 #include "game/UI/UIManager.h"
+#include "support/SignInButton.h"
 #include "support/TestDir.h"
 
 namespace {
@@ -197,7 +198,7 @@ class MapSelectionGallery : public GalleryFixture {
     if (IsSkipped()) return;
     eng::Paths::SetPersistentDataPath(folder.Path());
     game::SaveIdentityHelper::ClearCurrentAccount();
-    TapButton("EditorButton");
+    TapButton(kSignInButton);
     // The menu slides in on the real clock; tap its buttons only where they come to rest.
     for (int i = 0;
          i < 300 && screens_.menu->EnterTween() && screens_.menu->EnterTween()->IsActive(); ++i) {

@@ -38,6 +38,7 @@
 #include "game/UI/SimulatedAdOverlay.h"
 #include "game/UI/TeamPanel.h"
 #include "support/ScreenFinger.h"
+#include "support/SignInButton.h"
 
 // The steps of a played expedition, as a player's finger does them on the game's screens: each
 // step finds its target on screen, presses it, waits for the screen to answer, leaves a picture
@@ -65,13 +66,13 @@ class ExpeditionScript {
     std::string stored;
   };
 
-  // The whole expedition: sign in as a guest, recruit up to three, reorder the party, choose
+  // The whole expedition: sign in, recruit up to three, reorder the party, choose
   // the map and difficulty, search the first searchable node and bag what it found, fight the
   // weakest squad, walk to the evacuation node (winning any ambush), evacuate watching the ad;
   // back at the base store a bag item in the warehouse, and save in settings.
   bool PlayWholeExpedition(const std::string& mapId, Played& played) {
-    if (!SignInAsGuest() || !Recruit(3, played.recruits) ||
-        !SwapFirstAndLastOfTheParty(played.party) || !ChooseMap(mapId, "普通"))
+    if (!SignIn() || !Recruit(3, played.recruits) || !SwapFirstAndLastOfTheParty(played.party) ||
+        !ChooseMap(mapId, "普通"))
       return false;
     played.searchNode = NodeWithAction(game::MapNodeActionType::Search);
     if (played.searchNode.empty()) return Fail("no node to search");
@@ -168,8 +169,9 @@ class ExpeditionScript {
   }
 
   // ---- the base
-  bool SignInAsGuest() {
-    if (!finger_.Tap("EditorButton")) return false;
+  // Through the guest button where the build has it, else the store button.
+  bool SignIn() {
+    if (!finger_.Tap(kSignInButton)) return false;
     if (!finger_.WaitUntil(
             [&] { return screens_.menu->IsOpen() && Settled(screens_.menu->GetGameObject()); },
             3.f))

@@ -31,6 +31,7 @@
 #include "game/Scene/GameScene.h"
 #include "game/Scene/MapScreens.h"
 #include "game/UI/UIKit.h"
+#include "support/SignInButton.h"
 #include "support/TestDir.h"
 #include "tests/game/Maps/MapTestWorld.h"
 #include "tests/support/ButtonCentre.h"
@@ -497,7 +498,7 @@ class MapSelectionInGame : public EngineFixture {
     ASSERT_TRUE(assets_.LoadFolder(eng::Paths::DataPath(), &error)) << error;
     screens = game::GameScene::BuildGame(GetScene(), assets_);
     StepFrames(3);
-    Tap("EditorButton");
+    ASSERT_TRUE(Tap(kSignInButton));
   }
   void TearDown() override {
     ResetEngine();

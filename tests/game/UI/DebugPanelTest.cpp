@@ -46,6 +46,9 @@ int CountLines(const std::string& text) {
 class DebugPanelTest : public testing::Test {
  protected:
   void SetUp() override {
+#ifndef SQUAD_DEV_BUILD
+    GTEST_SKIP() << "the debug panel is built into development builds only";
+#endif
     eng::Paths::SetPersistentDataPath(folder.Path());
     game::SaveIdentityHelper::ClearCurrentAccount();
     game::RegisterGameAssetTypes(assets);
