@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/AssetDatabase.h"
+#include "engine/io/DataFolderLock.h"
 #include "engine/io/Paths.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
@@ -99,6 +100,23 @@ int main(int argc, char** argv) {
   } else if (!eng::Paths::InitFromEnvironment()) {
     const std::string pref = eng::SdlBackend::PreferencePath();
     if (!pref.empty()) eng::Paths::SetPersistentDataPath(pref);
+  }
+
+  // One game per data folder: a second one would write over the first one's saves.
+  eng::DataFolderLock folderLock;
+  {
+    std::string error;
+    switch (folderLock.Acquire(eng::Paths::PersistentDataPath(), &error)) {
+      case eng::DataFolderLock::Result::Acquired:
+        break;
+      case eng::DataFolderLock::Result::HeldByAnother:
+        std::fprintf(stderr, "squad: another game is already running on the data folder %s\n",
+                     eng::Paths::PersistentDataPath().c_str());
+        return 1;
+      case eng::DataFolderLock::Result::Failed:
+        eng::Log::Warning("squad: the data folder cannot be locked: " + error);
+        break;
+    }
   }
 
   eng::SdlBackendOptions backendOptions;

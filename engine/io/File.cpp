@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -46,13 +47,45 @@ bool Fail(std::string* error, std::string text) {
 
 std::string Errno(int code) { return std::strerror(code); }
 
-bool ReadRaw(const std::string& path, std::string& out, std::string* error) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return Fail(error, path + ": is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, path + ": cannot open: " + Errno(errno));
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(error, path + ": read failed");
+// Only a regular file is read (a pipe or a device would block or never end), and never more than
+// `maxBytes`: the size is checked before reading and again while reading, as a file can grow.
+bool ReadRaw(const std::string& path, std::string& out, std::string* error, std::size_t maxBytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Fail(error, path + ": cannot open: " + Errno(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return Fail(error, path + ": cannot read: " + Errno(code));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Fail(error,
+                path + (S_ISDIR(info.st_mode) ? ": is a folder" : ": is not a regular file"));
+  }
+  const auto tooLarge = [&] {
+    ::close(fd);
+    return Fail(error, path + ": larger than " + std::to_string(maxBytes) + " bytes");
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
+  // One byte more than the size tells a file that grew since.
+  std::string data(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t size = 0;
+  for (;;) {
+    if (size == data.size()) data.resize(size * 2);
+    const ssize_t n = ::read(fd, data.data() + size, data.size() - size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      ::close(fd);
+      return Fail(error, path + ": read failed: " + Errno(code));
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+    if (size > maxBytes) return tooLarge();
+  }
+  ::close(fd);
+  data.resize(size);
   out = std::move(data);
   return true;
 }
@@ -204,21 +237,23 @@ bool File::DirectoryExists(const std::string& path) {
 }
 
 bool File::PathExists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;  // a link counts, wherever it points
 }
 
-bool File::ReadAllText(const std::string& path, std::string& out, std::string* error) {
+bool File::ReadAllText(const std::string& path, std::string& out, std::string* error,
+                       std::size_t maxBytes) {
   std::string data;
-  if (!ReadRaw(path, data, error)) return false;
+  if (!ReadRaw(path, data, error, maxBytes)) return false;
   if (data.compare(0, kBom.size(), kBom) == 0) data.erase(0, kBom.size());
   out = std::move(data);
   return true;
 }
 
-bool File::ReadAllBytes(const std::string& path, Bytes& out, std::string* error) {
+bool File::ReadAllBytes(const std::string& path, Bytes& out, std::string* error,
+                        std::size_t maxBytes) {
   std::string data;
-  if (!ReadRaw(path, data, error)) return false;
+  if (!ReadRaw(path, data, error, maxBytes)) return false;
   out.assign(data.begin(), data.end());
   return true;
 }
@@ -303,6 +338,34 @@ bool File::Move(const std::string& from, const std::string& to, std::string* err
   // Across file systems: copy atomically, then remove the source.
   if (!Copy(from, to, true, error)) return false;
   return Delete(from, error);
+}
+
+bool File::MoveAside(const std::string& path, const std::string& to, std::string& movedTo,
+                     std::string* error) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    const std::string candidate = attempt == 1 ? to : to + "-" + std::to_string(attempt);
+    if (Injected("rename")) return Fail(error, path + ": cannot move aside: " + Errno(errno));
+    int result = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // No such rename on this file system: a hard link refuses an existing name as well.
+      struct stat info {};
+      if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        result = ::link(path.c_str(), candidate.c_str());
+        if (result == 0) ::unlink(path.c_str());
+      } else if (!PathExists(candidate)) {
+        result = ::rename(path.c_str(), candidate.c_str());
+      } else {
+        errno = EEXIST;
+      }
+    }
+    if (result == 0) {
+      SyncFolder(fs::path(path).parent_path());
+      movedTo = candidate;
+      return true;
+    }
+    if (errno != EEXIST) return Fail(error, path + ": cannot move aside: " + Errno(errno));
+  }
+  return Fail(error, path + ": cannot move aside: every name is taken");
 }
 
 bool File::CreateDirectories(const std::string& path, std::string* error) {

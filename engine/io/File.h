@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,15 @@ class File {
   // files use it, so that a folder in a file's place is reported instead of taken for no file.
   static bool PathExists(const std::string& path);
 
-  // Strips one leading UTF-8 byte-order mark.
-  static bool ReadAllText(const std::string& path, std::string& out, std::string* error = nullptr);
-  static bool ReadAllBytes(const std::string& path, Bytes& out, std::string* error = nullptr);
+  static constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1);
+
+  // Reads a regular file (or one a link leads to) whole; anything else (a folder, a pipe, a
+  // device) and a file larger than `maxBytes` fail without blocking. Text strips one leading
+  // UTF-8 byte-order mark.
+  static bool ReadAllText(const std::string& path, std::string& out, std::string* error = nullptr,
+                          std::size_t maxBytes = kNoSizeLimit);
+  static bool ReadAllBytes(const std::string& path, Bytes& out, std::string* error = nullptr,
+                           std::size_t maxBytes = kNoSizeLimit);
 
   // Atomic replace: the data goes to a uniquely named temporary file in the same folder, is
   // flushed to disk, and is then renamed over the target, so readers see either the old or the
@@ -47,6 +54,10 @@ class File {
   static bool Copy(const std::string& from, const std::string& to, bool overwrite = true,
                    std::string* error = nullptr);
   static bool Move(const std::string& from, const std::string& to, std::string* error = nullptr);
+  // Renames whatever is at `path` (a file, a folder, a link, a pipe) to `to`, or to `to` + "-2",
+  // "-3" ... when that name is taken: nothing is ever replaced. `movedTo` gets the name used.
+  static bool MoveAside(const std::string& path, const std::string& to, std::string& movedTo,
+                        std::string* error = nullptr);
   static bool CreateDirectories(const std::string& path, std::string* error = nullptr);
 
   // Regular files in `dir` whose name ends with `extension` (".json" or "json"; empty = all), as

@@ -1,10 +1,16 @@
 #include "engine/io/Json.h"
 
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 namespace eng {
 
 namespace {
+
+// Deeper nesting is refused: nothing the game reads comes near it, and tree code that walks
+// members recursively (comparison, copies, the read-key checks) would run out of stack.
+constexpr std::size_t kMaxDepth = 256;
 
 // Builds the tree as the library's own parser does (a repeated key keeps its first place and
 // takes the last value), but finds the keys of a large object through an index: the ordered
@@ -22,6 +28,7 @@ class TreeBuilder {
   bool string(std::string& value) { return Add(std::move(value)); }
   bool binary(Json::binary_t& value) { return Add(Json::binary(std::move(value))); }
   bool start_object(std::size_t) {
+    CheckDepth();
     open_.push_back({Place(Json::object()), {}});
     return true;
   }
@@ -45,6 +52,7 @@ class TreeBuilder {
         return true;
       }
     }
+    if (list.size() == list.capacity()) Grow(list);
     list.emplace_back(std::move(key), nullptr);
     member_ = &list.back().second;
     return true;
@@ -54,6 +62,7 @@ class TreeBuilder {
     return true;
   }
   bool start_array(std::size_t) {
+    CheckDepth();
     open_.push_back({Place(Json::array()), {}});
     return true;
   }
@@ -72,6 +81,21 @@ class TreeBuilder {
     Json* value;
     std::unordered_map<std::string, size_t> index;  // key -> place, for large objects
   };
+
+  // Throws std::runtime_error, which JsonParse reports as it is.
+  void CheckDepth() const {
+    if (open_.size() >= kMaxDepth)
+      throw std::runtime_error("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+  }
+
+  // A member's const key makes the pair's move throwing, so the vector would copy every value
+  // (deep ones recursively) when it grows; the values are moved across by hand instead.
+  static void Grow(Json::object_t::Container& list) {
+    Json::object_t::Container larger;
+    larger.reserve(list.empty() ? 4 : 2 * list.size());
+    for (auto& [name, value] : list) larger.emplace_back(name, std::move(value));
+    list.swap(larger);
+  }
 
   template <class Value>
   bool Add(Value&& value) {

@@ -98,7 +98,8 @@ void AudioManager::LoadSettings() {
   if (!eng::File::PathExists(path)) return;  // a folder in its place fails the read below
   try {
     std::string text, error;
-    if (!eng::File::ReadAllText(path, text, &error)) throw std::runtime_error(error);
+    if (!eng::File::ReadAllText(path, text, &error, kMaxSettingsBytes))
+      throw std::runtime_error(error);
     eng::Json json;
     if (!eng::JsonParse(text, json, &error)) throw std::runtime_error(error);
     if (!json.is_object()) throw std::runtime_error("the settings are not a JSON object");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ class AudioManager : public eng::Component, public eng::Singleton<AudioManager> 
   static constexpr const char* kDefaultCatalogPath = "Audio/AudioCatalog";
   static constexpr const char* kSettingsFolder = "settings";
   static constexpr const char* kSettingsFile = "audio_settings.json";
+  // Far above the few switches it holds; a larger file is refused unread.
+  static constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
   struct SfxChannelState {
     eng::Ref<eng::AudioSource> Source;

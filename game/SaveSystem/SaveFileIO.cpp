@@ -1,5 +1,11 @@
 #include "game/SaveSystem/SaveFileIO.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <ctime>
 #include <exception>
 
 #include "engine/core/Text.h"
@@ -18,6 +24,29 @@ std::string ParentFolder(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
+// Temporaries of this save left by processes that no longer run (killed while saving).
+void RemoveTemporariesOfEndedProcesses(const std::string& savePath) {
+  const std::string folder = ParentFolder(savePath);
+  const std::string prefix = savePath + std::string(SaveFileIO::kTempSuffix) + ".";
+  for (const std::string& file : eng::File::ListFiles(folder, {}, false)) {
+    if (!file.starts_with(prefix)) continue;
+    const std::string_view digits = std::string_view(file).substr(prefix.size());
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (ec != std::errc() || end != digits.data() + digits.size() || pid <= 0) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) eng::File::Delete(file);
+  }
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
 }  // namespace
 
 std::string SaveFileIO::GetSaveFolder() {
@@ -30,7 +59,14 @@ std::string SaveFileIO::GetSaveFilePath(std::string_view provider, std::string_v
 }
 
 std::string SaveFileIO::GetTempFilePath(std::string_view savePath) {
-  return std::string(savePath) + std::string(kTempSuffix);
+  return std::string(savePath) + std::string(kTempSuffix) + "." + std::to_string(::getpid());
+}
+
+bool SaveFileIO::MoveAsideUnreadable(const std::string& path, std::string& movedTo,
+                                     std::string& error) {
+  error.clear();
+  return eng::File::MoveAside(path, path + std::string(kUnreadableSuffix) + UtcStamp(), movedTo,
+                              &error);
 }
 
 bool SaveFileIO::TryWrite(const std::string& path, const GameSaveData& data, std::string& error) {
@@ -62,6 +98,7 @@ bool SaveFileIO::TryWriteEnvelope(const std::string& path, const SaveEnvelopeDat
   }
   std::string folder = ParentFolder(path);
   if (!eng::Text::IsBlank(folder) && !eng::File::CreateDirectories(folder, &error)) return false;
+  RemoveTemporariesOfEndedProcesses(path);
   std::string temp = GetTempFilePath(path);
   // The temporary needs no atomic write of its own: the rename below puts it in place in one
   // step (a copy could leave half a file behind after a crash), and its folder flush makes the
@@ -82,7 +119,7 @@ SaveReadStatus SaveFileIO::TryReadEnvelope(const std::string& path,
     return SaveReadStatus::NotFound;
   }
   std::string text;
-  if (!eng::File::ReadAllText(path, text, &error)) return SaveReadStatus::Failed;
+  if (!eng::File::ReadAllText(path, text, &error, kMaxSaveBytes)) return SaveReadStatus::Unreadable;
   try {
     out = SaveEnvelopeData::Parse(text);
   } catch (const std::exception& e) {
@@ -125,6 +162,29 @@ SaveReadStatus SaveFileIO::TryRead(const std::string& path, std::string_view exp
     return SaveReadStatus::Failed;
   }
   return SaveReadStatus::Ok;
+}
+
+std::optional<SaveAccountData> SaveFileIO::TryReadAccount(const std::string& path) {
+  std::optional<SaveEnvelopeData> envelope;
+  std::string error, payload;
+  if (TryReadEnvelope(path, envelope, error) != SaveReadStatus::Ok || !envelope ||
+      !SaveCryptoHelper::TryDecrypt(&*envelope, payload, error)) {
+    return std::nullopt;
+  }
+  try {
+    std::optional<GameSaveData> data = GameSaveData::Parse(payload);
+    if (!data) return std::nullopt;
+    const SaveAccountData& account = data->account;
+    const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
+    if (account.bindingHash !=
+            SaveIdentityHelper::GetAccountBindingHash(account.provider, account.userId) ||
+        name != SaveIdentityHelper::GetSaveFileName(account.provider, account.userId)) {
+      return std::nullopt;
+    }
+    return account;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace game

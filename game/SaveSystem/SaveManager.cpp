@@ -230,6 +230,14 @@ bool SaveManager::SaveForAccount(std::string_view provider, std::string_view use
   if (!Resolve(s)) return false;
   try {
     const std::string path = GetSaveFilePath(provider, userId);
+    if (!stuckUnreadable_.empty() && stuckUnreadable_ == path && eng::File::PathExists(path)) {
+      KeepUnreadableAside(path, lastLoadFailure_.problem);
+      if (!stuckUnreadable_.empty()) {
+        eng::Log::Error("[SaveManager] Save failed: the save that did not load is still at " +
+                        path);
+        return false;
+      }
+    }
     const GameSaveData data = CaptureSaveData(provider, userId);
     std::string error;
     if (!SaveFileIO::TryWrite(path, data, error)) {
@@ -431,6 +439,7 @@ void SaveManager::Commit(const Services& s, PreparedLoad& p, LoadWarnings& w) {
 }
 
 bool SaveManager::LoadForAccount(std::string_view provider, std::string_view userId) {
+  lastLoadFailure_ = {};
   Services s;
   if (!Resolve(s)) return false;
   const std::string path = GetSaveFilePath(provider, userId);
@@ -451,9 +460,15 @@ bool SaveManager::LoadForAccount(std::string_view provider, std::string_view use
         return false;
       case SaveReadStatus::WrongAccount:
         eng::Log::Error("[SaveManager] Load rejected: account binding mismatch.");
+        KeepUnreadableAside(path, SaveLoadProblem::OtherAccount);
+        return false;
+      case SaveReadStatus::Unreadable:
+        eng::Log::Error("[SaveManager] Load failed: " + error);
+        KeepUnreadableAside(path, SaveLoadProblem::Unreadable);
         return false;
       case SaveReadStatus::Failed:
         eng::Log::Error("[SaveManager] Load failed: " + error);
+        KeepUnreadableAside(path, SaveLoadProblem::Damaged);
         return false;
     }
     PreparedLoad prepared = Prepare(s, data, warnings);  // nothing live has changed yet
@@ -461,11 +476,27 @@ bool SaveManager::LoadForAccount(std::string_view provider, std::string_view use
     warnings.Flush();
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("[SaveManager] Load failed: ") + e.what());
+    KeepUnreadableAside(path, SaveLoadProblem::Damaged);
     return false;
   }
   if (verboseLogging) eng::Log::Info("[SaveManager] Load completed: " + path);
   LoadCompleted.Raise();  // each handler is guarded: one that throws cannot undo the load
   return true;
+}
+
+void SaveManager::KeepUnreadableAside(const std::string& path, SaveLoadProblem problem) {
+  lastLoadFailure_.problem = problem;
+  std::string movedTo, error;
+  if (SaveFileIO::MoveAsideUnreadable(path, movedTo, error)) {
+    lastLoadFailure_.keptAt = movedTo;
+    eng::Log::Warning("[SaveManager] The save that did not load was kept as " + movedTo);
+    if (stuckUnreadable_ == path) stuckUnreadable_.clear();
+    return;
+  }
+  // Until it is out of the way, no save may take its place.
+  stuckUnreadable_ = path;
+  eng::Log::Error("[SaveManager] The save that did not load could not be kept aside (" + error +
+                  "); saving to " + path + " is held back");
 }
 
 }  // namespace game

@@ -24,6 +24,9 @@ class LoadWarnings;
 class PlayerManager;
 class ResourceService;
 
+// Why the last load did not restore a save that was there.
+enum class SaveLoadProblem { None, Unreadable, Damaged, OtherAccount };
+
 // The save service: captures the live state of every owner into one GameSaveData, writes it as
 // the current account's encrypted, signed file, and reads such a file back for an account.
 //
@@ -38,6 +41,14 @@ class ResourceService;
 // save or load still reports its success. Kept across scene loads; main thread only.
 class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
  public:
+  // A save that is there but does not load (unreadable, damaged or another account's) is
+  // renamed aside before anything can write over it; `keptAt` is its new path (empty when the
+  // rename failed: then saving to that path is refused until it succeeds).
+  struct LoadFailure {
+    SaveLoadProblem problem = SaveLoadProblem::None;
+    std::string keptAt;
+  };
+
   bool autoLoadOnStart = false;
   bool verboseLogging = true;
   // Scene references; an empty one falls back to that manager's Instance at every save and load.
@@ -67,6 +78,8 @@ class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
   bool SaveCurrent();
   bool LoadForAccount(std::string_view provider, std::string_view userId);
   bool LoadCurrent();
+  // Set by every load: problem None after a load that worked or found no save.
+  const LoadFailure& LastLoadFailure() const { return lastLoadFailure_; }
 
   // The live state as a record (the managers must resolve).
   GameSaveData CaptureSaveData(std::string_view provider, std::string_view userId);
@@ -84,8 +97,11 @@ class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
       const Services& services) const;
   PreparedLoad Prepare(const Services& services, const GameSaveData& data, LoadWarnings& warnings);
   void Commit(const Services& services, PreparedLoad& prepared, LoadWarnings& warnings);
+  void KeepUnreadableAside(const std::string& path, SaveLoadProblem problem);
 
   int32_t bestExtractedBagValue_ = 0;
+  LoadFailure lastLoadFailure_;
+  std::string stuckUnreadable_;  // a save that did not load and could not be renamed
   std::unordered_map<std::string, std::shared_ptr<CharacterTraitDefinitionSO>> traitLookup_;
 };
 

@@ -252,10 +252,20 @@ LoginHomePage& GameScreens::BuildLogin(eng::Scene& scene, UIKit& kit, eng::GameO
   eng::Button& guest =
       kit.Button(root, "EditorButton", "开发版免登录进入", UIKit::ButtonStyle::Secondary);
   UIKit::PlaceTopLeft(guest.GetGameObject(), {140, 1320 + touch + t.spacing}, {800, touch});
+  // Shown in the buttons' place when the save does not load.
+  eng::TextLabel& notice = kit.Label(root, "SaveNotice", "", Role::Body);
+  notice.SetAlignment(eng::TextAnchor::UpperCenter);
+  UIKit::PlaceTopLeft(notice.GetGameObject(), {t.padding, 1300}, {1080 - 2 * t.padding, 3 * touch});
+  notice.GetGameObject().SetActive(false);
+  eng::Button& proceed = kit.Button(root, "ContinueButton", "开始新游戏");
+  UIKit::PlaceTopLeft(proceed.GetGameObject(), {140, 1320 + 3 * touch}, {800, touch});
+  proceed.GetGameObject().SetActive(false);
   // The sign-in page keeps its proportions on screens wider or narrower than the reference.
   root.AddComponent<ScreenWidthAdapter>();
   auto& page = root.AddComponent<LoginHomePage>();
   page.statusText = &status;
+  page.noticeText = &notice;
+  page.continueButton = &proceed;
   page.editorStartButton = &guest;
   LoginButtonBinding row;
   row.channelId = "channel_zelv";

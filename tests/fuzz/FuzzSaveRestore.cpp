@@ -76,6 +76,10 @@ class RestoreWorld {
     if (!parsed || !Seal(*parsed, kInputUser)) return;
     if (!save_->LoadForAccount(kProvider, kInputUser)) {
       if (Snapshot() != baseline_) Fail("a refused load changed the running game");
+      // A refused save is kept aside; it goes here, so that runs do not fill the folder.
+      const std::string& kept = save_->LastLoadFailure().keptAt;
+      if (kept.empty() || !eng::File::Exists(kept)) Fail("a refused save was not kept aside");
+      eng::File::Delete(kept);
       return;
     }
     // What a load accepted is a state the game can save and read back as it stands.

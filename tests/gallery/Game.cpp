@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/File.h"
 #include "engine/io/Paths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -10,6 +11,9 @@
 #include "game/BlackMarket/BlackMarketManager.h"
 #include "game/BlackMarket/Views/BlackMarketPanel.h"
 #include "game/Buildings/Views/BuildingCollectionPanel.h"
+#include "game/Platform/Implementations/DesktopStoreLoginSdk.h"
+#include "game/Platform/LoginChannelIds.h"
+#include "game/SaveSystem/SaveFileIO.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/Login/LoginHomePage.h"
@@ -100,6 +104,22 @@ TEST_F(GamePictures, TheScreensTheMenuMakesAtRunTime) {
   GetEngine().StepFrames(3);
   TapButton("BuildingButton");
   Capture("game_collection_made_at_run_time");
+}
+
+// A save that does not load: the sign-in page says so before the new game starts.
+TEST_F(GamePictures, SignInWithASaveThatDoesNotLoad) {
+  const std::string id = game::DesktopStoreLoginSdk().LocalUser().userId;
+  ASSERT_TRUE(eng::File::WriteAllText(
+      game::SaveFileIO::GetSaveFilePath(game::LoginChannelIds::Zelv, id), "{\"version\":1,"));
+  TapButton("ZelvButton");
+  ASSERT_TRUE(screens_.login->GetGameObject().ActiveInHierarchy());
+  const GalleryPicture notice = Capture("game_sign_in_save_not_loaded");
+  EXPECT_GT(notice.CountNear(140, 1716, 800, 130, Theme().palette.accent, 0.08f), 20000)
+      << "the continue button";
+  EXPECT_LT(notice.CountNear(140, 1320, 800, 130, Theme().palette.accent, 0.08f), 1000)
+      << "the store button has gone";
+  TapButton("ContinueButton");
+  EXPECT_FALSE(screens_.login->GetGameObject().ActiveInHierarchy());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ class DesktopStoreLoginSdk : public StoreLoginSdk {
  public:
   static constexpr const char* kFolder = "platform";
   static constexpr const char* kFile = "desktop_user.json";
+  // The file holds one id; a larger one is refused unread.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
   void Initialize(const std::string& appKey, Orientation orientation,
                   std::shared_ptr<InitListener> listener) override;
@@ -25,10 +28,14 @@ class DesktopStoreLoginSdk : public StoreLoginSdk {
   void Login() override;
   void Logout() override { current_.reset(); }
 
-  // The local player, made and stored on first use; a file that cannot be read is replaced.
+  // The local player, made and stored on first use. A file that cannot be read is renamed aside
+  // (".unreadable-" and the time) and the id taken from this channel's newest save in the saves
+  // folder; only without one is a new id made.
   StoreLoginUser LocalUser() const;
 
  private:
+  static std::optional<std::string> RecoverUserId();
+
   std::shared_ptr<UserListener> userListener_;
   std::optional<StoreLoginUser> current_;
 };

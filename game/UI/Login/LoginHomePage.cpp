@@ -22,11 +22,36 @@ void ShowIf(eng::GameObject* object, bool visible) {
   if (object && object->ActiveSelf() != visible) object->SetActive(visible);
 }
 
+std::string SaveNotice(const SaveManager::LoadFailure& failure) {
+  std::string text;
+  switch (failure.problem) {
+    case SaveLoadProblem::Unreadable:
+      text = "存档文件无法读取。";
+      break;
+    case SaveLoadProblem::OtherAccount:
+      text = "存档属于另一个账号，无法读取。";
+      break;
+    case SaveLoadProblem::Damaged:
+    case SaveLoadProblem::None:
+      text = "存档已损坏，无法读取。";
+      break;
+  }
+  text += failure.keptAt.empty() ? "\n原存档未能移开，在它移开之前不会保存游戏。"
+                                 : "\n原存档已改名保留在存档文件夹中。";
+  return text + "\n将开始新的游戏。";
+}
+
 }  // namespace
 
 void LoginHomePage::Awake() {
   if (!loginRoot) loginRoot = eng::Ref<eng::GameObject>(&GetGameObject());
   eng::Ref<LoginHomePage> self(this);
+  BindButton(continueButton.Get(), [self] {
+    if (LoginHomePage* page = self.Get()) {
+      page->HideSaveNotice();
+      page->EnterMainPage();
+    }
+  });
   BindButton(editorStartButton.Get(), [self] {
     if (LoginHomePage* page = self.Get()) page->LoginWithEditorBypass();
   });
@@ -55,6 +80,7 @@ void LoginHomePage::BindButton(eng::Button* button, std::function<void()> action
 }
 
 void LoginHomePage::OnEnable() {
+  HideSaveNotice();
   RefreshButtonVisibility();
   Present();
 }
@@ -92,6 +118,21 @@ void LoginHomePage::EnterMainPage() {
   if (hideMainPageBeforeLogin) ShowIf(mainPageRoot.Get(), true);
   if (BattleModeController* modes = BattleModeController::Instance()) modes->ExitToMainMenu();
   if (hideLoginAfterSuccess) ShowIf(loginRoot.Get(), false);
+}
+
+void LoginHomePage::ShowSaveNotice(const std::string& text) {
+  if (eng::TextLabel* label = noticeText.Get()) {
+    label->SetText(text);
+    ShowIf(&label->GetGameObject(), true);
+  }
+  if (eng::Button* editor = editorStartButton.Get()) ShowIf(&editor->GetGameObject(), false);
+  for (const LoginButtonBinding& row : platformButtons) ShowIf(row.Root(), false);
+  if (eng::Button* button = continueButton.Get()) ShowIf(&button->GetGameObject(), true);
+}
+
+void LoginHomePage::HideSaveNotice() {
+  if (eng::TextLabel* label = noticeText.Get()) ShowIf(&label->GetGameObject(), false);
+  if (eng::Button* button = continueButton.Get()) ShowIf(&button->GetGameObject(), false);
 }
 
 void LoginHomePage::SetStatus(const std::string& text) {
@@ -133,10 +174,16 @@ void LoginHomePage::StartLogin(std::shared_ptr<ILoginProvider> provider) {
       if (page->platform)
         page->platform->SetCurrent(std::make_shared<BasicPlatformService>(
             result.channelId, provider->DisplayName(), provider));
+      std::string notice;
       if (SaveManager* save = SaveManager::Instance();
-          page->loadLocalSaveAfterLogin && save && save->HasCurrentSave())
-        save->LoadCurrent();
+          page->loadLocalSaveAfterLogin && save && save->HasCurrentSave() && !save->LoadCurrent() &&
+          save->LastLoadFailure().problem != SaveLoadProblem::None)
+        notice = SaveNotice(save->LastLoadFailure());
       page->SetStatus("登录成功。");
+      if (!notice.empty()) {
+        page->ShowSaveNotice(notice);  // before the fresh game starts
+        return;
+      }
       page->EnterMainPage();
       return;
     }

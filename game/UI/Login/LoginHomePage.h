@@ -24,7 +24,9 @@ class PlatformServiceFactory;
 
 // The page the game starts on: one button per enabled login channel (and, in development builds,
 // a guest button), one login at a time with its progress and failures in the status line; on
-// success it loads the account's save and enters the main menu through the mode controller.
+// success it loads the account's save and enters the main menu through the mode controller. A
+// save that is there but does not load is reported in the notice first (what happened, where
+// the file went, that a new game starts); the continue button then enters the main menu.
 // Wakes after every other scene component. The login service, the channel factory and the
 // platform holder are handed over at the composition root.
 class LoginHomePage : public eng::Component {
@@ -37,6 +39,8 @@ class LoginHomePage : public eng::Component {
   eng::Ref<eng::Button> editorStartButton;
   std::vector<LoginButtonBinding> platformButtons;
   eng::Ref<eng::TextLabel> statusText;
+  eng::Ref<eng::TextLabel> noticeText;
+  eng::Ref<eng::Button> continueButton;
   bool loadLocalSaveAfterLogin = true;
 
   eng::Ref<LoginService> loginService;
@@ -70,6 +74,8 @@ class LoginHomePage : public eng::Component {
   void StartLogin(std::shared_ptr<ILoginProvider> provider);
   void SetStatus(const std::string& text);
   void SetButtonsInteractable(bool interactable);
+  void ShowSaveNotice(const std::string& text);
+  void HideSaveNotice();
 
   std::vector<BoundListener> boundListeners_;
   bool isLoggingIn_ = false;

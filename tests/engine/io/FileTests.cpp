@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/io/File.h"
@@ -194,6 +196,80 @@ TEST(File, ReadOfMissingFileReportsThePath) {
   EXPECT_EQ(text, "kept");
   EXPECT_NE(error.find("missing.txt"), std::string::npos);
   EXPECT_FALSE(File::ReadAllText(dir.Path(), text, &error)) << "a folder is not a file";
+}
+
+// Only regular files are read, never past their cap; a pipe or a device fails at once instead of
+// blocking or reading for ever.
+TEST(File, ReadsOnlyRegularFilesUpToTheirCap) {
+  TestDir dir;
+  dir.Write("small.txt", "12345");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  std::filesystem::create_symlink(dir / "small.txt", dir / "link");
+  ASSERT_TRUE(File::CreateDirectories(dir / "folder"));
+  struct Case {
+    std::string name;
+    std::size_t cap;
+    bool reads;
+    std::string error;  // part of the error text
+  };
+  const Case cases[] = {
+      {"small.txt", File::kNoSizeLimit, true, ""},
+      {"small.txt", 5, true, ""},
+      {"small.txt", 4, false, "larger than 4 bytes"},
+      {"link", 5, true, ""},
+      {"pipe", File::kNoSizeLimit, false, "not a regular file"},
+      {"zero", File::kNoSizeLimit, false, "not a regular file"},
+      {"folder", File::kNoSizeLimit, false, "is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " cap " + std::to_string(c.cap));
+    std::string text = "stale", error;
+    EXPECT_EQ(File::ReadAllText(dir / c.name, text, &error, c.cap), c.reads) << error;
+    eng::Bytes bytes;
+    EXPECT_EQ(File::ReadAllBytes(dir / c.name, bytes, nullptr, c.cap), c.reads);
+    if (c.reads) {
+      EXPECT_EQ(text, "12345");
+    } else {
+      EXPECT_EQ(text, "stale");
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+  EXPECT_TRUE(File::PathExists(dir / "pipe"));
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+  EXPECT_TRUE(File::PathExists(dir / "dangling")) << "a link counts wherever it points";
+}
+
+// Moving aside renames whatever is there and never replaces a file already under the new name.
+TEST(File, MoveAsideNeverReplacesAnything) {
+  TestDir dir;
+  dir.Write("save", "first");
+  dir.Write("save.aside", "older");
+  dir.Write("save.aside-2", "older still");
+  std::string movedTo, error;
+  ASSERT_TRUE(File::MoveAside(dir / "save", dir / "save.aside", movedTo, &error)) << error;
+  EXPECT_EQ(movedTo, dir / "save.aside-3");
+  EXPECT_FALSE(File::PathExists(dir / "save"));
+  for (const auto& [name, text] : {std::pair<std::string, std::string>{"save.aside", "older"},
+                                   {"save.aside-2", "older still"},
+                                   {"save.aside-3", "first"}}) {
+    std::string read;
+    EXPECT_TRUE(File::ReadAllText(dir / name, read));
+    EXPECT_EQ(read, text) << name;
+  }
+  // A folder, a pipe or a link in a file's place goes aside as it is.
+  ASSERT_TRUE(File::CreateDirectories(dir / "folder/inside"));
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  for (const std::string name : {"folder", "pipe", "zero"}) {
+    ASSERT_TRUE(File::MoveAside(dir / name, dir / (name + ".aside"), movedTo, &error)) << error;
+    EXPECT_FALSE(File::PathExists(dir / name));
+    EXPECT_TRUE(File::PathExists(movedTo));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero.aside"));
+  EXPECT_TRUE(File::DirectoryExists(dir / "folder.aside/inside"));
+  EXPECT_FALSE(File::MoveAside(dir / "missing", dir / "missing.aside", movedTo, &error));
+  EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 
 TEST(File, CopyMoveDelete) {

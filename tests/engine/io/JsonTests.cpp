@@ -229,6 +229,57 @@ TEST(Json, ParsesTheSameTreeAsTheLibraryRepeatedKeysIncluded) {
   EXPECT_EQ(big.begin().key(), "k0") << "at the first place";
 }
 
+// Nesting past the limit is a parse error naming the depth; at the limit it still parses. The
+// member after a deep one once made the object copy the deep value recursively.
+TEST(Json, NestingPastTheLimitIsAnErrorNamingTheDepth) {
+  const auto repeat = [](const std::string& part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+  };
+  const auto nested = [](std::size_t depth) {
+    return "{\"a\":" + std::string(depth, '[') + std::string(depth, ']') + ",\"b\":1}";
+  };
+  struct Case {
+    std::string text;
+    bool parses;
+  };
+  const Case cases[] = {
+      {nested(255), true},
+      {nested(256), false},
+      {nested(32000), false},
+      {std::string(100000, '['), false},
+      {repeat("{\"k\":", 300) + "0" + std::string(300, '}'), false},
+  };
+  for (const Case& c : cases) {
+    Json json = Json::object({{"kept", true}});
+    std::string error;
+    EXPECT_EQ(eng::JsonParse(c.text, json, &error), c.parses) << c.text.size() << " bytes";
+    if (c.parses) {
+      EXPECT_EQ(json["b"], 1);
+    } else {
+      EXPECT_NE(error.find("nesting deeper than 256 levels"), std::string::npos) << error;
+      EXPECT_EQ(json, Json::object({{"kept", true}})) << "output untouched on failure";
+    }
+  }
+}
+
+// Many members after a large one: the object grows many times and no value is lost or copied
+// into another member's place.
+TEST(Json, MembersAfterALargeValueKeepTheirValues) {
+  std::string text = "{\"big\":[" + std::string(200, '[') + std::string(200, ']');
+  for (int i = 0; i < 100; ++i) text += ",[" + std::to_string(i) + "]";
+  text += "]";
+  for (int i = 0; i < 40; ++i) text += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+  text += "}";
+  Json json;
+  std::string error;
+  ASSERT_TRUE(eng::JsonParse(text, json, &error)) << error;
+  EXPECT_EQ(json, Json::parse(text));
+  EXPECT_EQ(json["big"].size(), 101u);
+  EXPECT_EQ(json["m39"], 39);
+}
+
 TEST(Json, ReadingFromANonObjectNamesTheKey) {
   int value = 7;
   JsonRead(Json(), "k", value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 #include "game/Platform/Login/LoginService.h"
 #include "game/Platform/PlatformService.h"
 #include "game/Platform/PlatformServiceFactory.h"
+#include "game/SaveSystem/SaveFileIO.h"
 #include "support/EngineFixture.h"
 #include "support/FakeStoreLoginSdk.h"
 #include "support/TestDir.h"
@@ -283,9 +286,52 @@ TEST(DesktopStoreLoginSdk, SignsInOneLocalPlayerWhoseIdSurvivesARestart) {
   const std::string id = first.LocalUser().userId;
   EXPECT_EQ(id.size(), 32u);
   EXPECT_EQ(DesktopStoreLoginSdk().LocalUser().userId, id);
-  ASSERT_TRUE(eng::File::WriteAllText(folder.Path() + "/platform/desktop_user.json", "{garbage"));
-  EXPECT_NE(DesktopStoreLoginSdk().LocalUser().userId, id) << "an unreadable file is replaced";
-  EXPECT_TRUE(quiet.Contains(eng::LogLevel::Warning, "unreadable local user file replaced"));
+  const std::string file = folder.Path() + "/platform/desktop_user.json";
+  ASSERT_TRUE(eng::File::WriteAllText(file, "{garbage"));
+  EXPECT_NE(DesktopStoreLoginSdk().LocalUser().userId, id)
+      << "with no save to take the id from, a damaged file gives a new player";
+  EXPECT_TRUE(quiet.Contains(eng::LogLevel::Warning, "unreadable local user file"));
+  const auto aside = eng::File::ListFiles(folder.Path() + "/platform", {}, false);
+  ASSERT_EQ(aside.size(), 2u);
+  std::string kept;
+  ASSERT_TRUE(eng::File::ReadAllText(aside[1], kept));
+  EXPECT_NE(aside[1].find("desktop_user.json.unreadable-"), std::string::npos) << aside[1];
+  EXPECT_EQ(kept, "{garbage") << "the damaged file is kept as it was";
+  eng::Paths::ResetPersistentDataPath();
+}
+
+// A damaged id file must not strand the player's save: the id comes back from the newest save
+// of this channel (a guest save, another channel's and a save copied to a wrong name do not
+// count).
+TEST(DesktopStoreLoginSdk, ADamagedIdFileGetsTheIdBackFromTheChannelsSaves) {
+  eng::LogCapture quiet;
+  TestDir folder;
+  eng::Paths::SetPersistentDataPath(folder.Path());
+  const std::string id = DesktopStoreLoginSdk().LocalUser().userId;
+  const auto save = [](const char* provider, const std::string& userId) {
+    GameSaveData data;
+    data.account = SaveAccountData::ForAccount(provider, userId);
+    std::string error;
+    EXPECT_TRUE(SaveFileIO::TryWrite(SaveFileIO::GetSaveFilePath(provider, userId), data, error))
+        << error;
+  };
+  save("zelv", id);
+  const std::string older(32, 'a');
+  save("zelv", older);
+  std::filesystem::last_write_time(
+      SaveFileIO::GetSaveFilePath("zelv", older),
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+  save("", "");
+  save("quorva", std::string(32, 'b'));
+  std::filesystem::copy_file(SaveFileIO::GetSaveFilePath("zelv", id),
+                             SaveFileIO::GetSaveFilePath("zelv", std::string(32, 'c')));
+
+  const std::string file = folder.Path() + "/platform/desktop_user.json";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file + "/inside");
+  EXPECT_EQ(DesktopStoreLoginSdk().LocalUser().userId, id) << "recovered from its save";
+  EXPECT_TRUE(quiet.Contains(eng::LogLevel::Warning, "recovered from"));
+  EXPECT_EQ(DesktopStoreLoginSdk().LocalUser().userId, id) << "and stored again";
   eng::Paths::ResetPersistentDataPath();
 }
 

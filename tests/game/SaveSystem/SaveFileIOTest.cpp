@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,7 +74,8 @@ TEST_F(SaveFileIOTest, PathsLiveInTheSavesFolder) {
   EXPECT_EQ(SaveFileIO::GetSaveFilePath(" zelv ", " 42 "),
             folder + "/save_" + SaveIdentityHelper::GetAccountBindingHash("zelv", "42") + ".dat");
   EXPECT_EQ(SaveFileIO::GetTempFilePath(folder + "/save_guest.dat"),
-            folder + "/save_guest.dat.tmp");
+            folder + "/save_guest.dat.tmp." + std::to_string(::getpid()))
+      << "one temporary per process";
 }
 
 TEST_F(SaveFileIOTest, WriteThenReadGivesTheRecordBack) {
@@ -119,6 +122,61 @@ TEST_F(SaveFileIOTest, ALeftoverTemporaryFileIsReplaced) {
   GameSaveData back;
   EXPECT_EQ(SaveFileIO::TryRead(path, Hash("", ""), back, error), SaveReadStatus::Ok) << error;
   EXPECT_EQ(back.resources.at(0).amount, 5);
+}
+
+// Another game's temporary is never touched while that game runs; one of a process that has
+// ended (killed while saving) goes with the next save.
+TEST_F(SaveFileIOTest, OnlyTemporariesOfEndedProcessesAreRemoved) {
+  const std::string path = SaveFileIO::GetSaveFilePath("zelv", "42");
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string ended = path + ".tmp." + std::to_string(child);
+  const std::string running = path + ".tmp." + std::to_string(::getppid());
+  const std::string unrelated = path + ".tmp.notapid";
+  fs::create_directories(fs::path(path).parent_path());
+  for (const std::string& file : {ended, running, unrelated}) WriteBytes(file, "half a save");
+  std::string error;
+  ASSERT_TRUE(SaveFileIO::TryWrite(path, Record("zelv", "42", 5), error)) << error;
+  EXPECT_FALSE(fs::exists(ended));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(unrelated));
+  EXPECT_FALSE(fs::exists(SaveFileIO::GetTempFilePath(path)));
+}
+
+// A file that does not load goes aside under a name that says so, never over an earlier one.
+TEST_F(SaveFileIOTest, AnUnreadableFileIsMovedAsideWithoutReplacingAnother) {
+  const std::string path = SaveFileIO::GetSaveFilePath("zelv", "42");
+  fs::create_directories(fs::path(path).parent_path());
+  std::string first, second, error;
+  WriteBytes(path, "garbled one");
+  ASSERT_TRUE(SaveFileIO::MoveAsideUnreadable(path, first, error)) << error;
+  WriteBytes(path, "garbled two");
+  ASSERT_TRUE(SaveFileIO::MoveAsideUnreadable(path, second, error)) << error;
+  EXPECT_EQ(first.rfind(path + ".unreadable-", 0), 0u) << first;
+  EXPECT_EQ(first.size(), path.size() + std::string(".unreadable-20261227T081500Z").size());
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(ReadBytes(first), "garbled one");
+  EXPECT_EQ(ReadBytes(second), "garbled two");
+}
+
+// The account of a save is told only for a good save at its own account's path.
+TEST_F(SaveFileIOTest, TheAccountOfASaveIsReadOnlyFromItsOwnPath) {
+  const std::string own = SaveFileIO::GetSaveFilePath("zelv", "42");
+  std::string error;
+  ASSERT_TRUE(SaveFileIO::TryWrite(own, Record("zelv", "42", 5), error)) << error;
+  const auto account = SaveFileIO::TryReadAccount(own);
+  ASSERT_TRUE(account.has_value());
+  EXPECT_EQ(account->provider, "zelv");
+  EXPECT_EQ(account->userId, "42");
+  const std::string copied = SaveFileIO::GetSaveFilePath("zelv", "43");
+  WriteBytes(copied, ReadBytes(own));
+  EXPECT_FALSE(SaveFileIO::TryReadAccount(copied).has_value()) << "another account's path";
+  WriteBytes(copied, ReadBytes(own).substr(0, 40));
+  EXPECT_FALSE(SaveFileIO::TryReadAccount(copied).has_value()) << "truncated";
+  EXPECT_FALSE(SaveFileIO::TryReadAccount(own + ".missing").has_value());
 }
 
 class SaveWriteFaultCases : public SaveFileIOTest,
@@ -272,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "save envelope is not a JSON object"},
         BadFileCase{"DeeplyNested",
                     [] { return kBom + std::string(200000, '[') + std::string(200000, ']'); },
-                    "save envelope is not a JSON object"},
+                    "save envelope is not valid JSON: nesting deeper than 256 levels"},
         BadFileCase{"DeeplyNestedUnclosed", [] { return kBom + std::string(200000, '{'); },
                     "save envelope is not valid JSON: "},
         BadFileCase{"WrongFieldType", [] { return kBom + R"({"ivBase64":16})"; }, "ivBase64: "},
