@@ -38,7 +38,7 @@ int Json(const std::uint8_t* data, std::size_t size) {
   eng::Json json;
   std::string error;
   const bool parsed = eng::JsonParse(text, json, &error);
-  if (!parsed && error.find("nesting deeper than") != std::string::npos) {
+  if (!parsed && error.rfind("nesting deeper than 256 levels", 0) == 0) {
     if (Depth(text) <= 256) Fail("a depth error on shallow input");
     return 0;
   }

@@ -231,6 +231,38 @@ TEST_F(SaveManagerTest, ABlankNameNoTeamSkillsAndNoPartyRecordFallBackToTheTempl
       << "without a party record the owned characters fill a party of four";
 }
 
+// A save that did not load and could not be renamed aside is never written over: saving to its
+// path is refused until the rename works, and then the new save goes in beside it.
+TEST_F(SaveManagerTest, ASaveThatCouldNotBeMovedAsideIsNeverWrittenOver) {
+  SaveWorld world;
+  world.MakeRichState();
+  ASSERT_TRUE(world.save->SaveCurrent());
+  const std::string path = world.save->GetCurrentSavePath();
+  ASSERT_TRUE(eng::File::WriteAllText(path, "{\"version\":1,"));
+  bool renameFails = true;
+  eng::File::SetWriteFaultHookForTests(
+      [&](std::string_view step) { return renameFails && step == "rename"; });
+  EXPECT_FALSE(world.save->LoadCurrent());
+  EXPECT_EQ(world.save->LastLoadFailure().problem, SaveLoadProblem::Damaged);
+  EXPECT_TRUE(world.save->LastLoadFailure().keptAt.empty());
+  EXPECT_FALSE(world.save->SaveCurrent());
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "the save that did not load is still at"));
+  std::string text;
+  ASSERT_TRUE(eng::File::ReadAllText(path, text));
+  EXPECT_EQ(text, "{\"version\":1,");
+
+  renameFails = false;
+  ASSERT_TRUE(world.save->SaveCurrent());
+  eng::File::SetWriteFaultHookForTests(nullptr);
+  const auto files = eng::File::ListFiles(folder.Path() + "/saves", {}, false);
+  ASSERT_EQ(files.size(), 2u);
+  ASSERT_TRUE(eng::File::ReadAllText(files[1], text));
+  EXPECT_NE(files[1].find(".unreadable-"), std::string::npos) << files[1];
+  EXPECT_EQ(text, "{\"version\":1,") << "kept as it was";
+  EXPECT_TRUE(world.save->LoadCurrent()) << "the new save loads";
+  EXPECT_EQ(world.save->LastLoadFailure().problem, SaveLoadProblem::None);
+}
+
 TEST_F(SaveManagerTest, BestBagValueAccountsAndMissingServices) {
   SaveWorld world;
   SaveManager& save = *world.save;
