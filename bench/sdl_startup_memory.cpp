@@ -9,6 +9,11 @@
 // icons, every screen), signs in with a tap, plays one expedition through the mode controller
 // (into the park, an encounter battle to its end, the result closed by a tap, the evacuation with
 // its result and save) on the real clock, and reports the resident memory then.
+// BM_ResidentMemoryAfterLongSession plays expeditions the same way on a fast clock (every frame
+// drawn, 1/60 s of game time each) until 30 minutes of game time have passed.
+//
+// Both draw in whatever window SDL_VIDEODRIVER names (offscreen when unset); bench/window_path
+// runs them in an X server of its own, as a player's window without a GPU.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -149,10 +154,11 @@ void ReadMemory(double& residentMb, double& peakMb) {
   }
 }
 
-// The game as squad builds it, driven by the real clock.
+// The game as squad builds it, driven by the real clock or, with `fastClock`, by 1/60 s of game
+// time per drawn frame.
 class WindowGame {
  public:
-  WindowGame() {
+  explicit WindowGame(bool fastClock = false) : fastClock_(fastClock) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Log::SetQuiet(true);
@@ -164,6 +170,7 @@ class WindowGame {
     eng::SdlBackendOptions options;  // squad's window, without the frame cap
     options.maxFramesPerSecond = 0;
     options.audio = false;
+    options.manualClock = fastClock;
     auto backend = std::make_unique<eng::SdlBackend>(options);
     sdl_ = backend.get();
     if (!sdl_->IsOpen()) error_ = "no window";
@@ -179,16 +186,30 @@ class WindowGame {
   const std::string& Error() const { return error_; }
   game::GameScreens::Built& Screens() { return screens_; }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->RunFrame();
+  // Seconds of game time so far.
+  double Seconds() const {
+    return fastClock_ ? gameSeconds_
+                      : std::chrono::duration<double>(std::chrono::steady_clock::now() - start_)
+                            .count();
   }
-  // Runs frames until the condition holds or the real seconds pass.
+  void Frame() {
+    if (fastClock_) {
+      engine_->Step(1.f / 60.f);
+      gameSeconds_ += 1.0 / 60.0;
+    } else {
+      engine_->RunFrame();
+    }
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  // Runs frames until the condition holds or the seconds of game time pass.
   template <class F>
   bool FramesUntil(F done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const double end = Seconds() + seconds;
     while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      engine_->RunFrame();
+      if (Seconds() > end) return false;
+      Frame();
     }
     return true;
   }
@@ -207,7 +228,7 @@ class WindowGame {
         event.type = type;
         event.position = {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
         sdl_->QueueEvent(event);
-        engine_->RunFrame();
+        Frame();
       }
       Frames(8);
       return true;
@@ -215,8 +236,8 @@ class WindowGame {
     return false;
   }
 
-  // One expedition to its evacuation; an error text when a step did not happen.
-  std::string PlayExpedition() {
+  // Signs in and puts four characters of level 30 in the party; an error text when it failed.
+  std::string SignInWithParty() {
     if (!Tap("ZelvButton")) return "no sign-in button";
     game::PlayerManager& roster = *game::PlayerManager::Instance();
     std::vector<std::shared_ptr<game::CharacterRuntime>> party;
@@ -229,6 +250,11 @@ class WindowGame {
       party.push_back(runtime);
     }
     roster.LoadOwnedCharactersFromSave(party, 4, ids);
+    return {};
+  }
+
+  // One expedition from the base to its evacuation; an error text when a step did not happen.
+  std::string PlayExpedition() {
     game::BattleModeController& modes = *game::BattleModeController::Instance();
     modes.EnterMap("park");
     Frames(3);
@@ -268,6 +294,9 @@ class WindowGame {
   std::unique_ptr<eng::Engine> engine_;
   game::GameScreens::Built screens_;
   std::string error_;
+  bool fastClock_ = false;
+  double gameSeconds_ = 0;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 void BM_ResidentMemoryAfterExpedition(benchmark::State& state) {
@@ -281,7 +310,8 @@ void BM_ResidentMemoryAfterExpedition(benchmark::State& state) {
     }
     game.Frames(3);
     ReadMemory(signInMb, unused);
-    const std::string failed = game.PlayExpedition();
+    std::string failed = game.SignInWithParty();
+    if (failed.empty()) failed = game.PlayExpedition();
     if (!failed.empty()) {
       state.SkipWithError(failed.c_str());
       return;
@@ -293,5 +323,35 @@ void BM_ResidentMemoryAfterExpedition(benchmark::State& state) {
   state.counters["peak_rss_MB"] = peakMb;
 }
 BENCHMARK(BM_ResidentMemoryAfterExpedition)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ResidentMemoryAfterLongSession(benchmark::State& state) {
+  eng::RandomScope seeded(13);
+  constexpr double kSessionSeconds = 30 * 60;
+  double afterMb = 0, peakMb = 0, expeditions = 0, frames = 0;
+  for (auto _ : state) {
+    WindowGame game(true);
+    if (!game.Error().empty()) {
+      state.SkipWithError(game.Error().c_str());
+      return;
+    }
+    game.Frames(3);
+    std::string failed = game.SignInWithParty();
+    while (failed.empty() && game.Seconds() < kSessionSeconds) {
+      failed = game.PlayExpedition();
+      ++expeditions;
+    }
+    if (!failed.empty()) {
+      state.SkipWithError(failed.c_str());
+      return;
+    }
+    frames = game.Seconds() * 60;
+    ReadMemory(afterMb, peakMb);
+  }
+  state.counters["expeditions"] = expeditions;
+  state.counters["frames"] = frames;
+  state.counters["after_session_rss_MB"] = afterMb;
+  state.counters["peak_rss_MB"] = peakMb;
+}
+BENCHMARK(BM_ResidentMemoryAfterLongSession)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/SdlFontMetrics.h"
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ManualClock.h"
@@ -97,13 +98,6 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
     return;
   }
   ownsVideo_ = true;
-  // Without a screen, a software renderer should write straight into the driver's framebuffer
-  // instead of going through an emulated GL framebuffer.
-  // Nor is there a GPU: an accelerated renderer there is a software GL that starts slower, takes
-  // about three times the memory and keeps growing while battles draw, so it draws in software.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const bool screenless = driver == "offscreen" || driver == "dummy";
-  if (options_.software || screenless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   IMG_Init(IMG_INIT_PNG);
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options_.width, options_.height,
@@ -112,11 +106,26 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
     Log::Error(std::string("[SdlBackend] Cannot create the window: ") + SDL_GetError());
     return;
   }
-  if (!options_.software && !screenless) {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  SdlRendererChoice::Facts facts;
+  facts.softwareRequested = options_.software;
+  facts.screenless = driver == "offscreen" || driver == "dummy";
+  facts.x11 = driver == "x11";
+  if (facts.x11) facts.x11DirectRendering = SdlRendererChoice::X11ServerRendersDirectly(window_);
+  if (SdlRendererChoice::Choose(facts) == SdlRendererChoice::First::Accelerated) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    const std::string rasterizer = renderer_ ? SdlRendererChoice::GlRendererName(renderer_) : "";
+    if (SdlRendererChoice::IsSoftwareRasterizer(rasterizer)) {
+      Log::Info("[SdlBackend] GL is drawn by " + rasterizer + "; drawing in software instead");
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
   }
   if (!renderer_) {
+    // The software renderer writes straight into the window's frame buffer, not through an
+    // emulated GL one (read once, when the window's surface is first made).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     software_ = true;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
