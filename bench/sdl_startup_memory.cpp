@@ -188,9 +188,9 @@ class WindowGame {
 
   // Seconds of game time so far.
   double Seconds() const {
-    return fastClock_ ? gameSeconds_
-                      : std::chrono::duration<double>(std::chrono::steady_clock::now() - start_)
-                            .count();
+    return fastClock_
+               ? gameSeconds_
+               : std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
   void Frame() {
     if (fastClock_) {
