@@ -276,7 +276,13 @@ class WindowGame {
     if (!FramesUntil([&] { return result.IsOpen(); }, 5)) return "no battle result";
     RunFor(0.5);
     if (!Tap("Close")) return "no result to close";
-    if (!FramesUntil([&] { return modes.CurrentMode() == Mode::Map; }, 5)) return "not on the map";
+    if (!FramesUntil(
+            [&] {
+              return modes.CurrentMode() == Mode::Map || modes.CurrentMode() == Mode::MainMenu;
+            },
+            5))
+      return "neither on the map nor at the base";
+    if (modes.CurrentMode() == Mode::MainMenu) return {};  // a lost battle ends the expedition
     modes.StartEvacuation(map.CurrentNodeId());
     if (!FramesUntil([&] { return result.IsOpen(); }, 5)) return "no evacuation result";
     RunFor(0.5);
