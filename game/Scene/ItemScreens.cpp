@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -210,7 +211,8 @@ constexpr float kForgeHeight = 960;
 // open, else the warehouse's. Screen pixels, y up.
 struct StorageSpan {
   float gridCentre = 0;
-  float top = 0;  // the top edge of its grid and of its shown tabs
+  float top = 0;     // the top edge of its grid and of its shown tabs
+  float bottom = 0;  // the bottom edge of its grid and of its shown page buttons
 };
 
 std::optional<StorageSpan> FindStorage(eng::Scene& scene) {
@@ -227,34 +229,56 @@ std::optional<StorageSpan> FindStorage(eng::Scene& scene) {
   const auto corners = grid->Rect()->GetWorldCorners();
   span.gridCentre = (corners[0].y + corners[1].y) / 2;
   span.top = std::max(corners[0].y, corners[1].y);
+  span.bottom = std::min(corners[0].y, corners[1].y);
+  const auto shown = [](eng::Button* button) -> const eng::RectTransform* {
+    if (button == nullptr || !button->GetGameObject().ActiveInHierarchy()) return nullptr;
+    return button->GetGameObject().GetTransformAs<eng::RectTransform>();
+  };
   for (eng::Button* tab : {storage->consumableButton.Get(), storage->equipmentButton.Get(),
                            storage->materialButton.Get(), storage->buildingMaterialButton.Get(),
                            storage->questItemButton.Get(), storage->miscellaneousButton.Get(),
                            storage->bagButton.Get()}) {
-    if (tab == nullptr || !tab->GetGameObject().ActiveInHierarchy()) continue;
-    if (auto* rect = tab->GetGameObject().GetTransformAs<eng::RectTransform>()) {
+    if (const eng::RectTransform* rect = shown(tab)) {
       const auto c = rect->GetWorldCorners();
       span.top = std::max({span.top, c[0].y, c[1].y});
+    }
+  }
+  std::vector<eng::Button*> pages = {storage->nextPageButton.Get()};
+  for (const auto& page : storage->warehousePageButtons) pages.push_back(page.Get());
+  for (eng::Button* page : pages) {
+    if (const eng::RectTransform* rect = shown(page)) {
+      const auto c = rect->GetWorldCorners();
+      span.bottom = std::min({span.bottom, c[0].y, c[1].y});
     }
   }
   return span;
 }
 
 // Over a storage in the lower half the forge's frame takes the top of the screen down to just
-// above the storage's tabs; otherwise it takes the lower half.
+// above the storage's tabs; otherwise it takes the lower part, below the storage's page buttons
+// where the screen is tall enough.
 void PlaceForgeFrame(EquipUpgradePanel& panel, eng::GameObject& frame) {
+  constexpr float kGap = 12;
   const float screenHeight = static_cast<float>(eng::Screen::Height());
   const auto* panelRect = panel.GetGameObject().GetTransformAs<eng::RectTransform>();
   const float canvasHeight = panelRect != nullptr ? panelRect->GetRect().height : 0;
-  const std::optional<StorageSpan> storage = FindStorage(panel.GetScene());
-  if (!storage || screenHeight <= 0 || canvasHeight <= 0 ||
-      storage->gridCentre >= screenHeight / 2) {
+  if (screenHeight <= 0 || canvasHeight <= 0) {
     UIKit::PlaceTopLeft(frame, {0, kForgeHeight}, {1080, kForgeHeight});
     return;
   }
-  constexpr float kGap = 12;
-  const float aboveTabs = (screenHeight - storage->top) * canvasHeight / screenHeight - kGap;
-  UIKit::PlaceTopLeft(frame, {0, 0}, {1080, std::max(kForgeHeight, aboveTabs)});
+  // Screen pixels (y up) to canvas units from the top.
+  const auto fromTop = [&](float y) { return (screenHeight - y) * canvasHeight / screenHeight; };
+  const float lowest = std::max(canvasHeight - kForgeHeight, 0.f);
+  const std::optional<StorageSpan> storage = FindStorage(panel.GetScene());
+  if (!storage) {
+    UIKit::PlaceTopLeft(frame, {0, lowest}, {1080, kForgeHeight});
+  } else if (storage->gridCentre < screenHeight / 2) {
+    const float aboveTabs = fromTop(storage->top) - kGap;
+    UIKit::PlaceTopLeft(frame, {0, 0}, {1080, std::max(kForgeHeight, aboveTabs)});
+  } else {
+    const float belowPages = fromTop(storage->bottom) + kGap;
+    UIKit::PlaceTopLeft(frame, {0, std::min(belowPages, lowest)}, {1080, kForgeHeight});
+  }
 }
 
 }  // namespace
@@ -446,7 +470,7 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   auto& forge = panelObject.AddComponent<EquipUpgradePanel>();
   forge.layer = UILayer::Popup;
   const eng::Ref<eng::GameObject> frame(&root);
-  forge.placeOnOpen = [frame](EquipUpgradePanel& panel) {
+  forge.layOut = [frame](EquipUpgradePanel& panel) {
     if (eng::GameObject* f = frame.Get()) PlaceForgeFrame(panel, *f);
   };
 

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
@@ -111,6 +112,17 @@ void EquipUpgradePanel::OnDisable() {
 }
 
 void EquipUpgradePanel::Update() {
+  if (layOut) {
+    // Run one frame after the screen changed size, once the canvas has been fitted to it.
+    if (layOutPending_) {
+      layOutPending_ = false;
+      layOut(*this);
+    }
+    if (eng::Screen::Size() != laidOutFor_) {
+      laidOutFor_ = eng::Screen::Size();
+      layOutPending_ = true;
+    }
+  }
   // The stone line follows what lies in the slot, also when a stone is dragged in or out.
   if (forging_ || !stoneInfoText) return;
   const auto stone = FirstStoneEntry();
@@ -118,7 +130,10 @@ void EquipUpgradePanel::Update() {
 }
 
 void EquipUpgradePanel::OnOpen(const PanelContext& context) {
-  if (placeOnOpen) placeOnOpen(*this);
+  if (layOut) {
+    laidOutFor_ = eng::Screen::Size();
+    layOut(*this);
+  }
   SlideAnimatedPanel::OnOpen(context);
   if (const auto* upgrade = std::any_cast<EquipUpgradePanelContext>(&context)) {
     equipRuntime_ = upgrade->equipRuntime;

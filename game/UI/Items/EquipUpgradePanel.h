@@ -68,9 +68,10 @@ class EquipUpgradePanel : public SlideAnimatedPanel {
   std::string stoneDissolveAmountProperty = "_DissolveAmount";
   float stoneInfoRevealDuration = 0.22f;
   IconResolver iconResolver;
-  // The scene's layout, run as the panel opens: it may move the panel's parts clear of the
-  // screen below, whose storage the stones are dragged from.
-  std::function<void(EquipUpgradePanel&)> placeOnOpen;
+  // The scene's layout, run as the panel opens and when the screen changes size while it shows:
+  // it may move the panel's parts clear of the screen below, whose storage the stones are
+  // dragged from.
+  std::function<void(EquipUpgradePanel&)> layOut;
 
   const std::shared_ptr<EquipItemRuntime>& EquipRuntime() const { return equipRuntime_; }
   const std::vector<eng::Ref<EquipAffixRowUI>>& Rows() const { return rows_; }
@@ -132,6 +133,9 @@ class EquipUpgradePanel : public SlideAnimatedPanel {
   // The stone the line was last written for, so that the line follows the slot.
   std::weak_ptr<InventoryItemData> lineStone_;
   bool lineWritten_ = false;
+  // The screen size the layout was last run for.
+  eng::Vector2 laidOutFor_{};
+  bool layOutPending_ = false;
 };
 
 }  // namespace game

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/core/AnimationCurve.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextLabel.h"
@@ -197,6 +199,22 @@ TEST_F(Forge, AClassStoneRefusesWithoutACharacterScreen) {
   EXPECT_EQ(Gold(), 1000);
   EXPECT_TRUE(InSlot(stoneA));
   EXPECT_TRUE(equip->Affixes().empty());
+}
+
+// Over the warehouse the forge takes the lower part of the screen; when the window grows taller
+// while it shows, it moves below the page buttons, and a finger reaches the second page.
+TEST_F(Forge, OnATallerWindowThePageButtonsComeClearOfTheForge) {
+  const auto* frame =
+      forge->GetGameObject().FindChild("Frame")->GetTransformAs<eng::RectTransform>();
+  ASSERT_NE(frame, nullptr);
+  Backend().SetScreenSize(1080, 2340);
+  StepFrames(3);
+  eng::Button& second = *built.storage->warehousePageButtons[1];
+  const auto page = second.GetGameObject().GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+  const auto corners = frame->GetWorldCorners();
+  EXPECT_LT(std::max(corners[0].y, corners[1].y), std::min(page[0].y, page[1].y));
+  Click(second);
+  EXPECT_EQ(PageGrid().gridData, Page(ItemType::Miscellaneous, 1));
 }
 
 }  // namespace
