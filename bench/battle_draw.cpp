@@ -1,9 +1,10 @@
-// A 4-against-6 battle of the authored characters drawn as the game draws it: units with their
-// icons, bars, shots and popups, under the battle HUD, on the SDL software renderer (offscreen,
-// 1080 x 1920). Game time moves a sixtieth of a second per frame, as on a phone, so the battle
-// plays on and every frame is drawn (a frame kept unchanged would time nothing); the count of
-// kept frames is reported. Reports the median frame time. A second benchmark runs the same battle
-// headless with every view and reports how many times faster than real time it plays.
+// A 4-against-6 battle of the authored characters drawn as the game draws it: the field's ground
+// and cell lines, units with their icons, bars, shots and popups, under the battle HUD, on the SDL
+// software renderer (offscreen, at 1080 x 1920 and at the taller 1080 x 2340). Game time moves a
+// sixtieth of a second per frame, as on a phone, so the battle plays on and every frame is drawn (a
+// frame kept unchanged would time nothing); the count of kept frames is reported. Reports the
+// median frame time. A second benchmark runs the same battle headless with every view and reports
+// how many times faster than real time it plays.
 
 #include <benchmark/benchmark.h>
 
@@ -53,10 +54,12 @@ struct BattleScene {
     engine->GetScene().Build([&](eng::Scene& scene) {
       root = game::GameRoot::Build(scene, options);
       if (root.kit)
-        game::BattleScreens::Build(scene, *root.kit, *root.canvas->FindChild("Base"),
-                                   *root.canvas->FindChild("Popup"),
-                                   *root.canvas->FindChild("Overlay"));
+        screens = game::BattleScreens::Build(scene, *root.kit, *root.canvas->FindChild("Base"),
+                                             *root.canvas->FindChild("Popup"),
+                                             *root.canvas->FindChild("Overlay"));
     });
+    // Shown as the mode controller shows it for a battle.
+    if (screens.battleRoot) screens.battleRoot->SetActive(true);
     engine->RunFrame();
     if (root.ui) root.ui->Open<game::BattleHUDPanel>();
   }
@@ -93,13 +96,15 @@ struct BattleScene {
   eng::AssetDatabase assets;
   std::unique_ptr<eng::Engine> engine;
   game::GameRoot root;
+  game::BattleScreens::Built screens;
   bool loaded = false;
 };
 
 void BM_BattleDrawnWithHud(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  auto options = eng::SdlBackendOptions::Offscreen(1080, 1920);
+  auto options = eng::SdlBackendOptions::Offscreen(static_cast<int>(state.range(0)),
+                                                   static_cast<int>(state.range(1)));
   options.manualClock = true;
   auto backend = std::make_unique<eng::SdlBackend>(options);
   eng::SdlBackend* sdl = backend.get();
@@ -132,7 +137,13 @@ void BM_BattleDrawnWithHud(benchmark::State& state) {
   state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
   state.counters["frames_kept"] = double(sdl->FramesKept() - keptBefore);
 }
-BENCHMARK(BM_BattleDrawnWithHud)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BattleDrawnWithHud)
+    ->ArgNames({"width", "height"})
+    ->Args({1080, 1920})
+    ->Args({1080, 2340})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 void BM_BattleHeadlessWithViews(benchmark::State& state) {
   eng::RandomScope seeded(5);

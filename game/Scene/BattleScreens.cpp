@@ -153,8 +153,8 @@ eng::GameObject& BattleScreens::BuildBattleRoot(eng::Scene& scene, UIKit& kit) {
   renderer.SetSortingOrder(kBackdropSortingOrder);
 
   auto& field = scene.CreateObject("Field", root).AddComponent<BattleField>();
-  field.tileColor = t.palette.panel.WithAlpha(1);
-  field.startTileColor = eng::Color::Lerp(t.palette.panel, t.palette.panelEdge, 0.35f).WithAlpha(1);
+  field.lineColor = t.palette.panelEdge.WithAlpha(1);
+  field.startTileColor = t.palette.panel.WithAlpha(1);
   field.sortingOrder = kFieldSortingOrder;
 
   // The camera shows the whole field above the HUD's bar while the battle is on.

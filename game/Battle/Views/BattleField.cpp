@@ -43,41 +43,50 @@ void BattleField::LateUpdate() {
 
 void BattleField::Layout() {
   const BattleManager* battle = BattleManager::Instance();
+  const std::optional<eng::Rect> area = battle ? CellsRect(*battle) : std::nullopt;
   size_t used = 0;
-  if (battle && battle->battleGridOrigin) {
+  const auto place = [&](eng::Vector3 centre, eng::Vector2 size, eng::Color colour, int order) {
+    if (used == pieces_.size()) {
+      eng::GameObject& piece = GetScene().CreateObject("Tile", GetGameObject());
+      auto& renderer = piece.AddComponent<eng::SpriteRenderer>();
+      renderer.SetSprite(eng::Sprite::White());
+      renderer.SetDrawMode(eng::SpriteDrawMode::Sliced);
+      pieces_.emplace_back(&renderer);
+    }
+    eng::SpriteRenderer* renderer = pieces_[used++].Get();
+    if (!renderer) return;
+    renderer->GetGameObject().SetActive(true);
+    renderer->SetSize(size);
+    renderer->SetColor(colour);
+    renderer->SetSortingOrder(order);
+    renderer->GetTransform().SetPosition(centre);
+  };
+  if (area) {
     const BattleBounds b = battle->Grid().GetSearchBounds();
     const BattleSettings& s = battle->settings;
-    const eng::Vector2 size{std::max(std::abs(s.gridCellSize.x) - tileGap, 0.01f),
-                            std::max(std::abs(s.gridCellSize.y) - tileGap, 0.01f)};
-    const auto starts = [&](GridCell c) {
-      const auto inColumn = [&](int32_t column, int32_t row, int32_t count) {
-        return c.x == column && c.y >= row && c.y < row + std::max(count, 1);
-      };
-      return inColumn(s.playerStartColumn, s.playerStartRow, s.playerTeamSize) ||
-             inColumn(s.enemyStartColumn, s.enemyStartRow, s.enemyTeamSize);
+    const eng::Vector2 cell{std::abs(s.gridCellSize.x), std::abs(s.gridCellSize.y)};
+    const float z = battle->GetWorldPositionForGridPosition({b.MinColumn, b.MinRow}).z;
+    // The start cells filled; every other cell is the ground inside the lines.
+    const auto fill = [&](int32_t column, int32_t row, int32_t count) {
+      for (int32_t i = 0; i < std::max(count, 1); ++i)
+        if (b.Contains({column, row + i}))
+          place(battle->GetWorldPositionForGridPosition({column, row + i}),
+                {std::max(cell.x - lineWidth, 0.01f), std::max(cell.y - lineWidth, 0.01f)},
+                startTileColor, sortingOrder);
     };
-    for (int32_t x = b.MinColumn; x <= b.MaxColumn; ++x) {
-      for (int32_t y = b.MinRow; y <= b.MaxRow; ++y) {
-        if (used == tiles_.size()) {
-          eng::GameObject& tile = GetScene().CreateObject("Tile", GetGameObject());
-          auto& renderer = tile.AddComponent<eng::SpriteRenderer>();
-          renderer.SetSprite(eng::Sprite::White());
-          renderer.SetDrawMode(eng::SpriteDrawMode::Sliced);
-          tiles_.emplace_back(&renderer);
-        }
-        eng::SpriteRenderer* renderer = tiles_[used++].Get();
-        if (!renderer) continue;
-        const GridCell cell{x, y};
-        renderer->GetGameObject().SetActive(true);
-        renderer->SetSize(size);
-        renderer->SetColor(starts(cell) ? startTileColor : tileColor);
-        renderer->SetSortingOrder(sortingOrder);
-        renderer->GetTransform().SetPosition(battle->GetWorldPositionForGridPosition(cell));
-      }
-    }
+    fill(s.playerStartColumn, s.playerStartRow, s.playerTeamSize);
+    fill(s.enemyStartColumn, s.enemyStartRow, s.enemyTeamSize);
+    // Thin lines, not filled tiles: the field costs the software renderer a few rows of pixels.
+    const eng::Vector2 centre = area->Center();
+    for (int32_t i = 0; i <= b.MaxColumn - b.MinColumn + 1; ++i)
+      place({area->xMin() + cell.x * static_cast<float>(i), centre.y, z},
+            {lineWidth, area->height + lineWidth}, lineColor, sortingOrder + 1);
+    for (int32_t i = 0; i <= b.MaxRow - b.MinRow + 1; ++i)
+      place({centre.x, area->yMin() + cell.y * static_cast<float>(i), z},
+            {area->width + lineWidth, lineWidth}, lineColor, sortingOrder + 1);
   }
-  for (size_t i = used; i < tiles_.size(); ++i)
-    if (eng::SpriteRenderer* r = tiles_[i].Get()) r->GetGameObject().SetActive(false);
+  for (size_t i = used; i < pieces_.size(); ++i)
+    if (eng::SpriteRenderer* r = pieces_[i].Get()) r->GetGameObject().SetActive(false);
 }
 
 }  // namespace game

@@ -16,16 +16,15 @@ namespace game {
 
 class BattleManager;
 
-// The ground a battle is fought on: one tile under every cell a unit can stand on (the grid's
-// search area around both teams' start columns), laid out from the battle service each time
-// the field is shown. Tiles are opaque, so the software renderer fills them without blending.
+// The cells a battle is fought on, drawn over its ground: lines around every cell a unit can
+// stand on (the grid's search area around both teams' start columns) and a fill under each
+// start cell, laid out from the battle service each time the field is shown. Every piece is
+// opaque, so the software renderer fills it without blending.
 class BattleField : public eng::Component {
  public:
-  eng::Color tileColor{0.14f, 0.15f, 0.2f, 1};
-  // Cells where a team starts, told apart from the rest of the ground.
-  eng::Color startTileColor{0.17f, 0.19f, 0.25f, 1};
-  // World units of ground left between neighbouring tiles.
-  float tileGap = 0.08f;
+  eng::Color lineColor{0.24f, 0.27f, 0.35f, 1};
+  eng::Color startTileColor{0.14f, 0.15f, 0.2f, 1};
+  float lineWidth = 0.06f;
   int sortingOrder = 45;
 
   // The world rectangle of every standable cell, null without a grid origin.
@@ -35,14 +34,14 @@ class BattleField : public eng::Component {
   static std::optional<eng::Rect> ShownRect(const BattleManager& battle);
 
   void Layout();
-  int TileCount() const { return static_cast<int>(tiles_.size()); }
+  int PieceCount() const { return static_cast<int>(pieces_.size()); }
 
   void OnEnable() override { dirty_ = true; }
   void LateUpdate() override;
 
  private:
   bool dirty_ = true;
-  std::vector<eng::Ref<eng::SpriteRenderer>> tiles_;
+  std::vector<eng::Ref<eng::SpriteRenderer>> pieces_;
 };
 
 }  // namespace game
