@@ -23,6 +23,10 @@ namespace game {
 namespace {
 
 constexpr float kMaxStartDelay = 0.15f;
+// A waiting unit sleeps until this long before its ready time and then checks every frame, so it
+// acts on the very frame a check every frame would have found; the margin is far above the float
+// rounding of the times involved.
+constexpr float kWakeBeforeReady = 0.05f;
 
 BattleUnitMotionBase* ActiveMotion(const CharacterBase& unit) {
   auto* motion = unit.GetGameObject().GetComponent<BattleUnitMotionBase>();
@@ -129,8 +133,15 @@ eng::Routine BattleUnitController::ActionRoutine() {
       co_await eng::NextFrame{};
       continue;
     }
-    if (eng::Time::Now() < runtime_->NextActionReadyTime) {
-      co_await eng::NextFrame{};
+    const float now = eng::Time::Now();
+    if (now < runtime_->NextActionReadyTime) {
+      // Only this loop moves the ready time and every end of the battle stops the loop, so most
+      // of the wait needs no check.
+      const float sleep = runtime_->NextActionReadyTime - now - kWakeBeforeReady;
+      if (sleep > 0.0f)
+        co_await eng::WaitForSeconds{sleep};
+      else
+        co_await eng::NextFrame{};
       continue;
     }
     co_await RunAction();
