@@ -211,9 +211,6 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
   const auto at = [&](GridCell c) {
     return (c.x - bounds.MinColumn + 1) * stride + (c.y - bounds.MinRow + 1);
   };
-  const auto cellAt = [&](int32_t index) {
-    return GridCell{bounds.MinColumn + index / stride - 1, bounds.MinRow + index % stride - 1};
-  };
   std::vector<uint8_t>& cells = searchCells_;
   cells.assign(padded, kOpen);
   std::fill_n(cells.begin(), stride, kClosed);
@@ -222,11 +219,40 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
     cells[i - 1] = kClosed;
     cells[i] = kClosed;
   }
+  // The mover's own cell is closed like the others: the search closes its start anyway and never
+  // counts it as a candidate, so the layout does not depend on who asks.
   for (const auto& unit : allUnits_) {
-    if (!unit || unit.get() == mover || !unit->BlocksCell()) continue;
+    if (!unit || !unit->BlocksCell()) continue;
     if (bounds.Contains(unit->GridPosition()))
       cells[static_cast<size_t>(at(unit->GridPosition()))] = kClosed;
   }
+
+  // Units that cannot get closer ask the same question action after action while nobody moves:
+  // the answers are kept until the layout of blocked cells changes.
+  if (!(memoBounds_ == bounds) || memoLayout_ != cells) {
+    memoBounds_ = bounds;
+    memoLayout_ = cells;
+    memo_.clear();
+  }
+  for (const ApproachAnswer& answer : memo_)
+    if (answer.start == start && answer.goal == goal && answer.range == range) return answer.path;
+  std::vector<GridCell> path = SearchApproach(start, goal, range, bounds);
+  if (memo_.size() < kMaxApproachAnswers) memo_.push_back({start, goal, range, path});
+  return path;
+}
+
+std::vector<GridCell> BattleGrid::SearchApproach(GridCell start, GridCell goal, int32_t range,
+                                                 const BattleBounds& bounds) const {
+  const Area area(bounds);
+  const int32_t stride = area.height + 2;
+  const size_t padded = static_cast<size_t>(area.width + 2) * static_cast<size_t>(stride);
+  const auto at = [&](GridCell c) {
+    return (c.x - bounds.MinColumn + 1) * stride + (c.y - bounds.MinRow + 1);
+  };
+  const auto cellAt = [&](int32_t index) {
+    return GridCell{bounds.MinColumn + index / stride - 1, bounds.MinRow + index % stride - 1};
+  };
+  std::vector<uint8_t>& cells = searchCells_;
 
   // Every candidate lies within range of the target; when none is free, no search can end.
   bool anyFree = false;

@@ -76,12 +76,28 @@ class BattleGrid {
   // gap, then the scan order.
   static bool Precedes(GridCell candidate, GridCell target, GridCell best);
 
+  // The search proper on the blocked layout in searchCells_, which it then marks up.
+  std::vector<GridCell> SearchApproach(GridCell start, GridCell goal, int32_t range,
+                                       const BattleBounds& bounds) const;
+
+  struct ApproachAnswer {
+    GridCell start;
+    GridCell goal;
+    int32_t range = 0;
+    std::vector<GridCell> path;
+  };
+  static constexpr size_t kMaxApproachAnswers = 64;
+
   const BattleSettings& settings_;
   const BattleUnitList& allUnits_;
   // Reused by the approach search, so a battle's many searches allocate nothing.
   mutable std::vector<uint8_t> searchCells_;
   mutable std::vector<int32_t> searchParents_;
   mutable std::vector<int32_t> searchQueue_;
+  // Answers found on the blocked layout memoLayout_ of the area memoBounds_.
+  mutable BattleBounds memoBounds_;
+  mutable std::vector<uint8_t> memoLayout_;
+  mutable std::vector<ApproachAnswer> memo_;
 };
 
 }  // namespace game
