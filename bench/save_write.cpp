@@ -1,10 +1,11 @@
 // A realistic full save (8 characters with equipment, a full bag, six full warehouse pages)
-// written the game's way, against a direct baseline of the same steps on the same bytes:
-// encrypt, sign, write, flush to disk, rename, flush the folder. Both run in the same iterations
-// so the ratio compares like with like on this disk. The save must read back as the record.
+// written the game's way, against the least a durable sealed write of its payload takes in plain
+// C: AES-256-CBC and HMAC-SHA256 through OpenSSL, one temporary written, flushed, renamed, the
+// folder flushed. Both run in the same iterations so the ratio compares like with like on this
+// disk; both files must read back as the record.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,8 +16,6 @@
 
 #include "bench/support/BenchSupport.h"
 #include "engine/core/Log.h"
-#include "engine/io/Base64.h"
-#include "engine/io/Crypto.h"
 #include "game/SaveSystem/GameSaveData.h"
 #include "game/SaveSystem/SaveCryptoHelper.h"
 #include "game/SaveSystem/SaveFileIO.h"
@@ -88,70 +87,129 @@ GameSaveData RealisticSave() {
   return data;
 }
 
-// The same steps done directly: the payload is already text, the envelope is joined by hand and
-// the file goes out through plain system calls.
-bool DirectWrite(const std::string& path, const std::string& payload, const std::string& hash) {
+// The baseline's keys, derived once the plain way (SHA-256 of the build's phrases).
+struct PlainKeys {
+  unsigned char enc[32];
+  unsigned char mac[32];
+};
+
+PlainKeys DerivePlainKeys() {
   const SaveCryptoSecrets secrets = SaveCryptoSecrets::FromBuildSettings();
-  const eng::Bytes iv = eng::Crypto::RandomBytes(SaveCryptoHelper::kIvSize);
-  std::string error;
-  const eng::Bytes cipher = eng::Crypto::Aes256CbcEncrypt(
-      SaveCryptoHelper::DeriveKey(secrets.encryptionSecret), iv, payload, &error);
-  const std::string ivText = eng::Base64::Encode(iv);
-  const std::string cipherText = eng::Base64::Encode(cipher);
-  const std::string signed_ = "1\n" + hash + "\n" + ivText + "\n" + cipherText;
-  const std::string mac = eng::Base64::Encode(
-      eng::Crypto::HmacSha256(SaveCryptoHelper::DeriveKey(secrets.hmacSecret), signed_));
-  const std::string text = "\xEF\xBB\xBF{\"version\":1,\"accountBindingHash\":\"" + hash +
-                           "\",\"ivBase64\":\"" + ivText + "\",\"cipherTextBase64\":\"" +
-                           cipherText + "\",\"hmacBase64\":\"" + mac + "\"}";
-  return benchsupport::DurableWrite(path, text);
+  PlainKeys keys{};
+  EVP_Digest(secrets.encryptionSecret.data(), secrets.encryptionSecret.size(), keys.enc, nullptr,
+             EVP_sha256(), nullptr);
+  EVP_Digest(secrets.hmacSecret.data(), secrets.hmacSecret.size(), keys.mac, nullptr, EVP_sha256(),
+             nullptr);
+  return keys;
 }
 
-void BM_FullSaveAgainstDirectWrite(benchmark::State& state) {
+bool PlainWrite(const std::string& path, const std::string& folder, const std::string& payload,
+                const std::string& hash, const PlainKeys& keys) {
+  unsigned char iv[16];
+  return RAND_bytes(iv, sizeof(iv)) == 1 &&
+         benchsupport::MinimalSealedWrite(path.c_str(), folder.c_str(), payload, hash, keys.enc,
+                                          keys.mac, iv);
+}
+
+bool ReadsBackAs(const std::string& path, const GameSaveData& data) {
+  GameSaveData back;
+  std::string error;
+  return SaveFileIO::TryRead(path, data.account.bindingHash, back, error) == SaveReadStatus::Ok &&
+         back == data;
+}
+
+// Timed: the full save (record to text, sealed, written durably). Its baseline, in the same
+// iterations, is the least a sealed write of the same payload takes in plain C; the two take
+// turns going first, since the first flush of a burst can wait for the journal.
+void BM_FullSaveAgainstMinimalWrite(benchmark::State& state) {
   eng::Log::SetQuiet(true);
   const TestDir folder("bench-save-write");
   const std::string savePath = folder / "save.dat";
-  const std::string directPath = folder / "direct.dat";
+  const std::string plainPath = folder / "plain.dat";
   const GameSaveData data = RealisticSave();
   const std::string payload = data.ToJsonText();
-  std::vector<double> save, direct;
+  const PlainKeys keys = DerivePlainKeys();
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  std::vector<double> save, plain;
   std::string error;
   bool ok = true;
+  bool saveFirst = true;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    ok = DirectWrite(directPath, payload, data.account.bindingHash) && ok;
-    const auto t1 = std::chrono::steady_clock::now();
-    ok = SaveFileIO::TryWrite(savePath, data, error) && ok;
-    const auto t2 = std::chrono::steady_clock::now();
-    const double saveSeconds = std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(saveSeconds);
-    save.push_back(saveSeconds * 1000.0);
-    direct.push_back(std::chrono::duration<double>(t1 - t0).count() * 1000.0);
+    double saveMs = 0, plainMs = 0;
+    for (int step = 0; step < 2; ++step) {
+      const auto t0 = Clock::now();
+      if ((step == 0) == saveFirst) {
+        ok = SaveFileIO::TryWrite(savePath, data, error) && ok;
+        saveMs = ms(t0, Clock::now());
+      } else {
+        ok = PlainWrite(plainPath, folder.Path(), payload, data.account.bindingHash, keys) && ok;
+        plainMs = ms(t0, Clock::now());
+      }
+    }
+    saveFirst = !saveFirst;
+    state.SetIterationTime(saveMs / 1000);
+    save.push_back(saveMs);
+    plain.push_back(plainMs);
   }
-  GameSaveData back;
-  const bool readBack =
-      SaveFileIO::TryRead(savePath, data.account.bindingHash, back, error) == SaveReadStatus::Ok &&
-      back == data;
-  const auto saveBytes = fs::file_size(savePath);
-  const auto directBytes = fs::file_size(directPath);
   state.counters["payload_KB"] = double(payload.size()) / 1024.0;
   state.counters["median_ms"] = benchsupport::Median(save);
-  state.counters["direct_median_ms"] = benchsupport::Median(direct);
-  state.counters["ratio"] = benchsupport::Median(direct) > 0
-                                ? benchsupport::Median(save) / benchsupport::Median(direct)
+  state.counters["minimal_median_ms"] = benchsupport::Median(plain);
+  state.counters["ratio"] = benchsupport::Median(plain) > 0
+                                ? benchsupport::Median(save) / benchsupport::Median(plain)
                                 : 0;
   if (!ok) {
     state.SkipWithError(("a write failed: " + error).c_str());
-  } else if (!readBack) {
+  } else if (!ReadsBackAs(savePath, data)) {
     state.SkipWithError("the save did not read back as the record");
-  } else if (saveBytes != directBytes) {
-    state.SkipWithError("the direct write made a file of another size");
+  } else if (!ReadsBackAs(plainPath, data) || fs::file_size(savePath) != fs::file_size(plainPath)) {
+    state.SkipWithError("the minimal write did not make the same save");
   }
 }
-BENCHMARK(BM_FullSaveAgainstDirectWrite)
+BENCHMARK(BM_FullSaveAgainstMinimalWrite)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// Each side alone, for instruction counts (bench/instructions).
+void BM_FullSave(benchmark::State& state) {
+  eng::Log::SetQuiet(true);
+  const TestDir folder("bench-save-write");
+  const std::string path = folder / "save.dat";
+  const GameSaveData data = RealisticSave();
+  std::string error;
+  bool ok = true;
+  for (auto _ : state) ok = SaveFileIO::TryWrite(path, data, error) && ok;
+  if (!ok || !ReadsBackAs(path, data)) state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond);
+
+void BM_MinimalSealedWrite(benchmark::State& state) {
+  const TestDir folder("bench-save-write");
+  const std::string path = folder / "plain.dat";
+  const GameSaveData data = RealisticSave();
+  const std::string payload = data.ToJsonText();
+  const PlainKeys keys = DerivePlainKeys();
+  bool ok = true;
+  for (auto _ : state)
+    ok = PlainWrite(path, folder.Path(), payload, data.account.bindingHash, keys) && ok;
+  if (!ok || !ReadsBackAs(path, data)) state.SkipWithError("the minimal write failed");
+}
+BENCHMARK(BM_MinimalSealedWrite)->Unit(benchmark::kMillisecond);
+
+// The sealing step alone: the payload encrypted, signed and put into its envelope's fields.
+void BM_SealFullSave(benchmark::State& state) {
+  const GameSaveData data = RealisticSave();
+  const std::string payload = data.ToJsonText();
+  for (auto _ : state) {
+    SaveEnvelopeData envelope = SaveCryptoHelper::Encrypt(payload, data.account.bindingHash);
+    benchmark::DoNotOptimize(envelope.hmacBase64.data());
+  }
+  state.counters["payload_KB"] = double(payload.size()) / 1024.0;
+}
+BENCHMARK(BM_SealFullSave)->Unit(benchmark::kMicrosecond);
 
 // Serialising the record alone (the step the tree used to dominate).
 void BM_FullSaveToText(benchmark::State& state) {

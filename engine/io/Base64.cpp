@@ -20,28 +20,26 @@ constexpr std::array<int8_t, 256> kDecode = MakeDecodeTable();
 }  // namespace
 
 std::string Base64::Encode(ByteView bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    uint32_t n = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
+  // Sized once and filled through a pointer: a save's cipher text is some 200 KB, and appending
+  // character by character cost more than the cipher itself.
+  std::string out((bytes.size() + 2) / 3 * 4, '\0');
+  char* to = out.data();
+  const uint8_t* from = bytes.data();
+  const uint8_t* const whole = from + bytes.size() / 3 * 3;
+  for (; from != whole; from += 3, to += 4) {
+    const uint32_t n = (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) | from[2];
+    to[0] = kAlphabet[n >> 18];
+    to[1] = kAlphabet[(n >> 12) & 63];
+    to[2] = kAlphabet[(n >> 6) & 63];
+    to[3] = kAlphabet[n & 63];
   }
-  size_t rest = bytes.size() - i;
-  if (rest == 1) {
-    uint32_t n = uint32_t(bytes[i]) << 16;
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += "==";
-  } else if (rest == 2) {
-    uint32_t n = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += '=';
+  const size_t rest = bytes.size() % 3;
+  if (rest != 0) {
+    const uint32_t n = (uint32_t(from[0]) << 16) | (rest == 2 ? uint32_t(from[1]) << 8 : 0);
+    to[0] = kAlphabet[n >> 18];
+    to[1] = kAlphabet[(n >> 12) & 63];
+    to[2] = rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
+    to[3] = '=';
   }
   return out;
 }

@@ -1,8 +1,10 @@
 #include "engine/io/Crypto.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -55,6 +57,30 @@ Crypto::Digest Crypto::Sha256(ByteView data) {
   }
   ok = ok && EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) == 1 && length == 32;
   if (!ok) throw std::runtime_error("SHA-256 failed");
+  return digest;
+}
+
+Crypto::Digest Crypto::HmacSha256(ByteView key, std::initializer_list<ByteView> parts) {
+  // Fetched once: looking the algorithm up by name is a good part of a short message's cost.
+  static EVP_MAC* const kHmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  struct MacCtxDeleter {
+    void operator()(EVP_MAC_CTX* ctx) const { EVP_MAC_CTX_free(ctx); }
+  };
+  std::unique_ptr<EVP_MAC_CTX, MacCtxDeleter> ctx(kHmac ? EVP_MAC_CTX_new(kHmac) : nullptr);
+  char digestName[] = "SHA256";
+  const OSSL_PARAM params[] = {
+      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
+      OSSL_PARAM_construct_end()};
+  static const uint8_t kEmpty = 0;
+  bool ok =
+      ctx && EVP_MAC_init(ctx.get(), key.empty() ? &kEmpty : key.data(), key.size(), params) == 1;
+  for (const ByteView& part : parts) {
+    if (ok && !part.empty()) ok = EVP_MAC_update(ctx.get(), part.data(), part.size()) == 1;
+  }
+  Digest digest{};
+  size_t length = 0;
+  ok = ok && EVP_MAC_final(ctx.get(), digest.data(), &length, digest.size()) == 1 && length == 32;
+  if (!ok) throw std::runtime_error("HMAC-SHA256 failed");
   return digest;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ class Crypto {
   static Digest Sha256(ByteView data);
   static std::string Sha256Hex(ByteView data);
   static Digest HmacSha256(ByteView key, ByteView data);
+  // The same over the parts joined, without joining them.
+  static Digest HmacSha256(ByteView key, std::initializer_list<ByteView> parts);
 
   // AES-256-CBC with PKCS#7 padding. The key must be 32 bytes and the iv 16 bytes; otherwise
   // encryption returns empty bytes (a real cipher text is never empty) and sets `error`.

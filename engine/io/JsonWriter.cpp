@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/io/Json.h"
 
 namespace eng {
@@ -49,11 +53,21 @@ bool IsWellFormedUtf8(std::string_view text) {
 // backslash: copied as they are. Eight bytes at a time, since a save's long strings (the sealed
 // payload, ids) are all such bytes.
 std::size_t PlainPrefix(std::string_view text) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Compared as signed bytes, so those from 0x80 up count as below 0x20 too.
+    const __m128i bad = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+    if (_mm_movemask_epi8(bad) != 0) break;
+  }
+#endif
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   // A byte's high bit is set where it is zero (no false negatives; a false positive only sends
   // the chunk to the byte loop).
   auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-  std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, 8);
@@ -68,22 +82,45 @@ std::size_t PlainPrefix(std::string_view text) {
   return i;
 }
 
+// Keys, numbers and short strings are put together on the stack and appended in one call: a
+// save has some twenty thousand of them, and each append is a call into the string.
+constexpr std::size_t kShortText = 96;
+
 }  // namespace
 
-void JsonWriter::Separate() {
+bool JsonWriter::NextNeedsComma() {
   if (afterKey_) {
     afterKey_ = false;
-    return;
+    return false;
   }
-  if (first_.empty()) return;
-  if (!first_.back()) out_ += ',';
-  first_.back() = false;
+  if (first_.empty()) return false;
+  const bool comma = first_.back() == 0;
+  first_.back() = 0;
+  return comma;
+}
+
+void JsonWriter::Separate() {
+  if (NextNeedsComma()) out_ += ',';
+}
+
+bool JsonWriter::TryShortString(bool comma, std::string_view text, bool colon) {
+  if (text.size() > kShortText || PlainPrefix(text) != text.size()) return false;
+  char buffer[kShortText + 4];
+  char* at = buffer;
+  if (comma) *at++ = ',';
+  *at++ = '"';
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  at += text.size();
+  *at++ = '"';
+  if (colon) *at++ = ':';
+  out_.append(buffer, at);
+  return true;
 }
 
 JsonWriter& JsonWriter::BeginObject() {
   Separate();
   out_ += '{';
-  first_.push_back(true);
+  first_.push_back(1);
   return *this;
 }
 
@@ -96,7 +133,7 @@ JsonWriter& JsonWriter::EndObject() {
 JsonWriter& JsonWriter::BeginArray() {
   Separate();
   out_ += '[';
-  first_.push_back(true);
+  first_.push_back(1);
   return *this;
 }
 
@@ -107,16 +144,22 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
-  Separate();
-  WriteString(key);
-  out_ += ':';
+  const bool comma = NextNeedsComma();
+  if (!TryShortString(comma, key, /*colon=*/true)) {
+    if (comma) out_ += ',';
+    WriteString(key);
+    out_ += ':';
+  }
   afterKey_ = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::String(std::string_view text) {
-  Separate();
-  WriteString(text);
+  const bool comma = NextNeedsComma();
+  if (!TryShortString(comma, text, /*colon=*/false)) {
+    if (comma) out_ += ',';
+    WriteString(text);
+  }
   return *this;
 }
 
@@ -175,43 +218,44 @@ void JsonWriter::WriteString(std::string_view text) {
 }
 
 JsonWriter& JsonWriter::Bool(bool value) {
-  Separate();
-  out_ += value ? "true" : "false";
+  const std::string_view text = value ? ",true" : ",false";
+  const bool comma = NextNeedsComma();
+  out_.append(text.substr(comma ? 0 : 1));
   return *this;
 }
 
 JsonWriter& JsonWriter::Int(std::int64_t value) {
-  Separate();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  out_.append(buffer, result.ptr);
+  const bool comma = NextNeedsComma();
+  char buffer[25] = {','};  // the comma, then the digits
+  const auto result = std::to_chars(buffer + 1, buffer + sizeof(buffer), value);
+  out_.append(buffer + (comma ? 0 : 1), result.ptr);
   return *this;
 }
 
 JsonWriter& JsonWriter::UInt(std::uint64_t value) {
-  Separate();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  out_.append(buffer, result.ptr);
+  const bool comma = NextNeedsComma();
+  char buffer[25] = {','};  // the comma, then the digits
+  const auto result = std::to_chars(buffer + 1, buffer + sizeof(buffer), value);
+  out_.append(buffer + (comma ? 0 : 1), result.ptr);
   return *this;
 }
 
 JsonWriter& JsonWriter::Double(double value) {
-  Separate();
+  const bool comma = NextNeedsComma();
   if (!std::isfinite(value)) {
-    out_ += "null";
+    out_.append(std::string_view(",null").substr(comma ? 0 : 1));
     return *this;
   }
   // The tree's own shortest-digits formatter, so both writers agree to the byte.
-  char buffer[64];
-  char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof(buffer), value);
-  out_.append(buffer, end);
+  char buffer[65] = {','};
+  char* end = nlohmann::detail::to_chars(buffer + 1, buffer + sizeof(buffer), value);
+  out_.append(buffer + (comma ? 0 : 1), end);
   return *this;
 }
 
 JsonWriter& JsonWriter::Null() {
-  Separate();
-  out_ += "null";
+  const bool comma = NextNeedsComma();
+  out_.append(std::string_view(",null").substr(comma ? 0 : 1));
   return *this;
 }
 

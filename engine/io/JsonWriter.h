@@ -77,12 +77,17 @@ class JsonWriter {
   }
 
  private:
+  // Whether a comma goes before the next value or key (and notes that one follows).
+  bool NextNeedsComma();
   // Writes the comma before a value or key where one belongs.
   void Separate();
   void WriteString(std::string_view text);
+  // Appends the comma, the quoted text and the colon of a key in one step; false (nothing
+  // written) for text that is long or needs escapes.
+  bool TryShortString(bool comma, std::string_view text, bool colon);
 
   std::string& out_;
-  std::vector<bool> first_;  // per open container: nothing written in it yet
+  std::vector<unsigned char> first_;  // per open container: nothing written in it yet
   bool afterKey_ = false;
 };
 

@@ -89,8 +89,11 @@ std::string SaveCryptoHelper::ComputeHmacBase64(const SaveEnvelopeData& envelope
 
 std::string SaveCryptoHelper::ComputeHmacBase64(const SaveEnvelopeData& envelope,
                                                 const SaveCryptoSecrets& secrets) {
-  return eng::Base64::Encode(
-      eng::Crypto::HmacSha256(DeriveKey(secrets.hmacSecret), BuildIntegrityPayload(envelope)));
+  // The integrity payload's pieces fed one by one: joining them would copy the cipher text.
+  const std::string version = std::to_string(envelope.version);
+  return eng::Base64::Encode(eng::Crypto::HmacSha256(
+      DeriveKey(secrets.hmacSecret), {version, "\n", envelope.accountBindingHash, "\n",
+                                      envelope.ivBase64, "\n", envelope.cipherTextBase64}));
 }
 
 std::string SaveCryptoHelper::BuildIntegrityPayload(const SaveEnvelopeData& envelope) {

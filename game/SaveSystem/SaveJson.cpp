@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 
@@ -16,10 +15,11 @@ double FloatValue(float value, std::string_view key) {
   // Hand the writer the double nearest the float's shortest decimal, so the file holds "0.1"
   // rather than "0.10000000149011612"; keep the exact widening unless that double narrows back
   // to the very same float.
+  // from_chars rounds correctly like strtod, without its locale and at a fraction of its cost.
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
-  *result.ptr = '\0';
-  double shortest = std::strtod(buffer, nullptr);
+  const auto printed = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  double shortest = 0;
+  std::from_chars(buffer, printed.ptr, shortest);
   if (static_cast<float>(shortest) == value && std::signbit(shortest) == std::signbit(value)) {
     return shortest;
   }

@@ -33,6 +33,13 @@ TEST(Crypto, HmacSha256KnownAnswers) {
             "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
   EXPECT_EQ(Crypto::ToHex(Crypto::HmacSha256("Jefe", "what do ya want for nothing?")),
             "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  // Fed in parts (empty ones among them, an empty key too), the same message signs the same.
+  EXPECT_EQ(Crypto::ToHex(Crypto::HmacSha256("Jefe", {"what do ya ", "", "want for nothing?"})),
+            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  const std::string big(100000, 'x');
+  EXPECT_EQ(Crypto::HmacSha256("", {big.substr(0, 33), "", big.substr(33)}),
+            Crypto::HmacSha256("", big));
+  EXPECT_EQ(Crypto::HmacSha256(Bytes(200, 0x5a), {}), Crypto::HmacSha256(Bytes(200, 0x5a), ""));
 }
 
 const Bytes kKey = Hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
