@@ -66,10 +66,10 @@ class ExpeditionScript {
     std::string stored;
   };
 
-  // The whole expedition: sign in, recruit up to three, reorder the party, choose
-  // the map and difficulty, search the first searchable node and bag what it found, fight the
-  // weakest squad, walk to the evacuation node (winning any ambush), evacuate watching the ad;
-  // back at the base store a bag item in the warehouse, and save in settings.
+  // The whole expedition: sign in, recruit up to three, reorder the party, choose the map and
+  // difficulty, search the first searchable node and bag what it found, fight the weakest squad,
+  // walk to the evacuation node (winning any ambush), evacuate watching the ad; back at the base
+  // store a bag item in the warehouse, and save in settings.
   bool PlayWholeExpedition(const std::string& mapId, Played& played) {
     if (!SignIn() || !Recruit(3, played.recruits) || !SwapFirstAndLastOfTheParty(played.party) ||
         !ChooseMap(mapId, "普通"))

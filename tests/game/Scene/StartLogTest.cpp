@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "game/UI/Items/InventoryPanel.h"
 #include "game/UI/UIManager.h"
 #include "support/EngineFixture.h"
+#include "support/TestDir.h"
 
 namespace {
 
@@ -26,10 +25,7 @@ struct Shape {
 class StartLog : public EngineFixture, public ::testing::WithParamInterface<Shape> {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "start_log_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    eng::Paths::SetPersistentDataPath(dir_.string());
+    eng::Paths::SetPersistentDataPath(dir_.Path());
     game::RegisterGameAssetTypes(assets_);
     std::string error;
     ASSERT_TRUE(assets_.LoadFolder(eng::Paths::DataPath(), &error)) << error;
@@ -40,11 +36,9 @@ class StartLog : public EngineFixture, public ::testing::WithParamInterface<Shap
   void TearDown() override {
     EngineFixture::TearDown();
     eng::Paths::ResetPersistentDataPath();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
-  std::filesystem::path dir_;
+  TestDir dir_{"start-log"};
   eng::AssetDatabase assets_;
 };
 
