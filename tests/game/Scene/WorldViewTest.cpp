@@ -195,6 +195,58 @@ TEST_P(WorldViewTest, TheWholeBattleGridShowsAboveTheHudOnEveryShape) {
   EXPECT_EQ(camera_->GetTransform().Position().y, 0.f);
 }
 
+// The view of a content rectangle: whole, as large as the screen allows, centred in the band the
+// reserved strips leave.
+TEST(WorldCameraFitView, ShowsTheContentWholeBetweenTheReservedBands) {
+  using game::WorldCameraFit;
+  const eng::Rect reference = WorldCameraFit::kReferenceView;
+  const eng::Rect wide{-8, 1, 16, 10};
+  const struct {
+    const char* name;
+    eng::Rect content;
+    eng::Vector2 pixels;
+    float bottom, top;
+    float size;
+    eng::Vector2 centre;
+  } cases[] = {
+      {"reference screen", reference, {1080, 1920}, 0, 0, 5, {0, 0}},
+      {"tall phone: the width decides",
+       reference,
+       {1080, 2340},
+       0,
+       0,
+       2.8125f * 2340 / 1080,
+       {0, 0}},
+      {"tablet: the height decides", reference, {1536, 2048}, 0, 0, 5, {0, 0}},
+      {"wide content on a phone", wide, {1080, 1920}, 0, 0, 8 * 1920.f / 1080, {0, 6}},
+      // A quarter of the screen kept at the foot: 10 units in three quarters of it, and the
+      // centre lowered by a quarter of the half view.
+      {"bands kept clear",
+       eng::Rect{-1, 0, 2, 10},
+       {1000, 2000},
+       500,
+       0,
+       20.f / 3,
+       {0, 5 - 5.f / 3}},
+      {"bands at both ends", eng::Rect{-1, 0, 2, 10}, {1000, 2000}, 400, 400, 25.f / 3, {0, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WorldCameraFit::View v = WorldCameraFit::Fit(c.content, c.pixels, c.bottom, c.top);
+    EXPECT_NEAR(v.orthographicSize, c.size, 1e-4f);
+    EXPECT_NEAR(v.centre.x, c.centre.x, 1e-4f);
+    EXPECT_NEAR(v.centre.y, c.centre.y, 1e-4f);
+    // The content's corners on screen, y up: inside, and clear of the bands.
+    const float ppu = c.pixels.y / (2 * v.orthographicSize);
+    const float bottom = (c.content.yMin() - (v.centre.y - v.orthographicSize)) * ppu;
+    const float top = (c.content.yMax() - (v.centre.y - v.orthographicSize)) * ppu;
+    const float left = (c.content.xMin() - v.centre.x) * ppu + c.pixels.x / 2;
+    EXPECT_GE(bottom, c.bottom - 0.01f);
+    EXPECT_LE(top, c.pixels.y - c.top + 0.01f);
+    EXPECT_GE(left, -0.01f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, WorldViewTest, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& info) {
                            return Name(info.param);
