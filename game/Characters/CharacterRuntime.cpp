@@ -1,6 +1,7 @@
 #include "game/Characters/CharacterRuntime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -323,12 +324,18 @@ void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
     CharacterStats& stats = *stats_;
     const float maxHealth = stats.MaxHealth.GetValue();
     const float maxMana = stats.MaxMana.GetValue();
+    if (timedStates_.empty() && settled_ == Settled(stats, maxHealth, maxMana, recoveryState_))
+      return;
     if (std::isfinite(maxHealth) && std::isfinite(maxMana)) {
       stats.ClampToMaxima(maxHealth, maxMana);  // the stats' update, with nothing to age
       if (!timedStates_.empty()) AgeTimedStates(deltaTime);
       stats.CurrentHealth = eng::Mathf::Clamp(stats.CurrentHealth, 0.0f, FloorAtZero(maxHealth));
       stats.CurrentMana = eng::Mathf::Clamp(stats.CurrentMana, 0.0f, FloorAtZero(maxMana));
-      RefreshRecoveryState();
+      // RefreshRecoveryState() for a living unit whose maximum was just read.
+      recoveryState_ = maxHealth > 0.0f && stats.CurrentHealth <= 0.0f
+                           ? CharacterRecoveryState::SeriouslyInjured
+                           : CharacterRecoveryState::Normal;
+      settled_ = Settled(stats, maxHealth, maxMana, recoveryState_);
       return;
     }
   }
@@ -336,6 +343,17 @@ void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
     stats_->UpdateTemporaryModifiers(deltaTime);
     AgeTimedStates(deltaTime);
   });
+}
+
+CharacterRuntime::SettledResources CharacterRuntime::Settled(const CharacterStats& stats,
+                                                             float maxHealth, float maxMana,
+                                                             CharacterRecoveryState recovery) {
+  return {std::bit_cast<uint32_t>(stats.CurrentHealth),
+          std::bit_cast<uint32_t>(stats.CurrentMana),
+          std::bit_cast<uint32_t>(maxHealth),
+          std::bit_cast<uint32_t>(maxMana),
+          recovery,
+          true};
 }
 
 void CharacterRuntime::ApplyPassiveResourceRatioSync(const std::function<void()>& changeAction) {

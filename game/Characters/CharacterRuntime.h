@@ -206,6 +206,20 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   float summonOwnerManaRestoreOnHit_ = 0.0f;
   int32_t battleKillCount_ = 0;
   CharacterRecoveryState recoveryState_ = CharacterRecoveryState::Normal;
+  // What the last plain frame update left behind, bit for bit. The update only clamps, so it
+  // changes nothing when it finds this again.
+  struct SettledResources {
+    uint32_t health = 0;
+    uint32_t mana = 0;
+    uint32_t maxHealth = 0;
+    uint32_t maxMana = 0;
+    CharacterRecoveryState recovery = CharacterRecoveryState::Normal;
+    bool valid = false;
+    bool operator==(const SettledResources&) const = default;
+  };
+  static SettledResources Settled(const CharacterStats& stats, float maxHealth, float maxMana,
+                                  CharacterRecoveryState recovery);
+  SettledResources settled_;
   bool isAlive_ = true;
   bool isActive_ = false;
   std::vector<std::shared_ptr<EquipItemRuntime>> equipments_;

@@ -118,17 +118,6 @@ void CharacterStats::RestoreMana(float amount) {
   CurrentMana = std::min(MaxMana.GetValue(), CurrentMana + amount);
 }
 
-bool CharacterStats::HasTemporaryModifiers() const {
-  return MaxHealth.HasTemporaryModifiers() | MaxMana.HasTemporaryModifiers() |
-         Attack.HasTemporaryModifiers() | Intelligence.HasTemporaryModifiers() |
-         AttackSpeed.HasTemporaryModifiers() | AttackSpeedMultiplier.HasTemporaryModifiers() |
-         Speed.HasTemporaryModifiers() | CriticalRate.HasTemporaryModifiers() |
-         CriticalDamage.HasTemporaryModifiers() | LifeSteal.HasTemporaryModifiers() |
-         MagicResist.HasTemporaryModifiers() | PhysicalResist.HasTemporaryModifiers() |
-         DodgeRate.HasTemporaryModifiers() | AttackRange.HasTemporaryModifiers() |
-         MoveRange.HasTemporaryModifiers();
-}
-
 void CharacterStats::UpdateTemporaryModifiers(float deltaTime) {
   // Runs for every unit every frame; most have no temporary modifier at all.
   if (HasTemporaryModifiers())

@@ -40,8 +40,17 @@ class CharacterStats {
   void RestoreMana(float amount);
   // Ages every temporary modifier, then clamps the current health and mana to their maxima.
   void UpdateTemporaryModifiers(float deltaTime);
-  // Any of the fifteen stats holds a temporary modifier.
-  bool HasTemporaryModifiers() const;
+  // Any of the fifteen stats holds a temporary modifier. Asked for every unit every frame.
+  bool HasTemporaryModifiers() const {
+    return MaxHealth.HasTemporaryModifiers() | MaxMana.HasTemporaryModifiers() |
+           Attack.HasTemporaryModifiers() | Intelligence.HasTemporaryModifiers() |
+           AttackSpeed.HasTemporaryModifiers() | AttackSpeedMultiplier.HasTemporaryModifiers() |
+           Speed.HasTemporaryModifiers() | CriticalRate.HasTemporaryModifiers() |
+           CriticalDamage.HasTemporaryModifiers() | LifeSteal.HasTemporaryModifiers() |
+           MagicResist.HasTemporaryModifiers() | PhysicalResist.HasTemporaryModifiers() |
+           DodgeRate.HasTemporaryModifiers() | AttackRange.HasTemporaryModifiers() |
+           MoveRange.HasTemporaryModifiers();
+  }
   // Lowers the current health and mana to the given maxima (read by the caller), no further.
   void ClampToMaxima(float maxHealth, float maxMana) {
     if (CurrentHealth > maxHealth) CurrentHealth = maxHealth;
