@@ -135,6 +135,39 @@ TEST_F(BattleGridTest, SingleSearchMatchesOneSearchPerCandidateOnRandomBoards) {
   }
 }
 
+// One grid asked again and again while units step about and fall, as in a battle: a kept answer
+// must never outlive the layout it was found on.
+TEST_F(BattleGridTest, OneGridFollowsUnitsThatMoveAndFall) {
+  std::mt19937 rng(11);
+  Load({{"..#...", "M.#.#T", "..#...", "....#."}});
+  BattleGrid grid(settings, units);
+  const auto randomCell = [&] {
+    return GridCell{static_cast<int>(rng() % 6), static_cast<int>(rng() % 4)};
+  };
+  for (int round = 0; round < 300; ++round) {
+    const auto& unit = units[rng() % units.size()];
+    switch (rng() % 6) {
+      case 0:
+        if (unit != mover && unit != target && unit->IsAlive()) Kill(unit, rng() % 2 == 0);
+        break;
+      case 1:
+        if (!unit->IsAlive())  // the dissolve ends and frees the cell
+          dynamic_cast<battle_test::TestUnit*>(unit->Character())->dissolving = false;
+        break;
+      case 2:
+      case 3:
+        unit->SetGridPosition(randomCell());
+        break;
+      default:
+        break;  // the same question again
+    }
+    const int range = 1 + static_cast<int>(rng() % 3);
+    ASSERT_EQ(grid.FindBestAttackApproachPath(mover.get(), target.get(), range),
+              PerCandidateReference(grid, mover.get(), target.get(), range))
+        << "round " << round;
+  }
+}
+
 TEST_F(BattleGridTest, DistancesAndRanges) {
   auto a = AddUnit(BattleSide::Player, {0, 0});
   auto b = AddUnit(BattleSide::Enemy, {3, -2});

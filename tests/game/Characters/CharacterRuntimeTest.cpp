@@ -3,6 +3,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -325,6 +326,53 @@ TEST_F(CharacterRuntimeTest, TickWithoutTemporaryModifiersEqualsTheFullSync) {
     if (c.timedState) {
       EXPECT_FLOAT_EQ(runs[0]->GetTimedStateRemaining("stunned"), 0.75f);
     }
+  }
+}
+
+// A tick that finds what the last one left changes nothing; whatever was changed between two
+// ticks must still come out as the full sync leaves it.
+TEST_F(CharacterRuntimeTest, SecondTickHandlesWhatChangedSinceTheFirst) {
+  struct Case {
+    const char* name;
+    std::function<void(CharacterRuntime&)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](CharacterRuntime&) {}},
+      {"health above the maximum", [](CharacterRuntime& r) { r.Stats()->CurrentHealth = 500; }},
+      {"mana below zero", [](CharacterRuntime& r) { r.Stats()->CurrentMana = -3; }},
+      {"health at zero", [](CharacterRuntime& r) { r.Stats()->CurrentHealth = 0; }},
+      {"recovery state set",
+       [](CharacterRuntime& r) { r.SetRecoveryState(CharacterRecoveryState::SeriouslyInjured); }},
+      {"maximum health lowered by a modifier",
+       [](CharacterRuntime& r) {
+         r.Stats()->MaxHealth.AddModifier(std::make_shared<StatModifier>(
+             -70, StatModType::Flat, StatModDuration::Permanent, StatModSourceType::Buff, "m"));
+       }},
+      {"maximum mana base lowered", [](CharacterRuntime& r) { r.Stats()->MaxMana.BaseValue = 2; }},
+      {"timed state added", [](CharacterRuntime& r) { r.AddTimedState("stunned", 1.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<CharacterRuntime> runs[2];
+    for (auto& r : runs) {
+      r = Kit::Runtime(kit.Template());
+      r->Stats()->CurrentHealth = 40;
+      r->Stats()->CurrentMana = 10;
+    }
+    const auto fullSync = [&] {
+      runs[1]->ApplyPassiveResourceRatioSync(
+          [&] { runs[1]->Stats()->UpdateTemporaryModifiers(0.25f); });
+    };
+    runs[0]->UpdateTemporaryModifiers(0.25f);
+    fullSync();
+    c.change(*runs[0]);
+    c.change(*runs[1]);
+    runs[0]->UpdateTemporaryModifiers(0.25f);
+    fullSync();
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    EXPECT_EQ(bits(runs[0]->Stats()->CurrentHealth), bits(runs[1]->Stats()->CurrentHealth));
+    EXPECT_EQ(bits(runs[0]->Stats()->CurrentMana), bits(runs[1]->Stats()->CurrentMana));
+    EXPECT_EQ(runs[0]->RecoveryState(), runs[1]->RecoveryState());
   }
 }
 
