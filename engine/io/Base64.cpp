@@ -1,6 +1,7 @@
 #include "engine/io/Base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace eng {
 
@@ -17,21 +18,28 @@ constexpr std::array<int8_t, 256> MakeDecodeTable() {
 
 constexpr std::array<int8_t, 256> kDecode = MakeDecodeTable();
 
+// The two letters of every twelve bits.
+constexpr std::array<std::array<char, 2>, 4096> MakePairTable() {
+  std::array<std::array<char, 2>, 4096> table{};
+  for (int i = 0; i < 4096; ++i) table[i] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+  return table;
+}
+
+constexpr std::array<std::array<char, 2>, 4096> kPairs = MakePairTable();
+
 }  // namespace
 
 std::string Base64::Encode(ByteView bytes) {
-  // Sized once and filled through a pointer: a save's cipher text is some 200 KB, and appending
-  // character by character cost more than the cipher itself.
+  // Sized once and filled through a pointer, two letters per twelve bits: a save's cipher text is
+  // some 200 KB, and appending letter by letter cost more than the cipher itself.
   std::string out((bytes.size() + 2) / 3 * 4, '\0');
   char* to = out.data();
   const uint8_t* from = bytes.data();
   const uint8_t* const whole = from + bytes.size() / 3 * 3;
   for (; from != whole; from += 3, to += 4) {
     const uint32_t n = (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) | from[2];
-    to[0] = kAlphabet[n >> 18];
-    to[1] = kAlphabet[(n >> 12) & 63];
-    to[2] = kAlphabet[(n >> 6) & 63];
-    to[3] = kAlphabet[n & 63];
+    std::memcpy(to, kPairs[n >> 12].data(), 2);
+    std::memcpy(to + 2, kPairs[n & 0xFFF].data(), 2);
   }
   const size_t rest = bytes.size() % 3;
   if (rest != 0) {

@@ -49,37 +49,60 @@ bool IsWellFormedUtf8(std::string_view text) {
   return true;
 }
 
-// Length of the text's leading bytes that are printable ASCII other than the quote and the
-// backslash: copied as they are. Eight bytes at a time, since a save's long strings (the sealed
-// payload, ids) are all such bytes.
-std::size_t PlainPrefix(std::string_view text) {
+// True where every byte is printable ASCII other than the quote and the backslash: the text is
+// copied as it is. A save's long strings (the sealed payload) go sixteen bytes at a time, its
+// short ones (keys, ids) eight at a time with the last chunk overlapping.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+
+bool PlainWord(std::uint64_t w) {
+  // A byte's high bit is set where it is zero (no false negatives, and a false positive needs a
+  // lower byte that is itself flagged, so the word's verdict is exact).
+  auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHigh;
+  return ((w & kHigh) | below20 | zeroBytes(w ^ (kOnes * '"')) | zeroBytes(w ^ (kOnes * '\\'))) ==
+         0;
+}
+
+bool PlainByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+bool IsPlain(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n < 8) {
+    if (n >= 4) {  // two overlapping halves make one word
+      std::uint32_t low, high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + n - 4, 4);
+      return PlainWord(low | (std::uint64_t(high) << 32));
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (!PlainByte(static_cast<unsigned char>(p[i]))) return false;
+    return true;
+  }
   std::size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+  auto plain16 = [](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     // Compared as signed bytes, so those from 0x80 up count as below 0x20 too.
     const __m128i bad = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
                                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
-    if (_mm_movemask_epi8(bad) != 0) break;
+    return _mm_movemask_epi8(bad) == 0;
+  };
+  if (n >= 16) {
+    for (; i + 16 <= n; i += 16)
+      if (!plain16(p + i)) return false;
+    return i == n || plain16(p + n - 16);
   }
 #endif
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  // A byte's high bit is set where it is zero (no false negatives; a false positive only sends
-  // the chunk to the byte loop).
-  auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-  for (; i + 8 <= text.size(); i += 8) {
+  auto word = [p](std::size_t at) {
     std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHigh;
-    if (((w & kHigh) | below20 | zeroBytes(w ^ (kOnes * '"')) | zeroBytes(w ^ (kOnes * '\\'))) != 0)
-      break;
-  }
-  for (; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
-  }
-  return i;
+    std::memcpy(&w, p + at, 8);
+    return w;
+  };
+  for (; i + 8 <= n; i += 8)
+    if (!PlainWord(word(i))) return false;
+  return i == n || PlainWord(word(n - 8));
 }
 
 // Keys, numbers and short strings are put together on the stack and appended in one call: a
@@ -104,7 +127,7 @@ void JsonWriter::Separate() {
 }
 
 bool JsonWriter::TryShortString(bool comma, std::string_view text, bool colon) {
-  if (text.size() > kShortText || PlainPrefix(text) != text.size()) return false;
+  if (text.size() > kShortText || !IsPlain(text)) return false;
   char buffer[kShortText + 4];
   char* at = buffer;
   if (comma) *at++ = ',';
@@ -113,7 +136,7 @@ bool JsonWriter::TryShortString(bool comma, std::string_view text, bool colon) {
   at += text.size();
   *at++ = '"';
   if (colon) *at++ = ':';
-  out_.append(buffer, at);
+  out_.append(buffer, std::size_t(at - buffer));
   return true;
 }
 
@@ -164,7 +187,7 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 }
 
 void JsonWriter::WriteString(std::string_view text) {
-  if (PlainPrefix(text) == text.size()) {
+  if (IsPlain(text)) {
     out_ += '"';
     out_.append(text);
     out_ += '"';
@@ -228,7 +251,8 @@ JsonWriter& JsonWriter::Int(std::int64_t value) {
   const bool comma = NextNeedsComma();
   char buffer[25] = {','};  // the comma, then the digits
   const auto result = std::to_chars(buffer + 1, buffer + sizeof(buffer), value);
-  out_.append(buffer + (comma ? 0 : 1), result.ptr);
+  const char* begin = buffer + (comma ? 0 : 1);
+  out_.append(begin, std::size_t(result.ptr - begin));
   return *this;
 }
 
@@ -236,7 +260,8 @@ JsonWriter& JsonWriter::UInt(std::uint64_t value) {
   const bool comma = NextNeedsComma();
   char buffer[25] = {','};  // the comma, then the digits
   const auto result = std::to_chars(buffer + 1, buffer + sizeof(buffer), value);
-  out_.append(buffer + (comma ? 0 : 1), result.ptr);
+  const char* begin = buffer + (comma ? 0 : 1);
+  out_.append(begin, std::size_t(result.ptr - begin));
   return *this;
 }
 
@@ -249,7 +274,8 @@ JsonWriter& JsonWriter::Double(double value) {
   // The tree's own shortest-digits formatter, so both writers agree to the byte.
   char buffer[65] = {','};
   char* end = nlohmann::detail::to_chars(buffer + 1, buffer + sizeof(buffer), value);
-  out_.append(buffer + (comma ? 0 : 1), end);
+  const char* begin = buffer + (comma ? 0 : 1);
+  out_.append(begin, std::size_t(end - begin));
   return *this;
 }
 

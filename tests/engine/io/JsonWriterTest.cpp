@@ -43,14 +43,17 @@ TEST(JsonWriter, StringsMatchTheTreeToTheByte) {
   std::string controls;
   for (char c = 1; c < 0x20; ++c) controls += c;
   texts.push_back(controls);
-  // Long plain runs are copied eight bytes at a time: every byte that needs care, at every place
-  // within and across those chunks, and the byte values next to them that do not.
+  // Plain runs are checked eight and sixteen bytes at a time, the last chunk overlapping: every
+  // byte that needs care, at every place within and across those chunks, in texts short and long,
+  // and the byte values next to them that do not.
   for (const char* odd : {"\"", "\\", "\x01", "\x1f", "\x7f", "\x80", "\xE7\x89\xA9", "!", "#", "[",
                           "]", " ", "~", "\xFF"}) {
-    for (std::size_t at = 0; at < 19; ++at) {
-      std::string text(19, 'a');
-      text.replace(at, 1, odd);
-      texts.push_back(text);
+    for (std::size_t length : {3, 5, 7, 8, 12, 16, 19, 33, 100}) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        text.replace(at, 1, odd);
+        texts.push_back(text);
+      }
     }
   }
   for (const std::string& text : texts) {
