@@ -295,21 +295,23 @@ SaveManager::PreparedLoad SaveManager::Prepare(const Services& s, const GameSave
     p.resources.emplace_back(static_cast<ResourceType>(saved.type), saved.amount);
   }
 
-  // One state per defined building: the last one saved for an id, as the game has always used
-  // it, at a level some upgrade can set. A state nothing defines would be saved again for ever.
+  // One state per building id: the last one saved for it, as the game has always used it. A
+  // defined building's level is one some upgrade can set; a state nothing defines is kept as
+  // saved (its building may come with other content) and can never be upgraded.
   std::unordered_set<std::string> seenBuildings;
   for (auto it = data.buildings.rbegin(); it != data.buildings.rend(); ++it) {
     const BuildingSaveData& saved = *it;
     if (eng::Text::IsBlank(saved.buildingId)) continue;
-    std::shared_ptr<BuildingDefinitionSO> definition;
-    if (!s.buildings->TryGetDefinition(saved.buildingId, definition) || !definition) {
-      w.Warn("[SaveManager] Unknown buildings dropped",
-             "[SaveManager] Unknown building dropped: " + saved.buildingId);
-      continue;
-    }
     if (!seenBuildings.insert(saved.buildingId).second) {
       w.Warn("[SaveManager] Repeated building states dropped",
              "[SaveManager] Repeated building state dropped: " + saved.buildingId);
+      continue;
+    }
+    std::shared_ptr<BuildingDefinitionSO> definition;
+    if (!s.buildings->TryGetDefinition(saved.buildingId, definition) || !definition) {
+      w.Warn("[SaveManager] Buildings without a definition kept as saved",
+             "[SaveManager] Building without a definition kept as saved: " + saved.buildingId);
+      p.buildings.push_back({saved.buildingId, saved.currentLevel, saved.isUnlocked});
       continue;
     }
     const int32_t level = std::clamp(saved.currentLevel, 0, definition->HighestLevel());

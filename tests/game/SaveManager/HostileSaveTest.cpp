@@ -118,14 +118,15 @@ TEST_F(HostileSaveTest, LevelsCountersAndRecordsAreBoundedWhereTheyAreRead) {
        [](GameSaveData& d) {
          d.buildings.push_back({"building_gone", 3, true});
        },
-       "Unknown building dropped: building_gone",
+       "Building without a definition kept as saved: building_gone",
        [](SaveWorld& w) {
          const BuildingRuntimeData* state = nullptr;
-         EXPECT_FALSE(w.buildings->TryGetRuntime("building_gone", state));
+         ASSERT_TRUE(w.buildings->TryGetRuntime("building_gone", state));
+         EXPECT_EQ(state->currentLevel, 3) << "kept as saved";
          EXPECT_EQ(w.buildings->GetCurrentLevel("building_hq"), 2) << "the rest loads";
        },
        [](const GameSaveData& d) {
-         EXPECT_EQ(Building(d, "building_gone"), nullptr);
+         EXPECT_EQ(LevelSaved(d, "building_gone"), 3) << "saved again";
          EXPECT_EQ(LevelSaved(d, "building_hq"), 2);
        }},
       {"one building saved twice",
@@ -258,7 +259,7 @@ TEST_F(HostileSaveTest, TheWarningsOfOneHugeLoadAreBounded) {
   for (const std::string& summary :
        {"Missing item definitions" + more(kMany), "Affixes not restored" + more(kMany),
         "Duplicate characters skipped" + more(kMany), "Missing character templates" + more(kMany),
-        "Unknown buildings dropped" + more(kMany),
+        "Buildings without a definition kept as saved" + more(kMany),
         "Unknown resource types skipped" + more(kMany)}) {
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, summary)) << summary;
   }
