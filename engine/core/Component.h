@@ -65,8 +65,13 @@ class Component : public Object {
   friend class Scene;
   friend class RoutineScheduler;
 
-  bool Updatable() const { return enableDelivered_ && started_ && !marked_; }
+  // Enabled and delivered, started and not marked: kept as one flag, read for every component
+  // each Update and LateUpdate.
+  bool Updatable() const { return updatable_; }
+  void RefreshUpdatable() { updatable_ = enableDelivered_ && started_ && !marked_; }
 
+  // First, so that it shares the object's first cache line with the virtual table pointer.
+  bool updatable_ = false;
   GameObject* gameObject_ = nullptr;
   uint64_t creationSeq_ = 0;
   int executionOrder_ = 0;

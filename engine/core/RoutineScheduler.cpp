@@ -129,14 +129,32 @@ bool RoutineScheduler::IsDue(RoutineRecord& record) {
 
 void RoutineScheduler::RunFrame() {
   ++iterating_;
+  // Time stands still during the step, and a routine started in it waits at least until the
+  // next frame, so the timed waits are decided here against one reading of the clock.
+  const int64_t frame = Time::FrameCount();
+  const double now = Time::NowPrecise();
+  const double unscaledNow = Time::UnscaledTimePrecise();
   for (size_t i = 0; i < records_.size(); ++i) {
     RoutineRecord* r = records_[i].get();
-    if (r->finished || r->stopped || r->running) continue;
-    // Most routines wait for the next frame: that is decided here, without the general check.
-    const bool due = r->wait <= WaitKind::NextFrame ? Time::FrameCount() > r->waitFrame : IsDue(*r);
-    if (!due) continue;
-    if (r->finished || r->stopped) continue;
-    Resume(*r);
+    if (r->finished || r->stopped || r->running || frame <= r->waitFrame) continue;
+    bool due;
+    switch (r->wait) {
+      case WaitKind::None:
+      case WaitKind::NextFrame:
+        due = true;
+        break;
+      case WaitKind::Scaled:
+        due = now >= r->waitUntil;
+        break;
+      case WaitKind::Unscaled:
+        due = unscaledNow >= r->waitUntil;
+        break;
+      default:
+        due = IsDue(*r);
+        if (r->finished || r->stopped) continue;
+        break;
+    }
+    if (due) Resume(*r);
   }
   --iterating_;
   if (needsCompact_ && iterating_ == 0) Compact();

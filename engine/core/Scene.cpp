@@ -110,6 +110,7 @@ void Scene::RegisterComponent(Component& component, bool hasUpdate, bool hasLate
   if (object.finalized_) {
     // Added to an object already torn down: it never runs and goes with the object.
     component.marked_ = component.finalized_ = true;
+    component.RefreshUpdatable();
     component.life_->markedForDestroy = true;
     component.life_->alive = false;
     return;
@@ -136,10 +137,12 @@ void Scene::Reconcile(Component& c) {
   if (want && !c.enableDelivered_) {
     if (c.marked_) return;
     c.enableDelivered_ = true;
+    c.RefreshUpdatable();
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
     QueueStart(c);
   } else if (!want && c.enableDelivered_) {
     c.enableDelivered_ = false;
+    c.RefreshUpdatable();
     Guard(c, "OnDisable", [&] { c.OnDisable(); });
   }
 }
@@ -217,6 +220,7 @@ bool Scene::ReparentChecked(Transform& child, Transform* parent) {
 void Scene::MarkComponent(Component& c) {
   if (c.marked_) return;
   c.marked_ = true;
+  c.RefreshUpdatable();
   c.life_->markedForDestroy = true;
   routines_.StopAll(c);
 }
@@ -561,6 +565,7 @@ void Scene::Teardown() {
         o->life_->markedForDestroy = true;
         for (const auto& c : o->components_) {
           c->marked_ = true;
+          c->RefreshUpdatable();
           c->life_->markedForDestroy = true;
           components.push_back(c.get());
         }
@@ -600,6 +605,7 @@ void Scene::RunStarts() {
       c->startQueued_ = false;
       if (c->started_ || !c->enableDelivered_ || c->marked_ || c->finalized_) continue;
       c->started_ = true;
+      c->RefreshUpdatable();
       Guard(*c, "Start", [c] { c->Start(); });
     }
     startBatch_.clear();
@@ -610,8 +616,9 @@ void Scene::RunUpdates() {
   all_.Merge();
   updates_.Merge();
   lateUpdates_.Merge();
-  const std::vector<Component*>& items = updates_.items;
-  const size_t count = items.size();
+  // Nothing merges or purges the list while the frame runs, so its storage stays put.
+  Component* const* items = updates_.items.data();
+  const size_t count = updates_.items.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = items[i];
     if (c->Updatable()) Guard(*c, "Update", [c] { c->Update(); });
@@ -621,8 +628,8 @@ void Scene::RunUpdates() {
 void Scene::RunRoutines() { routines_.RunFrame(); }
 
 void Scene::RunLateUpdates() {
-  const std::vector<Component*>& items = lateUpdates_.items;
-  const size_t count = items.size();
+  Component* const* items = lateUpdates_.items.data();
+  const size_t count = lateUpdates_.items.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = items[i];
     if (c->Updatable()) Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -261,6 +262,58 @@ TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedWithTheClassAndTheFrameGoesOn)
     (void)after;
     GetScene().DestroyImmediate(bad);
     GetScene().DestroyImmediate(good);
+  }
+}
+
+TEST_F(LifecycleTest, AnEarlierUpdateDecidesWhetherALaterComponentUpdatesThatFrame) {
+  enum class Act { Disable, Deactivate, Destroy, Enable };
+  struct Case {
+    Act act;
+    std::vector<std::string> frame;
+  };
+  const std::vector<Case> cases = {
+      {Act::Disable, {"a.Update", "b.OnDisable", "a.LateUpdate"}},
+      {Act::Deactivate, {"a.Update", "b.OnDisable", "a.LateUpdate"}},
+      {Act::Destroy, {"a.Update", "a.LateUpdate", "b.OnDisable", "b.OnDestroy"}},
+      {Act::Enable, {"a.Update", "b.OnEnable", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+  };
+  struct Actor : Recorder {
+    Actor(Journal& j, std::function<void()> act) : Recorder(j), act_(std::move(act)) {}
+    void Update() override {
+      Note("Update");
+      if (act_) std::exchange(act_, nullptr)();
+    }
+    std::function<void()> act_;
+  };
+  for (const Case& c : cases) {
+    // Created first, so the actor updates first.
+    eng::GameObject& a = GetScene().CreateObject("a");
+    Actor& actor = a.AddComponent<Actor>(journal_, nullptr);
+    eng::GameObject& b = GetScene().CreateObject("b");
+    Recorder& later = b.AddComponent<Recorder>(journal_);
+    Step();
+    if (c.act == Act::Enable) later.SetEnabled(false);
+    actor.act_ = [&] {
+      switch (c.act) {
+        case Act::Disable:
+          later.SetEnabled(false);
+          break;
+        case Act::Deactivate:
+          b.SetActive(false);
+          break;
+        case Act::Destroy:
+          GetScene().Destroy(b);
+          break;
+        case Act::Enable:
+          later.SetEnabled(true);
+          break;
+      }
+    };
+    journal_.Clear();
+    Step();
+    EXPECT_THAT(journal_.lines, ElementsAreArray(c.frame)) << int(c.act);
+    if (c.act != Act::Destroy) GetScene().DestroyImmediate(b);
+    GetScene().DestroyImmediate(a);
   }
 }
 

@@ -124,6 +124,47 @@ TEST_F(RoutineTest, TimedWaitsUseScaledOrUnscaledTimeAndNeverResumeInTheSameFram
   }
 }
 
+TEST_F(RoutineTest, AnEarlierRoutineThatStopsALaterOneDueTheSameFrameKeepsItFromResuming) {
+  struct Case {
+    const char* name;
+    std::function<eng::Routine(Journal&)> victim;
+  };
+  const std::vector<Case> cases = {
+      {"next frame",
+       [](Journal& j) -> eng::Routine {
+         co_await eng::NextFrame{};
+         j.Add("victim");
+       }},
+      {"scaled",
+       [](Journal& j) -> eng::Routine {
+         co_await eng::WaitForSeconds{0.1f};
+         j.Add("victim");
+       }},
+      {"realtime",
+       [](Journal& j) -> eng::Routine {
+         co_await eng::WaitForSecondsRealtime{0.1f};
+         j.Add("victim");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host& host = MakeHost();
+    eng::RoutineHandle victim;
+    auto stopper = [&]() -> eng::Routine {
+      co_await eng::WaitForSeconds{0.1f};
+      journal_.Add("stopper");
+      host.StopRoutine(victim);
+    };
+    host.StartRoutine(stopper());
+    victim = host.StartRoutine(c.victim(journal_));
+    journal_.Clear();
+    GetEngine().Step(0.25f);
+    EXPECT_THAT(journal_.lines, ElementsAre("update", "stopper"));
+    EXPECT_FALSE(victim.IsRunning());
+    GetScene().DestroyImmediate(host.GetGameObject());
+  }
+}
+
 TEST_F(RoutineTest, PredicateWaitsAreCheckedAtOnceThenEachFrame) {
   Host& host = MakeHost();
   bool flag = false;
