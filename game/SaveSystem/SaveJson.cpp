@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/Log.h"
 
@@ -15,6 +16,22 @@ double FloatValue(float value, std::string_view key) {
   // Hand the writer the double nearest the float's shortest decimal, so the file holds "0.1"
   // rather than "0.10000000149011612"; keep the exact widening unless that double narrows back
   // to the very same float.
+  //
+  // Most saved values are short decimals k / 10^d. Below 2^23 the shortest one has the fewest
+  // decimals d that give the float back (the closest k, or a neighbour at a binade's edge), and
+  // k / 10^d in doubles is that decimal's nearest double: k, 10^d and their product with the
+  // float are exact, and the quotient is rounded once.
+  const double wide = value;
+  if (std::fabs(wide) < 8388608.0) {
+    static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (double scale : kScales) {
+      const double k = std::nearbyint(wide * scale);
+      for (double nearby : {k, k + 1, k - 1}) {  // k itself first: -0 stays -0
+        const double candidate = nearby / scale;
+        if (static_cast<float>(candidate) == value) return candidate;
+      }
+    }
+  }
   // from_chars rounds correctly like strtod, without its locale and at a fraction of its cost.
   char buffer[64];
   const auto printed = std::to_chars(buffer, buffer + sizeof(buffer), value);
@@ -23,7 +40,7 @@ double FloatValue(float value, std::string_view key) {
   if (static_cast<float>(shortest) == value && std::signbit(shortest) == std::signbit(value)) {
     return shortest;
   }
-  return static_cast<double>(value);
+  return wide;
 }
 
 bool ParseRoot(std::string_view text, eng::Json& out, std::string_view what) {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "engine/io/JsonError.h"
 #include "game/SaveSystem/GameSaveData.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
+#include "game/SaveSystem/SaveJson.h"
 
 namespace {
 
@@ -288,6 +290,31 @@ TEST(GameSaveData, FloatsReadBackToTheSameFloat) {
   AffixSaveData affix;
   affix.value = 0.1f;
   EXPECT_NE(eng::JsonDumpCompact(affix.ToJson()).find(R"("value":0.1,)"), std::string::npos);
+}
+
+// The double handed to the writer is the one nearest the float's shortest decimal (to_chars),
+// for short decimals, the edges of binades, large and tiny values, and their negatives.
+TEST(GameSaveData, FloatsAreWrittenAsTheirShortestDecimal) {
+  std::vector<float> values = {
+      0.0f,  -0.0f, 8388607.5f, 8388608.0f, 16777215.0f, 123456.789f,
+      1e-7f, 1e-9f, 3.4e-5f,    FLT_MIN,    FLT_MAX,     std::numeric_limits<float>::denorm_min()};
+  for (int d = 0; d <= 9; ++d)
+    for (int k = 1; k <= 3000; k += (k < 200 ? 1 : 37))
+      values.push_back(float(double(k) / std::pow(10.0, d)));
+  for (int e = -30; e <= 24; ++e) {
+    const float edge = std::ldexp(1.0f, e);
+    values.insert(values.end(), {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 1e30f)});
+  }
+  for (std::size_t i = 0, n = values.size(); i < n; ++i) values.push_back(-values[i]);
+  for (float value : values) {
+    char digits[64];
+    const auto printed = std::to_chars(digits, digits + sizeof(digits), value);
+    double expected = 0;
+    std::from_chars(digits, printed.ptr, expected);
+    const double written = savejson::FloatValue(value, "value");
+    EXPECT_EQ(std::bit_cast<uint64_t>(written), std::bit_cast<uint64_t>(expected))
+        << std::string(digits, printed.ptr);
+  }
 }
 
 TEST(GameSaveData, NonFiniteFloatsAreWrittenAsZeroWithAWarning) {
