@@ -46,7 +46,8 @@ void CharacterBase::OnEnable() {
 eng::Routine CharacterBase::TickRoutine() {
   while (true) {
     if (runtime_ && runtime_->IsAlive()) {
-      runtime_->UpdateTemporaryModifiers(eng::Time::DeltaTime());
+      if (!runtime_->TemporaryModifierUpdateIsIdle())
+        runtime_->UpdateTemporaryModifiers(eng::Time::DeltaTime());
       SyncChangesFromRuntime();
     } else if (runtime_ && isAlive) {
       // Killed without going through this unit (a reflected hit): finish the death here so the

@@ -1,7 +1,6 @@
 #include "game/Characters/CharacterRuntime.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -316,7 +315,7 @@ void CharacterRuntime::RefreshRecoveryState() {
 }
 
 void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
-  if (!isAlive_) return;
+  if (TemporaryModifierUpdateIsIdle()) return;
   // Runs for every unit every frame, and most carry no temporary modifier: then no maximum can
   // move, and with finite maxima the sync below comes down to its clamps at an unchanged
   // maximum, done here in the same order on the same floats.
@@ -324,8 +323,6 @@ void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
     CharacterStats& stats = *stats_;
     const float maxHealth = stats.MaxHealth.GetValue();
     const float maxMana = stats.MaxMana.GetValue();
-    if (timedStates_.empty() && settled_ == Settled(stats, maxHealth, maxMana, recoveryState_))
-      return;
     if (std::isfinite(maxHealth) && std::isfinite(maxMana)) {
       stats.ClampToMaxima(maxHealth, maxMana);  // the stats' update, with nothing to age
       if (!timedStates_.empty()) AgeTimedStates(deltaTime);
@@ -343,17 +340,6 @@ void CharacterRuntime::UpdateTemporaryModifiers(float deltaTime) {
     stats_->UpdateTemporaryModifiers(deltaTime);
     AgeTimedStates(deltaTime);
   });
-}
-
-CharacterRuntime::SettledResources CharacterRuntime::Settled(const CharacterStats& stats,
-                                                             float maxHealth, float maxMana,
-                                                             CharacterRecoveryState recovery) {
-  return {std::bit_cast<uint32_t>(stats.CurrentHealth),
-          std::bit_cast<uint32_t>(stats.CurrentMana),
-          std::bit_cast<uint32_t>(maxHealth),
-          std::bit_cast<uint32_t>(maxMana),
-          recovery,
-          true};
 }
 
 void CharacterRuntime::ApplyPassiveResourceRatioSync(const std::function<void()>& changeAction) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,6 +98,14 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   void Activate() { isActive_ = true; }
   void Deactivate() { isActive_ = false; }
   void UpdateTemporaryModifiers(float deltaTime);
+  // UpdateTemporaryModifiers would change nothing: no temporary modifier or timed state to age,
+  // and health, mana, maxima and recovery state as the last update left them. Asked for every
+  // unit every frame, so it is inline.
+  bool TemporaryModifierUpdateIsIdle() const {
+    return !isAlive_ || (stats_ && timedStates_.empty() && !stats_->HasTemporaryModifiers() &&
+                         settled_ == Settled(*stats_, stats_->MaxHealth.GetValue(),
+                                             stats_->MaxMana.GetValue(), recoveryState_));
+  }
   void ApplyPassiveResourceRatioSync(const std::function<void()>& changeAction);
 
   // ---- equipment
@@ -218,7 +227,14 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
     bool operator==(const SettledResources&) const = default;
   };
   static SettledResources Settled(const CharacterStats& stats, float maxHealth, float maxMana,
-                                  CharacterRecoveryState recovery);
+                                  CharacterRecoveryState recovery) {
+    return {std::bit_cast<uint32_t>(stats.CurrentHealth),
+            std::bit_cast<uint32_t>(stats.CurrentMana),
+            std::bit_cast<uint32_t>(maxHealth),
+            std::bit_cast<uint32_t>(maxMana),
+            recovery,
+            true};
+  }
   SettledResources settled_;
   bool isAlive_ = true;
   bool isActive_ = false;
