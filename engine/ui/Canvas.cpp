@@ -84,7 +84,7 @@ void Canvas::FitToScreen(int screenWidth, int screenHeight) {
   if (!rect || rect->CanvasRoot() != this) return;
   if (auto* scaler = GetGameObject().GetComponent<CanvasScaler>();
       scaler && scaler->IsActiveAndEnabled()) {
-    scaler->Apply(screenWidth);
+    scaler->Apply(screenWidth, screenHeight);
   }
   if (IsScreenSpace()) {
     if (screenWidth != screenWidth_ || screenHeight != screenHeight_) {

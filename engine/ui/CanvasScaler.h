@@ -5,21 +5,27 @@
 
 namespace eng {
 
-// Scales the canvas on its object for a reference resolution, matched on width: the scale
-// factor is screen width / reference width (1080 x 1920 portrait by default).
+// Scales the canvas on its object for a reference resolution (1080 x 1920 portrait by default),
+// matched on width (scale factor = screen width / reference width) or on height (screen height /
+// reference height, so the canvas is always the reference height tall).
 class CanvasScaler : public Component {
  public:
+  enum class Match { Width, Height };
+
   Vector2 ReferenceResolution() const { return referenceResolution_; }
   void SetReferenceResolution(Vector2 resolution) { referenceResolution_ = resolution; }
+  Match GetMatch() const { return match_; }
+  void SetMatch(Match match) { match_ = match; }
 
-  float ScaleFactorFor(int screenWidth) const;
-  // Applies the factor for the screen width to the canvas on this object.
-  void Apply(int screenWidth);
+  float ScaleFactorFor(int screenWidth, int screenHeight) const;
+  // Applies the factor for the screen size to the canvas on this object.
+  void Apply(int screenWidth, int screenHeight);
 
   void OnEnable() override;
 
  private:
   Vector2 referenceResolution_{1080.f, 1920.f};
+  Match match_ = Match::Width;
 };
 
 }  // namespace eng

@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/Battle/BattleModeController.h"
 #include "game/Characters/EnemyDatabase.h"
+#include "game/Common/DrawOrder.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/EquipmentData.h"
@@ -34,6 +35,7 @@
 #include "game/Maps/MapSearchLootPanelContext.h"
 #include "game/Maps/Views/MapCountdownPanel.h"
 #include "game/Maps/Views/MapNodeSearchLootPanel.h"
+#include "game/UI/ScreenWidthAdapter.h"
 #include "game/UI/UIManager.h"
 
 namespace game {
@@ -831,7 +833,7 @@ void MapController::ClearSearchLootSession() { searchLootByActionKey_.clear(); }
 namespace {
 constexpr const char* kCountdownCanvasName = "MapCountdownCanvas_Auto";
 constexpr const char* kCountdownPanelName = "MapCountdownPanel_Auto";
-constexpr int kCountdownCanvasSortOrder = 200;
+constexpr int kCountdownCanvasSortOrder = DrawOrder::kMapHudCanvas;
 }  // namespace
 
 float MapController::GetEffectiveMapTimeLimitSeconds() const {
@@ -896,7 +898,10 @@ void MapController::EnsureCountdownUI() {
     auto& canvas = canvasObject->AddComponent<eng::Canvas>();
     canvas.SetRenderMode(eng::RenderMode::ScreenSpaceOverlay);
     canvas.SetSortingOrder(kCountdownCanvasSortOrder);
-    canvasObject->AddComponent<eng::CanvasScaler>().SetReferenceResolution({1080.f, 1920.f});
+    auto& scaler = canvasObject->AddComponent<eng::CanvasScaler>();
+    scaler.SetReferenceResolution({1080.f, 1920.f});
+    // Fitted to the screen as the main canvas's layers are.
+    scaler.SetMatch(eng::CanvasScaler::Match::Height);
   }
   eng::GameObject* panelObject = nullptr;
   for (eng::Transform* child : canvasObject->GetTransform().Children())
@@ -908,6 +913,8 @@ void MapController::EnsureCountdownUI() {
   if (!panelObject) {
     panelObject = &scene.CreateUIObject(kCountdownPanelName, *canvasObject);
     panelObject->AddComponent<eng::Image>();
+    ScreenWidthAdapter& adapter = panelObject->AddComponent<ScreenWidthAdapter>();
+    adapter.scaleClamp = {0.5f, 1.f};
     applyLayout = true;
   }
   MapCountdownPanel* panel = panelObject->GetComponent<MapCountdownPanel>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/Common/DrawOrder.h"
+
 namespace eng {
 class GameObject;
 class Scene;
@@ -29,9 +31,9 @@ class BattleScreens {
   };
 
   // Sorting orders of the world: every map view draws below the backdrop, every unit above it.
-  static constexpr int kBackdropSortingOrder = 40;
-  static constexpr int kFieldSortingOrder = 45;
-  static constexpr int kUnitSortingOrder = 50;
+  static constexpr int kBackdropSortingOrder = DrawOrder::kBattleBackdrop;
+  static constexpr int kFieldSortingOrder = DrawOrder::kBattleField;
+  static constexpr int kUnitSortingOrder = DrawOrder::kUnit;
 
   // The HUD's bar: its height, and its top edge above the foot of the screen (reference units).
   static float HudHeight(const UITheme& theme);

@@ -13,21 +13,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/AudioBootstrap.h"
+#include "game/Common/DrawOrder.h"
 #include "game/Scene/GameRoot.h"
 #include "game/Scene/WorldCameraFit.h"
+#include "game/UI/ScreenColumn.h"
 #include "game/UI/UIManager.h"
 
 namespace game {
 
 namespace {
-
-void Stretch(eng::GameObject& object) {
-  auto* rect = object.GetTransformAs<eng::RectTransform>();
-  rect->SetAnchors({0, 0}, {1, 1});
-  rect->SetPivot({0.5f, 0.5f});
-  rect->SetAnchoredPosition({0, 0});
-  rect->SetSizeDelta({0, 0});
-}
 
 void Place(eng::GameObject& object, eng::Vector2 position, eng::Vector2 size) {
   auto* rect = object.GetTransformAs<eng::RectTransform>();
@@ -51,13 +45,16 @@ eng::GameObject& GameScene::CreateCamera(eng::Scene& scene) {
 
 eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene) {
   eng::GameObject& canvasObject = scene.CreateUIObject(kCanvasName);
-  canvasObject.AddComponent<eng::Canvas>();
+  canvasObject.AddComponent<eng::Canvas>().SetSortingOrder(DrawOrder::kMainCanvas);
   auto& scaler = canvasObject.AddComponent<eng::CanvasScaler>();
   scaler.SetReferenceResolution({1080, 1920});
+  // The canvas is always the reference height; each layer is the 1080-wide layout, scaled down
+  // to fit a narrower screen and centred on a wider one.
+  scaler.SetMatch(eng::CanvasScaler::Match::Height);
   eng::Transform* roots[3] = {};
   for (int i = 0; i < 3; ++i) {
     eng::GameObject& layer = scene.CreateUIObject(kLayerNames[i], canvasObject);
-    Stretch(layer);
+    ScreenColumn::Install(layer);
     roots[i] = &layer.GetTransform();
   }
   if (!eng::EventSystem::Current())

@@ -47,7 +47,6 @@
 #include "game/UI/RecruitPanel.h"
 #include "game/UI/RedDot/RedDotView.h"
 #include "game/UI/ResourcePanel.h"
-#include "game/UI/ScreenWidthAdapter.h"
 #include "game/UI/SettingsPanel.h"
 #include "game/UI/SimulatedAdOverlay.h"
 #include "game/UI/TeamPanel.h"
@@ -260,8 +259,6 @@ LoginHomePage& GameScreens::BuildLogin(eng::Scene& scene, UIKit& kit, eng::GameO
   eng::Button& proceed = kit.Button(root, "ContinueButton", "开始新游戏");
   UIKit::PlaceTopLeft(proceed.GetGameObject(), {140, 1320 + 3 * touch}, {800, touch});
   proceed.GetGameObject().SetActive(false);
-  // The sign-in page keeps its proportions on screens wider or narrower than the reference.
-  root.AddComponent<ScreenWidthAdapter>();
   auto& page = root.AddComponent<LoginHomePage>();
   page.statusText = &status;
   page.noticeText = &notice;
@@ -317,14 +314,14 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   built.gold = &BuildGold(scene, kit, base);
   built.settings = &BuildSettings(scene, kit, popup);
   built.login = &BuildLogin(scene, kit, overlay);
+  built.toasts = &BuildToasts(scene, kit, overlay);
+  if (root.adSdk) SimulatedAdOverlay::Build(kit, overlay, root.adSdk);
 #ifdef SQUAD_DEV_BUILD
-  // Hidden until its key is pressed; release builds leave it out.
+  // Hidden until its key is pressed, then above everything; release builds leave it out.
   built.debug = &DebugPanel::Build(kit, overlay);
   if (root.inventory) built.debug->itemDatabase = root.inventory->itemDatabase;
   built.debug->GetGameObject().AddComponent<DebugPanelToggle>().panel = built.debug;
 #endif
-  built.toasts = &BuildToasts(scene, kit, overlay);
-  if (root.adSdk) SimulatedAdOverlay::Build(kit, overlay, root.adSdk);
 
   // Screens built closed inside the scene's build wake only when first shown; register them now,
   // so the panel manager finds them by type from the start (the party screen's recruit button

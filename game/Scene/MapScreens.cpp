@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/Common/DrawOrder.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapController.h"
 #include "game/Maps/MapSelectionSO.h"
@@ -40,9 +41,9 @@ namespace {
 
 using Role = UITheme::TextRole;
 
-constexpr int kBackgroundOrder = -100;
-constexpr int kNodeOrder = 10;
-constexpr int kTokenOrder = 30;
+constexpr int kBackgroundOrder = DrawOrder::kMapBackground;
+constexpr int kNodeOrder = DrawOrder::kMapNode;
+constexpr int kTokenOrder = DrawOrder::kMapToken;
 
 // A glyph sprite scaled to `size` world units on an object.
 void ShowGlyph(eng::SpriteRenderer& renderer, const std::shared_ptr<eng::Sprite>& sprite,

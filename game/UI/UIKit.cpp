@@ -20,6 +20,10 @@ namespace game {
 
 namespace {
 
+// How far a screen's background reaches past each side of the 1080-wide layout: the bands of
+// screens up to twice as wide as they are tall.
+constexpr float kBandReach = 1080;
+
 unsigned Packed(eng::Color c) {
   auto byte = [](float v) { return unsigned(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
   return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
@@ -60,6 +64,9 @@ eng::Image& UIKit::SlicedImage(eng::GameObject& object, eng::Color fill, eng::Co
 eng::Image& UIKit::Background(eng::GameObject& parent, const std::string& name) {
   eng::GameObject& object = scene_.CreateUIObject(name, parent);
   Stretch(object);
+  // Past the sides of the layout too, over the bands a screen wider than it leaves.
+  RectOf(object).SetOffsetMin({-kBandReach, 0});
+  RectOf(object).SetOffsetMax({kBandReach, 0});
   auto& image = object.AddComponent<eng::Image>();
   image.SetColor(theme_->palette.background);
   return image;

@@ -45,7 +45,8 @@ class UIKit {
   const UITheme& Theme() const { return *theme_; }
   eng::IconCache& Icons() const { return icons_; }
 
-  // A full-size background in the theme's background colour (for a screen root).
+  // A full-size background in the theme's background colour (for a screen root); it reaches over
+  // the bands beside the layout on a wide screen.
   eng::Image& Background(eng::GameObject& parent, const std::string& name);
   eng::Image& Panel(eng::GameObject& parent, const std::string& name,
                     PanelStyle style = PanelStyle::Panel);

@@ -10,13 +10,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Battle/Views/DamageTextPopup.h"
+#include "game/Common/DrawOrder.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kPopupSortingOrder = 300;
-constexpr int kTracerSortingOrder = 240;
+constexpr int kPopupSortingOrder = DrawOrder::kBattlePopup;
+constexpr int kTracerSortingOrder = DrawOrder::kTracer;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Common/DrawOrder.h"
 
 namespace game {
 namespace {
@@ -61,7 +62,7 @@ CharacterHudView& CharacterHudView::BuildDefault(eng::Scene& scene, eng::GameObj
   eng::GameObject& hud = scene.CreateUIObject("CharacterHud", parent);
   auto& canvas = hud.AddComponent<eng::Canvas>();
   canvas.SetRenderMode(eng::RenderMode::WorldSpace);
-  canvas.SetSortingOrder(100);
+  canvas.SetSortingOrder(DrawOrder::kUnitHud);
   RectOf(hud).SetSizeDelta({140, 28});
   hud.GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
   auto& view = hud.AddComponent<CharacterHudView>();

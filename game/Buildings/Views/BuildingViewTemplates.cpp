@@ -14,14 +14,15 @@
 #include "game/Buildings/BuildingDefinitionSO.h"
 #include "game/Buildings/Views/BuildingUpgradeClickTarget.h"
 #include "game/Buildings/Views/BuildingView.h"
+#include "game/Common/DrawOrder.h"
 #include "game/UI/UIKit.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kCardOrder = 0;
-constexpr int kSpriteOrder = 10;
+constexpr int kCardOrder = DrawOrder::kBuildingCard;
+constexpr int kSpriteOrder = DrawOrder::kBuildingSprite;
 
 eng::TextLabel& CardLabel(UIKit& kit, eng::GameObject& card, const char* name, eng::Vector2 offset,
                           eng::Vector2 size, UITheme::TextRole role) {

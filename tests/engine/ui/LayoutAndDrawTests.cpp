@@ -48,6 +48,31 @@ class UiLayoutTest : public EngineFixture {
   GameObject& canvas;
 };
 
+// Matched on width the canvas is always 1080 units wide; matched on height, 1920 units tall.
+TEST_F(UiLayoutTest, ScalerMatchesTheCanvasToTheScreensWidthOrHeight) {
+  const struct {
+    eng::CanvasScaler::Match match;
+    int width, height;
+    Vector2 size;
+  } cases[] = {
+      {eng::CanvasScaler::Match::Width, 1080, 1920, {1080, 1920}},
+      {eng::CanvasScaler::Match::Width, 1536, 2048, {1080, 1440}},
+      {eng::CanvasScaler::Match::Height, 1536, 2048, {1440, 1920}},
+      {eng::CanvasScaler::Match::Height, 1080, 2520, {822.857f, 1920}},
+      {eng::CanvasScaler::Match::Height, 540, 960, {1080, 1920}},
+  };
+  auto& scaler = *canvas.GetComponent<eng::CanvasScaler>();
+  for (const auto& c : cases) {
+    Backend().SetScreenSize(c.width, c.height);
+    scaler.SetMatch(c.match);
+    Step();
+    const Vector2 size = Rect(canvas).SizeDelta();
+    EXPECT_NEAR(size.x, c.size.x, 0.01f) << c.width << "x" << c.height;
+    EXPECT_NEAR(size.y, c.size.y, 0.01f) << c.width << "x" << c.height;
+    EXPECT_NEAR(size.x * canvas.GetComponent<eng::Canvas>()->ScaleFactor(), float(c.width), 0.01f);
+  }
+}
+
 TEST_F(UiLayoutTest, VerticalGroupStacksActiveChildrenAndSkipsIgnoredOnes) {
   GameObject& list = uitest::MakeBox(GetScene(), canvas, "List", {0, 1000}, {300, 900});
   auto& group = list.AddComponent<eng::VerticalLayoutGroup>();

@@ -95,9 +95,13 @@ TEST_F(GameSceneTest, MainSceneHasTheCanvasLayersPanelManagerAudioAndCamera) {
     ASSERT_NE(layer, nullptr) << names[i];
     EXPECT_EQ(manager->GetLayerRoot(layers[i]), &layer->GetTransform());
     EXPECT_EQ(layer->GetTransform().SiblingIndex(), i);  // later layers draw above
-    auto* rect = layer->GetTransformAs<eng::RectTransform>();
-    EXPECT_EQ(rect->AnchorMin(), eng::Vector2(0, 0));
-    EXPECT_EQ(rect->AnchorMax(), eng::Vector2(1, 1));
+    // At the reference shape every layer covers the whole canvas (other shapes: ScreenShapes).
+    const auto corners = layer->GetTransformAs<eng::RectTransform>()->GetWorldCorners();
+    const auto whole = canvas->GetRectTransform()->GetWorldCorners();
+    for (int k : {0, 2}) {
+      EXPECT_NEAR(corners[k].x, whole[k].x, 0.01f) << names[i];
+      EXPECT_NEAR(corners[k].y, whole[k].y, 0.01f) << names[i];
+    }
   }
   ASSERT_TRUE(game::AudioManager::HasInstance());
   EXPECT_EQ(game::AudioManager::Instance()->Name(), "AudioManager");
