@@ -89,7 +89,10 @@ CharacterAttributePanel::ResourceBarUI BuildBar(UIKit& kit, eng::GameObject& par
   constexpr float kHeight = 52;
   Text(kit, parent, name + "Caption", caption, Role::Small, at, {kCaption, kHeight})
       .SetColor(t.palette.mutedText);
-  eng::Image& fill = kit.Bar(parent, name, 0, colour);
+  // A darker shade of the colour, so that the light value reads on it as on the track.
+  constexpr float kShade = 0.62f;
+  eng::Image& fill =
+      kit.Bar(parent, name, 0, {colour.r * kShade, colour.g * kShade, colour.b * kShade, 1});
   eng::GameObject& bar = fill.GetTransform().Parent()->Parent()->GetGameObject();
   UIKit::PlaceTopLeft(bar, {at.x + kCaption, at.y}, {width - kCaption, kHeight});
   eng::TextLabel& value = kit.Label(bar, "Value", "0/0", Role::Small);

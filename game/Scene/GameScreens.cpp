@@ -61,6 +61,9 @@ using Role = UITheme::TextRole;
 
 eng::GameObject& LayerOf(GameRoot& root, const char* name) { return *root.canvas->FindChild(name); }
 
+// How far above the middle of the layout the toast column starts.
+constexpr float kToastTopAboveMiddle = 500;
+
 // The menu's live buttons in their order, three to a row from the top of its bar.
 void LayOutMenu(MainMenuPanel& menu, const UITheme& t) {
   const float touch = t.minTouchTarget * 1.15f;
@@ -93,32 +96,46 @@ NotificationPanel& GameScreens::BuildToasts(eng::Scene& scene, UIKit& kit, eng::
   UIKit::Stretch(root);
   auto& panel = root.AddComponent<NotificationPanel>();
   eng::GameObject& list = scene.CreateUIObject("Messages", root);
-  UIKit::PlaceTopLeft(list, {90, 220}, {900, 900});
+  // From a little above the middle down: below the title bars and tab rows of the screens laid
+  // from the top and of the cards centred on a tall screen, clear of their close buttons. Each
+  // toast is as tall as its wrapped text, the next one under it.
+  auto* rect = list.GetTransformAs<eng::RectTransform>();
+  rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect->SetPivot({0.5f, 1.f});
+  rect->SetAnchoredPosition({0, kToastTopAboveMiddle});
+  rect->SetSizeDelta({900, 1000});
   auto& column = list.AddComponent<eng::VerticalLayoutGroup>();
   column.SetSpacing(t.spacing);
   column.SetChildControlWidth(true);
-  column.SetChildControlHeight(false);
+  column.SetChildControlHeight(true);
   column.SetChildForceExpandHeight(false);
   panel.root = &root;
   panel.messageRoot = &list.GetTransform();
   UIKit* k = &kit;
-  panel.messageTemplate = [k](eng::Scene& s, eng::Transform& parent) -> NotificationToastItem* {
+  panel.messageTemplate = [k](eng::Scene&, eng::Transform& parent) -> NotificationToastItem* {
     const UITheme& theme = k->Theme();
     eng::Image& card = k->Panel(parent.GetGameObject(), "Toast", UIKit::PanelStyle::Accent);
     card.SetRaycastTarget(false);
     card.GetGameObject().GetTransformAs<eng::RectTransform>()->SetSizeDelta(
         {900, theme.minTouchTarget});
+    auto& lines = card.GetGameObject().AddComponent<eng::VerticalLayoutGroup>();
+    const float inset = theme.padding / 2;
+    lines.SetPadding({theme.padding, theme.padding, inset, inset});
+    lines.SetChildControlWidth(true);
+    lines.SetChildControlHeight(true);
+    lines.SetChildForceExpandHeight(false);
+    lines.SetChildAlignment(eng::TextAnchor::MiddleCenter);
+    card.GetGameObject().AddComponent<eng::LayoutElement>().SetMinHeight(theme.minTouchTarget);
     auto& group = card.GetGameObject().AddComponent<eng::CanvasGroup>();
     group.SetBlocksRaycasts(false);
     eng::TextLabel& text = k->Label(card.GetGameObject(), "Label", "", Role::Body);
-    UIKit::Stretch(text.GetGameObject(), theme.padding / 2);
     text.SetAlignment(eng::TextAnchor::MiddleCenter);
+    text.SetHorizontalOverflow(eng::HorizontalWrapMode::Wrap);
     text.SetColor(theme.palette.accentText);
     text.SetRaycastTarget(false);
     auto& toast = card.GetGameObject().AddComponent<NotificationToastItem>();
     toast.canvasGroup = &group;
     toast.messageText = &text;
-    (void)s;
     return &toast;
   };
   return panel;

@@ -104,10 +104,12 @@ eng::Button& ItemScreens::PlacedButton(UIKit& kit, eng::GameObject& parent, cons
 
 void ItemScreens::StyleStorageView(const UIKit& kit, InventoryViewController& view) {
   const UITheme& theme = kit.Theme();
-  view.normalTypeColor = {0.78f, 0.78f, 0.78f, 1};
+  // The tabs' fill and label follow their ButtonLook: selected tabs look alike on every screen.
+  view.normalTypeColor = eng::Color::White();
   view.selectedTypeColor = eng::Color::White();
-  view.normalTextColor = theme.palette.mutedText;
-  view.selectedTextColor = theme.palette.accent;
+  view.normalTextColor = theme.palette.text;
+  view.selectedTextColor = theme.palette.accentText;
+  view.stateTransitionDuration = 0;  // the look changes at once, as on every tab row
   view.indicatorColor = theme.palette.accent;
   view.indicatorHeight = 6;
   std::vector<eng::Button*> buttons = {

@@ -322,26 +322,12 @@ MapDescPanel& BuildDescPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& lay
   panel.difficultyButtonRoot = difficulties.GetTransformAs<eng::RectTransform>();
   panel.enterMapButton = enter;
   panel.closeButton = close;
-  // The chosen difficulty is the one that cannot be tapped: it shows in the accent colour,
-  // the others in the panel's own (the tint turns the accent fill into the panel colour).
+  // The chosen difficulty is the one that cannot be tapped; it looks like every selected tab.
   UIKit* k = &kit;
   panel.difficultyButtonPrefab = [k](eng::Transform& parent) -> eng::Button* {
-    const UITheme& theme = k->Theme();
-    eng::Button& b = k->Button(parent.GetGameObject(), "DifficultyButton", "");
+    eng::Button& b =
+        k->Button(parent.GetGameObject(), "DifficultyButton", "", UIKit::ButtonStyle::Secondary);
     b.GetGameObject().GetComponent<eng::LayoutElement>()->SetPreferredWidth(240);
-    const eng::Color a = theme.palette.accent, p = theme.palette.slot;
-    const eng::Color rest{a.r > 0 ? p.r / a.r : 1, a.g > 0 ? p.g / a.g : 1, a.b > 0 ? p.b / a.b : 1,
-                          1};
-    eng::ColorBlock colors = b.Colors();
-    colors.normalColor = rest;
-    colors.highlightedColor = rest;
-    colors.selectedColor = rest;
-    colors.pressedColor = rest * 0.7f;
-    colors.pressedColor.a = 1;
-    colors.disabledColor = eng::Color::White();
-    b.SetColors(colors);
-    if (auto* label = b.GetGameObject().FindChild("Label")->GetComponent<eng::TextLabel>())
-      label->SetColor(theme.palette.text);
     return &b;
   };
   root.SetActive(true);

@@ -29,6 +29,7 @@
 #include "game/SysResources/ResourceService.h"
 #include "game/Traits/CharacterTraitDefinitionSO.h"
 #include "game/UI/AttributeItemUI.h"
+#include "game/UI/ButtonLook.h"
 #include "game/UI/CharacterAttributePanelContext.h"
 #include "game/UI/Items/EquipSlot.h"
 #include "game/UI/Items/InventoryViewController.h"
@@ -353,6 +354,7 @@ void CharacterAttributePanel::ShowSkillPanel() {
   isSkillPanelVisible = true;
   if (eng::GameObject* page = attributePanel.Get()) page->SetActive(false);
   if (eng::GameObject* page = skillPanel.Get()) page->SetActive(true);
+  MarkShownPage();
   RefreshSkillPanel();
 }
 
@@ -360,8 +362,14 @@ void CharacterAttributePanel::ShowAttributePanel() {
   isSkillPanelVisible = false;
   if (eng::GameObject* page = attributePanel.Get()) page->SetActive(true);
   if (eng::GameObject* page = skillPanel.Get()) page->SetActive(false);
+  MarkShownPage();
   RefreshSkillUpgradeButton();
   RefreshResourceBars();
+}
+
+void CharacterAttributePanel::MarkShownPage() {
+  if (eng::Button* b = attributeButton.Get()) ButtonLook::SetSelected(*b, !isSkillPanelVisible);
+  if (eng::Button* b = skillButton.Get()) ButtonLook::SetSelected(*b, isSkillPanelVisible);
 }
 
 void CharacterAttributePanel::RefreshSkillPanel() {

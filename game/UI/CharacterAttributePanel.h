@@ -138,6 +138,8 @@ class CharacterAttributePanel : public SlideAnimatedPanel {
   void OnClose() override;
 
  private:
+  // The page tab of the page on show looks selected.
+  void MarkShownPage();
   void BindAwakeButtons();
   void BindStartButtons();
   void CollectAttributeRows();

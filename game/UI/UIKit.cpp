@@ -15,6 +15,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/UI/ButtonLook.h"
 
 namespace game {
 
@@ -23,6 +24,22 @@ namespace {
 // How far a screen's background reaches past each side of the 1080-wide layout: the bands of
 // screens up to twice as wide as they are tall.
 constexpr float kBandReach = 1080;
+
+// The theme's light or dark text, whichever stands out more on the fill.
+eng::Color ReadableOn(eng::Color fill, const UITheme::Palette& p) {
+  const auto luminance = [](eng::Color c) {
+    const auto linear = [](float v) {
+      return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+  };
+  const float f = luminance(fill);
+  const auto ratio = [f, &luminance](eng::Color text) {
+    const float t = luminance(text);
+    return (std::max(f, t) + 0.05f) / (std::min(f, t) + 0.05f);
+  };
+  return ratio(p.text) >= ratio(p.accentText) ? p.text : p.accentText;
+}
 
 unsigned Packed(eng::Color c) {
   auto byte = [](float v) { return unsigned(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -119,7 +136,7 @@ eng::Button& UIKit::Button(eng::GameObject& parent, const std::string& name, std
   } else if (style == ButtonStyle::Danger) {
     fill = p.danger;
     edge = p.danger;
-    text = p.text;
+    text = p.accentText;  // the light text lacks contrast on the red
   }
   eng::Image& background = SlicedImage(object, fill, edge);
   const float touch = theme_->minTouchTarget;
@@ -132,8 +149,8 @@ eng::Button& UIKit::Button(eng::GameObject& parent, const std::string& name, std
   eng::ColorBlock colors;
   colors.highlightedColor = eng::Color::White();  // touch screens have no hover
   colors.selectedColor = eng::Color::White();
-  colors.pressedColor = {0.72f, 0.72f, 0.72f, 1};
-  colors.disabledColor = {0.55f, 0.55f, 0.55f, 0.6f};
+  colors.pressedColor = {0.8f, 0.8f, 0.8f, 1};  // dark enough to see, light enough to read
+  colors.disabledColor = eng::Color::White();   // the look below shows it
   colors.fadeDuration = 0;
   button.SetColors(colors);
 
@@ -142,6 +159,11 @@ eng::Button& UIKit::Button(eng::GameObject& parent, const std::string& name, std
   caption.SetColor(text);
   caption.SetBold(true);
   caption.SetAlignment(eng::TextAnchor::MiddleCenter);
+  auto& look = object.AddComponent<ButtonLook>();
+  look.kit = this;
+  look.normal = {fill, edge, text};
+  look.background = &background;
+  look.label = &caption;
   return button;
 }
 
@@ -181,10 +203,12 @@ eng::InputField& UIKit::TextField(eng::GameObject& parent, const std::string& na
 
 void UIKit::SetButtonEnabled(eng::Button& button, bool enabled) const {
   button.SetInteractable(enabled);
-  eng::GameObject* child = button.GetGameObject().FindChild("Label");
-  if (!child) return;
-  if (auto* caption = child->GetComponent<eng::TextLabel>())
-    caption->SetAlpha(enabled ? 1.0f : 0.45f);
+  if (auto* look = button.GetGameObject().GetComponent<ButtonLook>()) look->Refresh();
+}
+
+void UIKit::SetTabSelected(eng::Button& button, bool selected) {
+  button.SetInteractable(!selected);
+  ButtonLook::SetSelected(button, selected);
 }
 
 eng::Image& UIKit::Icon(eng::GameObject& parent, const std::string& name, std::string_view glyph,
@@ -206,7 +230,7 @@ eng::Image& UIKit::Icon(eng::GameObject& parent, const std::string& name, std::s
   mark.SetFontSize(std::max(8.0f, std::round(size * 0.55f)));
   mark.SetBold(true);
   mark.SetAlignment(eng::TextAnchor::MiddleCenter);
-  mark.SetColor(theme_->palette.text);
+  mark.SetColor(ReadableOn(tile, theme_->palette));
   return image;
 }
 

@@ -55,12 +55,14 @@ class UIKit {
                    std::optional<Rarity> rarity = std::nullopt);
   eng::TextLabel& Label(eng::GameObject& parent, const std::string& name, std::string text,
                         UITheme::TextRole role = UITheme::TextRole::Body);
-  // A button whose label ("Label" child) is centred on it; pressed and disabled show through
-  // the button's tint.
+  // A button whose label ("Label" child) is centred on it; pressed shows through the button's
+  // tint, disabled and selected through its ButtonLook.
   eng::Button& Button(eng::GameObject& parent, const std::string& name, std::string label,
                       ButtonStyle style = ButtonStyle::Primary);
-  // Interactable or not, with the label muted while it is not.
+  // Interactable or not; a button that is not shows as a flat panel with a muted, legible label.
   void SetButtonEnabled(eng::Button& button, bool enabled) const;
+  // The selected tab of a row shows the accent fill (and takes no taps); the others their style.
+  static void SetTabSelected(eng::Button& button, bool selected);
   // A single-line text field on a slot background, one touch target high, with its text
   // ("Text" child) and a muted placeholder ("Placeholder"); limit in code points (0: none).
   eng::InputField& TextField(eng::GameObject& parent, const std::string& name,

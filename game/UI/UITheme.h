@@ -33,7 +33,7 @@ class UITheme : public eng::Asset {
     eng::Color accentText = eng::Color::FromBytes(0x1A, 0x1C, 0x22);  // text on accent fills
     eng::Color success = eng::Color::FromBytes(0x4C, 0xAF, 0x50);
     eng::Color warning = eng::Color::FromBytes(0xFF, 0xB3, 0x00);
-    eng::Color danger = eng::Color::FromBytes(0xE5, 0x48, 0x3B);
+    eng::Color danger = eng::Color::FromBytes(0xEF, 0x53, 0x50);
   };
   struct FontSizes {
     float title = 64;
@@ -46,7 +46,7 @@ class UITheme : public eng::Asset {
   // Indexed by Rarity (Common .. Legendary).
   eng::Color rarity[5] = {
       eng::Color::FromBytes(0x9E, 0x9E, 0x9E), eng::Color::FromBytes(0x4C, 0xAF, 0x50),
-      eng::Color::FromBytes(0x21, 0x96, 0xF3), eng::Color::FromBytes(0x9C, 0x27, 0xB0),
+      eng::Color::FromBytes(0x21, 0x96, 0xF3), eng::Color::FromBytes(0xC7, 0x7D, 0xDB),
       eng::Color::FromBytes(0xFF, 0x98, 0x00)};
   FontSizes fontSizes;
   float spacing = 24;          // between neighbouring widgets

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +11,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "game/Battle/BattleModeController.h"
+#include "game/BlackMarket/Views/BlackMarketPanel.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
@@ -20,7 +24,11 @@
 #include "game/Scene/GameScene.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/MainMenuPanel.h"
+#include "game/UI/NotificationPanel.h"
+#include "game/UI/NotificationToastItem.h"
 #include "game/UI/ResourcePanel.h"
+#include "game/UI/SettingsPanel.h"
+#include "game/UI/UIKit.h"
 #include "game/UI/UIKitHost.h"
 #include "game/UI/UITheme.h"
 #include "support/ScreenFinger.h"
@@ -49,6 +57,23 @@ Box ScreenBox(const eng::GameObject& object) {
   const auto c = object.GetTransformAs<eng::RectTransform>()->GetWorldCorners();
   return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
           std::max(c[0].y, c[2].y)};
+}
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.left < b.right - 0.5f && b.left < a.right - 0.5f && a.bottom < b.top - 0.5f &&
+         b.bottom < a.top - 0.5f;
+}
+
+// The contrast of two opaque colours, 1 to 21.
+float Contrast(eng::Color a, eng::Color b) {
+  const auto luminance = [](eng::Color c) {
+    const auto linear = [](float v) {
+      return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+  };
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 // The game as squad builds it on a headless screen of the shape, played by a finger whose
@@ -101,6 +126,49 @@ class ScreenShapes : public testing::Test {
       EXPECT_GE(box.bottom, -1) << where;
       EXPECT_LE(box.top, shape.height + 1) << where;
     }
+  }
+
+  // The toasts on screen (one of them reading `expected`) show their whole text, overlap no
+  // other toast and none of the screen's title, tabs, page buttons or close button.
+  void ExpectToastsClearOf(const eng::GameObject& screen, const std::string& expected) {
+    const auto toasts = game::NotificationPanel::Instance()->ActiveItems();
+    ASSERT_GE(toasts.size(), 2u);
+    bool found = false;
+    std::vector<Box> boxes;
+    for (game::NotificationToastItem* toast : toasts) {
+      eng::TextLabel* label = toast->messageText.Get();
+      ASSERT_NE(label, nullptr);
+      found = found || label->GetText() == expected;
+      const eng::Rect rect = label->GetRectTransform()->GetRect();
+      EXPECT_LE(label->GetPreferredHeightForWidth(rect.width), rect.height + 0.5f)
+          << "cut: " << label->GetText();
+      const Box box = ScreenBox(toast->GetGameObject());
+      for (const Box& other : boxes) EXPECT_FALSE(Overlap(box, other)) << label->GetText();
+      boxes.push_back(box);
+    }
+    EXPECT_TRUE(found) << expected;
+    std::vector<const eng::GameObject*> objects;
+    CollectActive(screen, objects);
+    for (const eng::GameObject* each : objects) {
+      const eng::GameObject& object = *each;
+      const std::string& name = object.Name();
+      const bool keepClear =
+          name == "Title" || (name.starts_with("Tab") && !name.starts_with("Table")) ||
+          name.find("Close") != std::string::npos || name == "PreviousButton" ||
+          name == "NextButton" || name == "AttributeButton" || name == "SkillButton";
+      if (!keepClear || !object.GetTransformAs<eng::RectTransform>()) continue;
+      for (const Box& box : boxes)
+        EXPECT_FALSE(Overlap(box, ScreenBox(object)))
+            << "a toast covers " << ScreenFinger::PathOf(object);
+    }
+  }
+
+  static void CollectActive(const eng::GameObject& object,
+                            std::vector<const eng::GameObject*>& out) {
+    if (!object.ActiveInHierarchy()) return;
+    out.push_back(&object);
+    for (const eng::Transform* child : object.GetTransform().Children())
+      CollectActive(child->GetGameObject(), out);
   }
 
   eng::LogCapture log;
@@ -178,6 +246,97 @@ TEST_F(ScreenShapes, TheMapsCountdownStaysUnderTheCharacterScreenOpenedOnTheMap)
       EXPECT_TRUE(finger->Tap(found.front())) << name;
     }
   }
+}
+
+// Toasts over a screen show their whole text wrapped, stack one under another and cover none of
+// the screen's title, tab row (its page buttons too) or close button: a finger saves and taps
+// 读取存档 in settings (whose toast asks for a second tap); more come over the character screen.
+TEST_F(ScreenShapes, ToastsWrapStackAndLeaveTitlesTabsAndCloseButtonsFree) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    Start(shape);
+    ASSERT_TRUE(finger->Tap("ZelvButton"));
+    finger->Wait(0.8f);
+    ASSERT_TRUE(finger->Tap("SettingsButton", &screens.menu->GetGameObject()));
+    finger->Wait(0.6f);
+    eng::GameObject& settings = screens.settings->GetGameObject();
+    ASSERT_TRUE(finger->Tap("Save", &settings));
+    ASSERT_TRUE(finger->Tap("Load", &settings));
+    finger->Wait(0.3f);
+    ExpectToastsClearOf(settings, "再次点击读取存档，将覆盖当前未保存进度。");
+    ASSERT_TRUE(finger->Tap("Close", &settings));
+    finger->Wait(3.5f);
+    ASSERT_TRUE(finger->Tap("CharacterButton", &screens.menu->GetGameObject()));
+    finger->Wait(0.6f);
+    for (const char* message :
+         {"金币不足。", "背包已满，无法放入更多物品，请先整理背包或把物品存入仓库。"})
+      game::NotificationPanel::Push(message);
+    finger->Wait(0.3f);
+    ExpectToastsClearOf(screens.character->GetGameObject(), "金币不足。");
+  }
+}
+
+// States read the same on every screen: a finger taps a black-market tab, which then shows the
+// accent fill with its dark label exactly as the character screen's selected storage tab does,
+// while the tab it left goes back to its own look; 读取存档 without a save cannot be pressed
+// and shows the flat disabled look, its label still legible on the fill.
+TEST_F(ScreenShapes, SelectedTabsLookAlikeAndDisabledButtonsStayLegible) {
+  Start(kShapes[0]);
+  ASSERT_TRUE(finger->Tap("ZelvButton"));
+  finger->Wait(0.8f);
+  game::UIKit& kit = engine->GetScene().FindFirst<game::UIKitHost>(true)->Kit();
+  const game::UITheme::Palette& p = kit.Theme().palette;
+  const auto selectedFill = kit.RoundedSprite(p.accent, p.accent);
+  const auto fillOf = [](eng::Button& b) {
+    return static_cast<eng::Image*>(b.TargetGraphic())->GetSprite();
+  };
+  const auto labelOf = [](eng::Button& b) {
+    return b.GetGameObject().FindChild("Label")->GetComponent<eng::TextLabel>()->GetColor();
+  };
+  const auto tabsOf = [&](const eng::GameObject& screen) {
+    std::vector<eng::Button*> tabs;
+    for (eng::Button* b : screen.GetComponentsInChildren<eng::Button>())
+      if (b->GetGameObject().Name().starts_with("Tab") && b->GetGameObject().ActiveInHierarchy())
+        tabs.push_back(b);
+    return tabs;
+  };
+
+  ASSERT_TRUE(finger->Tap("BlackMarketButton", &screens.menu->GetGameObject()));
+  finger->Wait(0.6f);
+  auto* market = engine->GetScene().FindFirst<game::BlackMarketPanel>();
+  ASSERT_NE(market, nullptr);
+  std::vector<eng::Button*> tabs = tabsOf(market->GetGameObject());
+  ASSERT_GE(tabs.size(), 2u);
+  EXPECT_EQ(fillOf(*tabs[0]), selectedFill) << "the first category is selected";
+  ASSERT_TRUE(finger->Tap(tabs[1]));
+  EXPECT_EQ(fillOf(*tabs[1]), selectedFill);
+  EXPECT_EQ(labelOf(*tabs[1]), p.accentText);
+  EXPECT_NE(fillOf(*tabs[0]), selectedFill) << "the tab left behind";
+  EXPECT_EQ(labelOf(*tabs[0]), p.text);
+  ASSERT_TRUE(finger->Tap("CloseButton", &market->GetGameObject()));
+  finger->Wait(0.6f);
+
+  ASSERT_TRUE(finger->Tap("CharacterButton", &screens.menu->GetGameObject()));
+  finger->Wait(0.6f);
+  int selected = 0;
+  for (eng::Button* tab : tabsOf(screens.character->GetGameObject())) {
+    if (fillOf(*tab) != selectedFill) continue;
+    ++selected;
+    EXPECT_EQ(labelOf(*tab), p.accentText);
+  }
+  EXPECT_EQ(selected, 1) << "one storage tab looks selected, as the market's";
+  ASSERT_TRUE(finger->Tap("CloseButton", &screens.character->GetGameObject()));
+  finger->Wait(0.6f);
+
+  ASSERT_TRUE(finger->Tap("SettingsButton", &screens.menu->GetGameObject()));
+  finger->Wait(0.6f);
+  std::string why;
+  auto load = finger->ButtonsNamed("Load", &screens.settings->GetGameObject());
+  ASSERT_EQ(load.size(), 1u);
+  EXPECT_FALSE(load.front()->IsInteractable()) << "no save to load yet";
+  EXPECT_EQ(fillOf(*load.front()), kit.RoundedSprite(p.panel, p.panelEdge));
+  EXPECT_EQ(labelOf(*load.front()), p.mutedText);
+  EXPECT_GE(Contrast(labelOf(*load.front()), p.panel), 4.5f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "gallery/GalleryFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "engine/io/Paths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "gallery/TextContrast.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/UI/UIKitHost.h"
@@ -91,7 +93,7 @@ std::string GalleryFixture::FileName(const std::string& name, Shape shape) {
   return name + "_" + std::to_string(shape.width) + "x" + std::to_string(shape.height) + ".png";
 }
 
-std::string GalleryFixture::CaptureAt(const std::string& name, Shape shape) {
+GalleryPicture GalleryFixture::CaptureAt(const std::string& name, Shape shape) {
   const std::string path = GalleryFolder() + "/" + FileName(name, shape);
   std::filesystem::remove(path);
   if (backend_->ScreenWidth() != shape.width || backend_->ScreenHeight() != shape.height)
@@ -103,20 +105,25 @@ std::string GalleryFixture::CaptureAt(const std::string& name, Shape shape) {
   backend_->RequestScreenshot(path);
   engine_->RunFrame();
   EXPECT_TRUE(backend_->LastScreenshotOk()) << path;
-  return path;
+  GalleryPicture picture;
+  std::string error;
+  EXPECT_TRUE(picture.Load(path, &error)) << error;
+  // Every label the picture shows stands out from its fill.
+  const float layoutScale = std::min(shape.width / 1080.f, shape.height / 1920.f);
+  for (const TextContrast::Finding& finding :
+       TextContrast::Check(backend_->LastDrawList(), picture, layoutScale))
+    ADD_FAILURE() << FileName(name, shape) << ": " << TextContrast::Describe(finding);
+  return picture;
 }
 
 GalleryPicture GalleryFixture::Capture(const std::string& name) {
   std::filesystem::create_directories(GalleryFolder());
-  const std::string reference = CaptureAt(name, kShapes[0]);
+  GalleryPicture reference = CaptureAt(name, kShapes[0]);
   for (std::size_t i = 1; i < std::size(kShapes); ++i) CaptureAt(name, kShapes[i]);
   // Back to the reference shape, where fingers and pixel checks are measured.
   backend_->SetWindowSize(kShapes[0].width, kShapes[0].height);
   engine_->RunFrame();
-  GalleryPicture picture;
-  std::string error;
-  EXPECT_TRUE(picture.Load(reference, &error)) << error;
-  return picture;
+  return reference;
 }
 
 void GalleryFixture::Press(float x, float yFromTop) {

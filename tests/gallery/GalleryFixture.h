@@ -27,7 +27,8 @@ class SdlBackend;
 // renderer) at 1080 x 1920, so one pixel is one reference unit. A test builds its screen under
 // Layer("Base") (or opens its panel as the game would) with Kit(), then Capture("name") draws
 // it at every shape of kShapes, writes <build folder>/gallery/name_WxH.png for each and returns
-// the 1080 x 1920 picture for pixel checks. Fingers and pixel checks use 1080 x 1920.
+// the 1080 x 1920 picture for pixel checks. Fingers and pixel checks use 1080 x 1920. Every
+// picture fails the test where a label it shows lacks contrast with its fill (TextContrast).
 //
 // One test file per screen area in tests/gallery/ (ItemScreens.cpp, Maps.cpp...), each deriving
 // its fixtures from GalleryFixture. Tests skip when no offscreen window can be opened.
@@ -97,8 +98,9 @@ class GalleryFixture : public ::testing::Test {
 
  private:
   void Pointer(eng::BackendEventType type, float x, float yFromTop);
-  // Draws the scene at the shape and writes its picture.
-  std::string CaptureAt(const std::string& name, Shape shape);
+  // Draws the scene at the shape, writes its picture, checks the contrast of every label it shows
+  // and returns it.
+  GalleryPicture CaptureAt(const std::string& name, Shape shape);
 
   eng::AssetDatabase assets_;  // the authored data/ the scene's services read; outlives the scene
   eng::SdlBackend* backend_ = nullptr;

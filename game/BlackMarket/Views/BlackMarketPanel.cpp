@@ -245,12 +245,7 @@ void BlackMarketPanel::RefreshAll() {
   }
   for (size_t i = 0; i < tabButtons_.size(); ++i) {
     if (!tabButtons_[i]) continue;
-    const bool selectable = tabCategories_[i] != currentCategory_;
-    if (kit) {
-      kit->SetButtonEnabled(*tabButtons_[i], selectable);
-    } else {
-      tabButtons_[i]->SetInteractable(selectable);
-    }
+    UIKit::SetTabSelected(*tabButtons_[i], tabCategories_[i] == currentCategory_);
   }
   for (const auto& row : spawnedItems_) {
     // Deferred: a row may be the one whose tap is being handled.

@@ -19,6 +19,7 @@
 #include "game/Maps/MapController.h"
 #include "game/Maps/MapDropTableSO.h"
 #include "game/Maps/Views/MapDescPanelContext.h"
+#include "game/UI/ButtonLook.h"
 
 namespace game {
 namespace {
@@ -156,8 +157,11 @@ void MapDescPanel::SelectDifficulty(int index) {
           eng::Text::IsBlank(d.recommendedLevel) ? fallbackRecommendedLevel_ : d.recommendedLevel);
   ShowDropPreview(currentMapId_, d.drops ? *d.drops : fallbackDrops_);
   for (size_t i = 0; i < runtimeDifficultyButtons_.size(); ++i)
-    if (eng::Button* b = runtimeDifficultyButtons_[i].Get())
-      b->SetInteractable(static_cast<int>(i) != selectedDifficultyIndex_);
+    if (eng::Button* b = runtimeDifficultyButtons_[i].Get()) {
+      const bool selected = static_cast<int>(i) == selectedDifficultyIndex_;
+      b->SetInteractable(!selected);
+      ButtonLook::SetSelected(*b, selected);
+    }
 }
 
 void MapDescPanel::ShowDropPreview(const std::string& mapId,

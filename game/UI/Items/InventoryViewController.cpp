@@ -14,6 +14,7 @@
 #include "game/Audio/UIAudio.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/SysResources/CompactNumber.h"
+#include "game/UI/ButtonLook.h"
 #include "game/UI/Items/ItemGrid.h"
 #include "game/UI/NotificationPanel.h"
 
@@ -156,6 +157,7 @@ void InventoryViewController::SetSelectionState(eng::Button* button, bool select
     record.transitionRoutine = StartRoutine(Transition(button, selected));
   }
   button->SetInteractable(!selected);
+  ButtonLook::SetSelected(*button, selected);
 }
 
 eng::Routine InventoryViewController::Transition(eng::Button* button, bool selected) {

@@ -121,7 +121,7 @@ TEST_F(BaseScreens, UpgradeButtonUpgradesOrKeepsEverything) {
   EXPECT_EQ(Text(hq.buildingNameLevelText), "指挥部 lv2");
   EXPECT_EQ(Text(hq.upgradeCostText), "800");
   // The next level needs 4 bricks, none owned: one red line.
-  EXPECT_EQ(Text(hq.materialCostText), "<color=#" + std::string("E5483B") + ">砖块:0/4</color>")
+  EXPECT_EQ(Text(hq.materialCostText), "<color=#" + std::string("EF5350") + ">砖块:0/4</color>")
       << "the theme's danger colour";
 }
 
@@ -375,7 +375,7 @@ TEST_F(BaseScreens, CollectionUpgradeSectionShowsMetAndShortNeedsAndTheTopLevel)
     return "<color=#" + std::string(colour) + ">" + text + "</color>";
   };
   const char* met = "F2F3F5";     // the theme's text colour
-  const char* short_ = "E5483B";  // the theme's danger colour
+  const char* short_ = "EF5350";  // the theme's danger colour
   ASSERT_LT(world->inventory->Queries().GetWarehouseMaterialAmount(MaterialKind::Iron), 12);
   EXPECT_EQ(Text(collection->buildingLevelText), "指挥部 Lv.2");
   EXPECT_EQ(Text(collection->upgradeGoldText), "金钱: 800");

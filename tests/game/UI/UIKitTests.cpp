@@ -93,7 +93,7 @@ TEST_F(UIKitTest, AMissingGlyphIsLoggedOnceAndShownAsALetteredTile) {
   const int w = tile.GetSprite()->GetTexture()->Width();
   const std::uint8_t* middle = &px[(std::size_t(w / 2) * w + w / 2) * 4];
   EXPECT_EQ(eng::Color::FromBytes(middle[0], middle[1], middle[2]),
-            eng::Color::FromBytes(0x9C, 0x27, 0xB0));
+            eng::Color::FromBytes(0xC7, 0x7D, 0xDB));
   auto* letter = tile.GetGameObject().GetComponentInChildren<eng::TextLabel>();
   ASSERT_NE(letter, nullptr);
   EXPECT_EQ(letter->GetText(), "狙");
@@ -129,15 +129,16 @@ TEST_F(UIKitTest, ButtonsShowPressedAndDisabledThroughTheirTint) {
   kit.SetButtonEnabled(button, false);
   Step();
   EXPECT_EQ(graphic->TintMultiplier(), colors.disabledColor);
+  // Disabled reads as a flat panel with a muted label, still opaque and legible.
   auto* caption = button.GetGameObject().FindChild("Label")->GetComponent<eng::TextLabel>();
-  EXPECT_LT(caption->GetColor().a, 1.0f);
+  EXPECT_EQ(caption->GetColor(), kit.Theme().palette.mutedText);
   Tap(540, 960);
   EXPECT_EQ(clicks, 1);
   kit.SetButtonEnabled(button, true);
   Tap(540, 960);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(caption->GetText(), "确定");
-  EXPECT_EQ(caption->GetColor().a, 1.0f);
+  EXPECT_EQ(caption->GetColor(), kit.Theme().palette.accentText);
 }
 
 TEST_F(UIKitTest, ButtonsStartAtTheTouchTargetAndPanelsShareSprites) {

@@ -41,7 +41,7 @@ TEST(UITheme, ShippedFileEqualsTheBuiltInDefaults) {
   EXPECT_GE(shipped->minTouchTarget, 100);
   EXPECT_EQ(shipped->cornerRadius, defaults.cornerRadius);
   EXPECT_EQ(shipped->spacing, defaults.spacing);
-  EXPECT_EQ(shipped->RarityColor(game::Rarity::Epic), eng::Color::FromHex("#9C27B0"));
+  EXPECT_EQ(shipped->RarityColor(game::Rarity::Epic), eng::Color::FromHex("#C77DDB"));
   eng::Color unknown;
   EXPECT_FALSE(shipped->TryGetColor("pannel", unknown));
 }
