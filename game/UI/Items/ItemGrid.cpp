@@ -320,7 +320,14 @@ void ItemGrid::WarnWhenLargerThanScreen() const {
   eng::RectTransform* canvasRect =
       canvas != nullptr ? canvas->RootCanvas().GetRectTransform() : nullptr;
   if (canvasRect == nullptr) return;
-  const eng::Rect screen = canvasRect->GetRect();
+  // The screen's layout is the canvas's child that holds the grid (a layer may be narrower than
+  // the canvas on a wide screen).
+  const eng::Transform* layout = &GetTransform();
+  while (layout->Parent() != nullptr && layout->Parent() != canvasRect) layout = layout->Parent();
+  const eng::RectTransform* layoutRect = eng::RectTransform::Of(layout);
+  const eng::Rect screen = layoutRect != nullptr && layout->Parent() == canvasRect
+                               ? layoutRect->GetRect()
+                               : canvasRect->GetRect();
   const float w = static_cast<float>(GridWidth()) * tileSizeWidth;
   const float h = static_cast<float>(GridHeight()) * tileSizeHeight;
   if (w > screen.width || h > screen.height) {
