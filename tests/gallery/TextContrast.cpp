@@ -105,7 +105,13 @@ std::vector<TextContrast::Finding> TextContrast::Check(const eng::DrawList& list
     for (bool changed = true; changed;) {
       changed = false;
       for (const auto& [at, q] : quads) {
-        if (at <= run || q.left > box.left + 8 || q.right < box.right - 8) continue;
+        if (at <= run) continue;
+        // Partly behind something drawn later (a third of its box or more): covered.
+        const float w = std::min(q.right, box.right) - std::max(q.left, box.left);
+        const float h = std::min(q.bottom, box.bottom) - std::max(q.top, box.top);
+        if (w > 0 && h > 0 && w * h * 3 >= (box.right - box.left) * (box.bottom - box.top))
+          return false;
+        if (q.left > box.left + 8 || q.right < box.right - 8) continue;
         if (q.top <= box.top + 1 && q.bottom > box.top) {
           changed = changed || q.bottom > box.top + 0.5f;
           box.top = std::max(box.top, q.bottom);
