@@ -53,6 +53,7 @@
 #include "game/Scene/GameScene.h"
 #include "game/UI/BattleResultPanel.h"
 #include "squad/BuildPaths.h"
+#include "tests/support/StarterParty.h"
 #include "tests/support/TestDir.h"
 
 extern char** environ;
@@ -239,17 +240,7 @@ class WindowGame {
   // Signs in and puts four characters of level 30 in the party; an error text when it failed.
   std::string SignInWithParty() {
     if (!Tap("ZelvButton")) return "no sign-in button";
-    game::PlayerManager& roster = *game::PlayerManager::Instance();
-    std::vector<std::shared_ptr<game::CharacterRuntime>> party;
-    std::vector<std::string> ids;
-    for (size_t i = 0; i < 4 && i < roster.SourcePlayerSOList.size(); ++i) {
-      auto runtime = roster.CreateRuntimeFromTemplate(roster.SourcePlayerSOList[i]);
-      if (!runtime) return "no character";
-      runtime->ResetToLevel(30);
-      ids.push_back(runtime->CharacterId());
-      party.push_back(runtime);
-    }
-    roster.LoadOwnedCharactersFromSave(party, 4, ids);
+    if (!OwnStarterParty(*game::PlayerManager::Instance(), 4, 30)) return "no character";
     return {};
   }
 

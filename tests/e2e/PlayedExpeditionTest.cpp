@@ -36,6 +36,7 @@
 #include "game/UI/UITheme.h"
 #include "support/ExpeditionScript.h"
 #include "support/ScreenFinger.h"
+#include "support/StarterParty.h"
 #include "support/TestDir.h"
 
 namespace {
@@ -184,16 +185,7 @@ TEST_F(PlayedExpedition, ABattleDrawsItsUnitsOverACoveredMap) {
   const game::GameScreens::Built& screens = game.screens;
   ASSERT_TRUE(game.finger->Tap("ZelvButton"));
   game.finger->Frames(8);
-  game::PlayerManager& roster = *game::PlayerManager::Instance();
-  std::vector<std::shared_ptr<game::CharacterRuntime>> party;
-  std::vector<std::string> ids;
-  for (size_t i = 0; i < 2 && i < roster.SourcePlayerSOList.size(); ++i) {
-    auto runtime = roster.CreateRuntimeFromTemplate(roster.SourcePlayerSOList[i]);
-    ASSERT_TRUE(runtime);
-    ids.push_back(runtime->CharacterId());
-    party.push_back(runtime);
-  }
-  roster.LoadOwnedCharactersFromSave(party, 4, ids);
+  ASSERT_TRUE(OwnStarterParty(*game::PlayerManager::Instance(), 2));
   game::BattleModeController& modes = *game::BattleModeController::Instance();
   modes.EnterMap("park");
   engine->StepFrames(3);

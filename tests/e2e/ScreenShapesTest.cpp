@@ -32,6 +32,7 @@
 #include "game/UI/UIKitHost.h"
 #include "game/UI/UITheme.h"
 #include "support/ScreenFinger.h"
+#include "support/StarterParty.h"
 #include "support/TestDir.h"
 
 namespace {
@@ -222,16 +223,7 @@ TEST_F(ScreenShapes, TheMapsCountdownStaysUnderTheCharacterScreenOpenedOnTheMap)
     Start(shape);
     ASSERT_TRUE(finger->Tap("ZelvButton"));
     finger->Wait(0.8f);
-    game::PlayerManager& roster = *game::PlayerManager::Instance();
-    std::vector<std::shared_ptr<game::CharacterRuntime>> party;
-    std::vector<std::string> ids;
-    for (size_t i = 0; i < 2 && i < roster.SourcePlayerSOList.size(); ++i) {
-      auto runtime = roster.CreateRuntimeFromTemplate(roster.SourcePlayerSOList[i]);
-      ASSERT_TRUE(runtime);
-      ids.push_back(runtime->CharacterId());
-      party.push_back(runtime);
-    }
-    roster.LoadOwnedCharactersFromSave(party, 4, ids);
+    ASSERT_TRUE(OwnStarterParty(*game::PlayerManager::Instance(), 2));
     game::BattleModeController::Instance()->EnterMap("park");
     finger->Wait(0.8f);
     ASSERT_TRUE(finger->Tap("TeamButton"));
