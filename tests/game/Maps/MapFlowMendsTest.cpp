@@ -22,13 +22,6 @@ namespace {
 
 using Mode = game::BattleModeController::SceneMode;
 
-// Stands in for the battle result panel: registered, so the mode controller can open it.
-class ResultStandIn : public game::UIPanel {
- public:
-  void Awake() override { RegisterSelf(); }
-  void OnDestroy() override { UnregisterSelf(); }
-};
-
 // A run entered through the mode controller on a b-squad map (a - b - c, start a), with the
 // map's action bar and enemy preview built as the game builds them. Arriving on b ambushes.
 class MapFlowMendsTest : public map_test::MapScreensWorld {
@@ -38,7 +31,7 @@ class MapFlowMendsTest : public map_test::MapScreensWorld {
     preview->mapController = map;
     result = &GetScene()
                   .CreateObject("Result", *canvas->FindChild("Popup"))
-                  .AddComponent<ResultStandIn>();
+                  .AddComponent<map_test::StandInPanel>();
     auto [def, squadRule] = SquadOnB();
     definition = def;
     rule = squadRule;
@@ -85,7 +78,7 @@ class MapFlowMendsTest : public map_test::MapScreensWorld {
     return battle;
   }
 
-  ResultStandIn* result = nullptr;
+  map_test::StandInPanel* result = nullptr;
   game::BattleModeController* modes = nullptr;
   std::shared_ptr<game::MapActionRuleSO> rule;
   std::string encounterId;

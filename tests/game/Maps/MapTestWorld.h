@@ -23,9 +23,17 @@
 #include "game/Scene/GameScene.h"
 #include "game/Scene/MapScreens.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIPanel.h"
 #include "tests/support/EngineFixture.h"
 
 namespace map_test {
+
+// Stands in for a screen the mode controller opens and closes: registered, nothing else.
+class StandInPanel : public game::UIPanel {
+ public:
+  void Awake() override { RegisterSelf(); }
+  void OnDestroy() override { UnregisterSelf(); }
+};
 
 // Records what the map hands to the node action panel.
 class RecordingActionPanel : public game::MapNodeActionPanelBase {

@@ -18,12 +18,6 @@ namespace {
 
 using Mode = game::BattleModeController::SceneMode;
 
-class StandIn : public game::UIPanel {
- public:
-  void Awake() override { RegisterSelf(); }
-  void OnDestroy() override { UnregisterSelf(); }
-};
-
 // The mode controller over the map with stand-ins for the base's screens, the real enemy preview
 // and battle banner, and a map whitelist naming the description, the gold display and one more
 // panel. No battle HUD is wired or in the scene.
@@ -35,7 +29,7 @@ class ModePanelsTest : public map_test::MapScreensWorld {
     kit = std::make_unique<game::UIKit>(GetScene(), std::make_shared<game::UITheme>(), icons);
     eng::GameObject& popup = *canvas->FindChild("Popup");
     const auto standIn = [&](const char* name) {
-      return &GetScene().CreateObject(name, popup).AddComponent<StandIn>();
+      return &GetScene().CreateObject(name, popup).AddComponent<map_test::StandInPanel>();
     };
     menu = standIn("Menu");
     gold = standIn("Gold");
@@ -69,7 +63,8 @@ class ModePanelsTest : public map_test::MapScreensWorld {
 
   eng::IconCache icons;
   std::unique_ptr<game::UIKit> kit;
-  StandIn *menu = nullptr, *gold = nullptr, *maps = nullptr, *desc = nullptr, *extra = nullptr;
+  map_test::StandInPanel *menu = nullptr, *gold = nullptr, *maps = nullptr, *desc = nullptr,
+                         *extra = nullptr;
   game::BattleStartPromptPanel* prompt = nullptr;
   game::BattleModeController* modes = nullptr;
 };
