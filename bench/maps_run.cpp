@@ -17,8 +17,8 @@
 #include "engine/render/Camera.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyDatabase.h"
-#include "game/Maps/MapController.h"
-#include "game/Maps/Views/MapNodeView.h"
+#include "game/Flow/MapController.h"
+#include "game/UI/Maps/MapNodeView.h"
 
 namespace {
 

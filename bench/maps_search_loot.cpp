@@ -13,10 +13,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "game/Maps/MapController.h"
+#include "game/Flow/MapController.h"
 #include "game/Maps/MapDropTableSO.h"
 #include "game/Maps/RarityTierTableSO.h"
-#include "game/Maps/Views/MapNodeView.h"
+#include "game/UI/Maps/MapNodeView.h"
 
 namespace {
 

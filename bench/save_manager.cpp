@@ -31,9 +31,9 @@
 #include "game/Inventory/InventoryManager.h"
 #include "game/SaveSystem/SaveCryptoHelper.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
-#include "game/SaveSystem/SaveManager.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
+#include "game/Session/SaveManager.h"
 #include "game/SysResources/ResourceService.h"
 #include "tests/support/TestDir.h"
 

@@ -8,10 +8,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/Battle/BattleModeController.h"
 #include "game/BlackMarket/BlackMarketManager.h"
-#include "game/BlackMarket/Views/BlackMarketPanel.h"
-#include "game/Buildings/Views/BuildingCollectionPanel.h"
+#include "game/Flow/BattleModeController.h"
+#include "game/UI/BlackMarket/BlackMarketPanel.h"
+#include "game/UI/Buildings/BuildingCollectionPanel.h"
 #include "game/UI/UIManager.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "game/Audio/AudioManager.h"
 #include "game/Audio/UIAudio.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
-#include "game/SaveSystem/SaveManager.h"
+#include "game/Session/SaveManager.h"
 #include "game/UI/NotificationPanel.h"
 
 namespace game {

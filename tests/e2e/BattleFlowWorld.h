@@ -22,8 +22,6 @@
 #include "game/Battle/BattleConfigSO.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Battle/BattleUnitRuntime.h"
-#include "game/Battle/Views/BattleUnitDeathView.h"
-#include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/EnemyCharacter.h"
@@ -38,6 +36,8 @@
 #include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/Skills/PrimarySkillCaster.h"
 #include "game/Skills/SkillProjectileLauncher.h"
+#include "game/UI/Battle/BattleUnitDeathView.h"
+#include "game/UI/Battle/SkillProjectileView.h"
 
 namespace e2e {
 

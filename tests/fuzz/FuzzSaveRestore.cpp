@@ -23,9 +23,9 @@
 #include "game/SaveSystem/GameSaveData.h"
 #include "game/SaveSystem/SaveCryptoHelper.h"
 #include "game/SaveSystem/SaveFileIO.h"
-#include "game/SaveSystem/SaveManager.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
+#include "game/Session/SaveManager.h"
 #include "game/SysResources/ResourceService.h"
 #include "tests/fuzz/FuzzTargets.h"
 

@@ -6,11 +6,11 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
 #include "gallery/GalleryFixture.h"
-#include "game/BlackMarket/Views/BlackMarketOpenButton.h"
-#include "game/BlackMarket/Views/BlackMarketPanel.h"
-#include "game/Buildings/Views/BuildingCollectionPanel.h"
-#include "game/Buildings/Views/BuildingViewTemplates.h"
 #include "game/Scene/GameAssetTypes.h"
+#include "game/UI/BlackMarket/BlackMarketOpenButton.h"
+#include "game/UI/BlackMarket/BlackMarketPanel.h"
+#include "game/UI/Buildings/BuildingCollectionPanel.h"
+#include "game/UI/Buildings/BuildingViewTemplates.h"
 #include "tests/support/BaseWorld.h"
 
 namespace {

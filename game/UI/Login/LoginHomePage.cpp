@@ -7,13 +7,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/UIAudio.h"
-#include "game/Battle/BattleModeController.h"
+#include "game/Flow/BattleModeController.h"
 #include "game/Platform/BasicPlatformService.h"
 #include "game/Platform/Implementations/EditorBypassLoginProvider.h"
-#include "game/Platform/Login/LoginService.h"
 #include "game/Platform/PlatformService.h"
 #include "game/Platform/PlatformServiceFactory.h"
-#include "game/SaveSystem/SaveManager.h"
+#include "game/Session/LoginService.h"
+#include "game/Session/SaveManager.h"
 
 namespace game {
 namespace {

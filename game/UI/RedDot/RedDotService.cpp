@@ -7,7 +7,7 @@
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/SaveSystem/SaveManager.h"
+#include "game/Session/SaveManager.h"
 #include "game/SysResources/ResourceService.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/Battle/Views/BattleShootView.h"
+#include "game/UI/Battle/BattleShootView.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"
 
 namespace {

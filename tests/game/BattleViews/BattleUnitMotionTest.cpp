@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
-#include "game/Battle/Views/BattleUnitMotion.h"
+#include "game/UI/Battle/BattleUnitMotion.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include "game/Battle/BattleManager.h"
 #include "game/Battle/BattleUnitRuntime.h"
-#include "game/Battle/Views/BattleShootView.h"
-#include "game/Battle/Views/BattleUnitMotion.h"
-#include "game/Battle/Views/BattleUnitViews.h"
-#include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Inventory/EquipmentData.h"
 #include "game/Scene/GameRoot.h"
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
+#include "game/UI/Battle/BattleShootView.h"
+#include "game/UI/Battle/BattleUnitMotion.h"
+#include "game/UI/Battle/BattleUnitViews.h"
+#include "game/UI/Battle/SkillProjectileView.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"
 
 namespace {

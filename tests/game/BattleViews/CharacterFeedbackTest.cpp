@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Material.h"
-#include "game/Battle/Views/CharacterFeedback.h"
-#include "game/Battle/Views/DamagePopupRequest.h"
+#include "game/UI/Battle/CharacterFeedback.h"
+#include "game/UI/Battle/DamagePopupRequest.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/Battle/Views/BattleViewTemplates.h"
-#include "game/Battle/Views/DamageTextPopup.h"
+#include "game/UI/Battle/BattleViewTemplates.h"
+#include "game/UI/Battle/DamageTextPopup.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Material.h"
-#include "game/Battle/Views/BattleUnitDeathView.h"
-#include "game/Battle/Views/BattleUnitMotion.h"
-#include "game/Battle/Views/BattleUnitSummonSpawnView.h"
-#include "game/Battle/Views/HudVisibilityControl.h"
+#include "game/UI/Battle/BattleUnitDeathView.h"
+#include "game/UI/Battle/BattleUnitMotion.h"
+#include "game/UI/Battle/BattleUnitSummonSpawnView.h"
+#include "game/UI/Battle/HudVisibilityControl.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"
 
 namespace {

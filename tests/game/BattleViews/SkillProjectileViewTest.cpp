@@ -4,10 +4,10 @@
 
 #include "engine/render/TrailRenderer.h"
 #include "game/Battle/BattleManager.h"
-#include "game/Battle/Views/FallbackImpactView.h"
-#include "game/Battle/Views/SkillProjectileView.h"
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
+#include "game/UI/Battle/FallbackImpactView.h"
+#include "game/UI/Battle/SkillProjectileView.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"
 
 namespace {

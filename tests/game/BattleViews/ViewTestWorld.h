@@ -16,13 +16,13 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "game/Battle/Views/BattleUnitDeathView.h"
-#include "game/Battle/Views/CharacterFeedback.h"
-#include "game/Battle/Views/DamageTextPopup.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/PlayerCharacter.h"
 #include "game/Pools/ObjPools.h"
+#include "game/UI/Battle/BattleUnitDeathView.h"
+#include "game/UI/Battle/CharacterFeedback.h"
+#include "game/UI/Battle/DamageTextPopup.h"
 #include "tests/support/EngineFixture.h"
 
 namespace views_test {

@@ -11,10 +11,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/Battle/Views/BattleUnitDeathView.h"
-#include "game/Battle/Views/CharacterFeedback.h"
 #include "game/Characters/EnemyCharacter.h"
 #include "game/Characters/PlayerCharacter.h"
+#include "game/UI/Battle/BattleUnitDeathView.h"
+#include "game/UI/Battle/CharacterFeedback.h"
 
 namespace game {
 namespace {

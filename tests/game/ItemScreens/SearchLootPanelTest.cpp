@@ -1,12 +1,12 @@
 #include "engine/core/Random.h"
-#include "game/Maps/MapController.h"
+#include "game/Flow/MapController.h"
 #include "game/Maps/MapDropTableSO.h"
-#include "game/Maps/Views/MapNodeSearchLootPanel.h"
-#include "game/Maps/Views/MapNodeView.h"
-#include "game/Maps/Views/MapSearchLootGrid.h"
 #include "game/Scene/MapScreens.h"
 #include "game/UI/Items/InventoryPanel.h"
 #include "game/UI/Items/InventoryViewController.h"
+#include "game/UI/Maps/MapNodeSearchLootPanel.h"
+#include "game/UI/Maps/MapNodeView.h"
+#include "game/UI/Maps/MapSearchLootGrid.h"
 #include "tests/game/ItemScreens/ItemScreensFixture.h"
 
 namespace itemscreens {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/ui/TextLabel.h"
-#include "game/Battle/BattleModeController.h"
+#include "game/Flow/BattleModeController.h"
 #include "game/Inventory/BuildingMaterialItemData.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/Maps/Views/MapCountdownPanel.h"
+#include "game/UI/Maps/MapCountdownPanel.h"
 #include "tests/game/Maps/MapTestWorld.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/SaveSystem/SaveManager.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
+#include "game/Session/SaveManager.h"
 #include "game/SysResources/ResourceService.h"
 
 namespace game {

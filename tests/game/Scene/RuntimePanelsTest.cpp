@@ -8,8 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/BlackMarket/BlackMarketManager.h"
-#include "game/BlackMarket/Views/BlackMarketPanel.h"
-#include "game/Buildings/Views/BuildingCollectionPanel.h"
+#include "game/UI/BlackMarket/BlackMarketPanel.h"
+#include "game/UI/Buildings/BuildingCollectionPanel.h"
 #include "game/UI/UIManager.h"
 #include "tests/game/Scene/SignedInGame.h"
 
