@@ -2,6 +2,9 @@
 //   - engine/ includes game/, or any engine file outside engine/backend/sdl includes SDL;
 //   - game/ includes SDL, OpenSSL, nlohmann, a backend, a generated header other than
 //     squad/Settings.h, or a file of a higher layer (layers.txt);
+//   - game/ code at or above the layer file's "handed-over" layer finds a collaborator itself,
+//     through a static X::Instance() or a scene search (FindFirst, FindAll), instead of having
+//     it handed over where the scene is composed;
 //   - tests/ and bench/ include the SDL backend outside the SDL tests, the gallery and the
 //     drawing benchmarks (the folders the build links it into).
 // Usage: depcheck SOURCE_DIR LAYER_FILE
@@ -34,13 +37,19 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::vector<Layer> ReadLayers(const fs::path& file, std::string& error) {
+struct LayerFile {
+  std::vector<Layer> layers;
+  int handedOverFrom = 0;  // 0: no layer is held to it
+};
+
+LayerFile ReadLayers(const fs::path& file, std::string& error) {
   std::ifstream in(file);
   if (!in) {
     error = "cannot read " + file.string();
     return {};
   }
-  std::vector<Layer> layers;
+  LayerFile result;
+  std::vector<Layer>& layers = result.layers;
   std::string text;
   int lineNo = 0;
   while (std::getline(in, text)) {
@@ -48,6 +57,14 @@ std::vector<Layer> ReadLayers(const fs::path& file, std::string& error) {
     if (const auto hash = text.find('#'); hash != std::string::npos) text.resize(hash);
     std::istringstream words(text);
     int rank = 0;
+    if (text.find_first_not_of(" \t") != std::string::npos &&
+        text.compare(text.find_first_not_of(" \t"), 11, "handed-over") == 0) {
+      std::string word;
+      words >> word;
+      if (!(words >> result.handedOverFrom) || result.handedOverFrom <= 0)
+        error = file.string() + ":" + std::to_string(lineNo) + ": handed-over takes a layer";
+      continue;
+    }
     if (!(words >> rank)) {
       if (text.find_first_not_of(" \t\r") != std::string::npos)
         error = file.string() + ":" + std::to_string(lineNo) + ": a line starts with its layer";
@@ -56,25 +73,27 @@ std::vector<Layer> ReadLayers(const fs::path& file, std::string& error) {
     std::string prefix;
     while (words >> prefix) layers.push_back({rank, prefix});
   }
-  return layers;
+  return result;
 }
 
-// How many characters of the path the prefix covers, or 0 when it does not match. A prefix
-// matches whole folders or a file stem ("Battle/BattleManager" matches BattleManager.h).
+// How well the prefix covers the path: twice the characters of the path it covers, plus one
+// for a named first folder, or 0 when it does not match. A prefix matches whole folders only;
+// "*" matches any one folder, so "*/Views" covers "Battle/Views" and beats "Battle", while a
+// named "Battle/Views" beats the wildcard.
 size_t MatchLength(const std::string& prefix, const std::string& path) {
   std::string p = prefix;
   std::string rest = path;
-  size_t covered = 0;
+  size_t wildcard = 0;
   if (StartsWith(p, "*/")) {
     const auto slash = rest.find('/');
     if (slash == std::string::npos) return 0;
-    rest = rest.substr(slash + 1);
+    wildcard = slash + 1;
+    rest = rest.substr(wildcard);
     p = p.substr(2);
-    covered = 1;  // a wildcard is weaker than a named folder of the same depth
   }
   if (!StartsWith(rest, p)) return 0;
-  if (rest.size() > p.size() && rest[p.size()] != '/' && rest[p.size()] != '.') return 0;
-  return covered + p.size() * 2;
+  if (rest.size() <= p.size() || rest[p.size()] != '/') return 0;
+  return (wildcard + p.size()) * 2 + (wildcard == 0 ? 1 : 0);
 }
 
 // The rank of a path below game/, or 0 when no layer names it.
@@ -113,6 +132,82 @@ std::vector<Include> ReadIncludes(const fs::path& file) {
   return includes;
 }
 
+// The line with comments and string literals blanked, carrying a block comment across lines.
+std::string CodeOf(const std::string& line, bool& inBlockComment) {
+  std::string code;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (inBlockComment) {
+      if (line.compare(i, 2, "*/") == 0) {
+        inBlockComment = false;
+        ++i;
+      }
+      continue;
+    }
+    if (line.compare(i, 2, "//") == 0) break;
+    if (line.compare(i, 2, "/*") == 0) {
+      inBlockComment = true;
+      ++i;
+      continue;
+    }
+    if (line[i] == '"' || line[i] == '\'') {
+      const char quote = line[i];
+      for (++i; i < line.size() && line[i] != quote; ++i)
+        if (line[i] == '\\') ++i;
+      code += ' ';
+      continue;
+    }
+    code += line[i];
+  }
+  return code;
+}
+
+bool IsIdentifierChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+struct Lookup {
+  int line = 0;
+  std::string what;
+};
+
+// Calls of a static X::Instance() and scene searches. A definition of Instance ("X* X::Instance()
+// {" at the start of a line) is not a call.
+std::vector<Lookup> ReadLookups(const fs::path& file) {
+  std::vector<Lookup> lookups;
+  std::ifstream in(file);
+  std::string text;
+  int lineNo = 0;
+  bool inBlockComment = false;
+  while (std::getline(in, text)) {
+    ++lineNo;
+    const std::string code = CodeOf(text, inBlockComment);
+    for (size_t at = code.find("::Instance"); at != std::string::npos;
+         at = code.find("::Instance", at + 1)) {
+      size_t after = at + 10;
+      while (after < code.size() && code[after] == ' ') ++after;
+      if (after >= code.size() || code[after] != '(') continue;
+      size_t begin = at;
+      while (begin > 0 && IsIdentifierChar(code[begin - 1])) --begin;
+      const std::string before = code.substr(0, begin);
+      const size_t last = before.find_last_not_of(' ');
+      const bool definition = !code.empty() && IsIdentifierChar(code[0]) &&
+                              last != std::string::npos &&
+                              (before[last] == '*' || before[last] == '&');
+      if (!definition) lookups.push_back({lineNo, code.substr(begin, at + 10 - begin) + "()"});
+    }
+    for (const char* search : {"FindFirst", "FindAll", "FindAllTracked"}) {
+      const std::string word = search;
+      for (size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+        if (at > 0 && IsIdentifierChar(code[at - 1])) continue;
+        size_t after = at + word.size();
+        while (after < code.size() && code[after] == ' ') ++after;
+        if (after < code.size() && code[after] == '<') lookups.push_back({lineNo, word + "<>"});
+      }
+    }
+  }
+  return lookups;
+}
+
 bool IsSource(const fs::path& path) {
   const std::string ext = path.extension().string();
   return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc";
@@ -120,8 +215,10 @@ bool IsSource(const fs::path& path) {
 
 class Checker {
  public:
-  Checker(fs::path root, std::vector<Layer> layers)
-      : root_(std::move(root)), layers_(std::move(layers)) {}
+  Checker(fs::path root, LayerFile layers)
+      : root_(std::move(root)),
+        layers_(std::move(layers.layers)),
+        handedOverFrom_(layers.handedOverFrom) {}
 
   void CheckTree(const std::string& top) {
     const fs::path dir = root_ / top;
@@ -159,6 +256,11 @@ class Checker {
     std::string ownPrefix;
     const int ownRank = inGame ? RankOf(layers_, file.substr(5), &ownPrefix) : 0;
     if (inGame && ownRank == 0) Fail(file, 1, "its folder has no layer in the layer file");
+    if (inGame && handedOverFrom_ > 0 && ownRank >= handedOverFrom_)
+      for (const Lookup& lookup : ReadLookups(root_ / file))
+        Fail(file, lookup.line,
+             "layer " + std::to_string(ownRank) + " (" + ownPrefix + ") looks up " + lookup.what +
+                 "; have it handed over where the scene is composed");
 
     for (const Include& inc : ReadIncludes(root_ / file)) {
       const std::string& t = inc.target;
@@ -194,6 +296,7 @@ class Checker {
 
   fs::path root_;
   std::vector<Layer> layers_;
+  int handedOverFrom_ = 0;
   int failures_ = 0;
   int files_ = 0;
 };
@@ -206,8 +309,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  std::vector<Layer> layers = ReadLayers(argv[2], error);
-  if (!error.empty() || layers.empty()) {
+  LayerFile layers = ReadLayers(argv[2], error);
+  if (!error.empty() || layers.layers.empty()) {
     std::fprintf(stderr, "depcheck: %s\n",
                  error.empty() ? "the layer file is empty" : error.c_str());
     return 2;
