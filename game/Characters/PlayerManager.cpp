@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "game/Buildings/BuildingManager.h"
 #include "game/Characters/PlayerManagerConfigSO.h"
 #include "game/SysResources/ResourceService.h"
 
@@ -85,10 +84,9 @@ bool PlayerManager::HasReachedRecruitBuildingRequirement(
     const std::shared_ptr<const CharacterStatTemplateSO>& characterTemplate) const {
   if (!characterTemplate) return false;
   if (eng::Text::IsBlank(characterTemplate->RecruitRequiredBuildingId)) return true;
-  const BuildingManager* buildings = BuildingManager::Instance();
-  if (!buildings) return false;
-  return buildings->GetCurrentLevel(characterTemplate->RecruitRequiredBuildingId) >=
-         characterTemplate->RecruitRequiredBuildingLevel;
+  if (!buildingLevel) return false;
+  const std::optional<int32_t> level = buildingLevel(characterTemplate->RecruitRequiredBuildingId);
+  return level && *level >= characterTemplate->RecruitRequiredBuildingLevel;
 }
 
 bool PlayerManager::CanRecruit(const std::shared_ptr<const CharacterStatTemplateSO>& t,

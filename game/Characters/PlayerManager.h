@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,10 @@ class PlayerManager : public eng::Component, public eng::Singleton<PlayerManager
   std::vector<std::string> activePartyCharacterIds;
 
   eng::Event<> OnOwnedCharactersChanged;
+
+  // Handed over where the scene is composed: a base building's current level, or nothing when
+  // there are no buildings. A recruit that needs a building is refused without it.
+  std::function<std::optional<int32_t>(std::string_view buildingId)> buildingLevel;
 
   // Takes the template list, builds the initial roster from its templates and sets the party.
   void ApplyConfig(const PlayerManagerConfigSO& config);

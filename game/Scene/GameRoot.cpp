@@ -234,6 +234,11 @@ void BuildBase(eng::Scene& scene, const GameRootOptions& options, GameRoot& root
   if (root.resources) root.buildings->resourceService = root.resources;
   if (root.inventory) root.buildings->inventoryManager = root.inventory;
   buildingObject.SetActive(true);
+  root.roster->buildingLevel = [buildings = eng::Ref<BuildingManager>(root.buildings)](
+                                   std::string_view buildingId) -> std::optional<int32_t> {
+    if (!buildings) return std::nullopt;
+    return buildings->GetCurrentLevel(buildingId);
+  };
 
   root.blackMarket = &scene.CreateObject("BlackMarket").AddComponent<BlackMarketManager>();
   if (auto config = Asset<BlackMarketConfigSO>(options, options.blackMarketConfigId))

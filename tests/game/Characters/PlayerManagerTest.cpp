@@ -142,6 +142,9 @@ TEST_F(PlayerManagerTest, RecruitRefusalsInOrder) {
   EXPECT_EQ(events, 0);
 
   auto& buildings = engine.GetScene().CreateObject("Buildings").AddComponent<BuildingManager>();
+  players->buildingLevel = [&buildings](std::string_view id) -> std::optional<int32_t> {
+    return buildings.GetCurrentLevel(id);
+  };
   buildings.LoadRuntimeStates({{"building_tavern", 1, true}});
   std::string reason;
   EXPECT_FALSE(players->CanRecruit(needsShop, reason));
