@@ -56,7 +56,7 @@ struct BattleScene {
       if (root.kit)
         screens = game::BattleScreens::Build(scene, *root.kit, *root.canvas->FindChild("Base"),
                                              *root.canvas->FindChild("Popup"),
-                                             *root.canvas->FindChild("Overlay"));
+                                             *root.canvas->FindChild("Overlay"), root.battle);
     });
     // Shown as the mode controller shows it for a battle.
     if (screens.battleRoot) screens.battleRoot->SetActive(true);

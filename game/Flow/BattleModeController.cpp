@@ -92,8 +92,8 @@ void BattleModeController::Subscribe(bool on) {
 }
 
 void BattleModeController::OpenActivePartyPanel() {
-  UIManager* ui = UIManager::Instance();
-  PlayerManager* roster = PlayerManager::Instance();
+  UIManager* ui = uiManager.Get();
+  PlayerManager* roster = playerManager.Get();
   if (!ui || !roster) return;
   CharacterAttributePanelContext context;
   context.characters = roster->GetActivePartyCharacters(PlayerManager::MaxActivePartySize);
@@ -125,7 +125,6 @@ void BattleModeController::Start() {
 }
 
 void BattleModeController::ValidateInspectorBindings() {
-  if (!battleHudPanel) battleHudPanel = GetScene().FindFirst<BattleHUDPanel>(true);
   const struct {
     bool wired;
     const char* warning;
@@ -206,8 +205,8 @@ void BattleModeController::SetMode(SceneMode mode) {
     if (mode != SceneMode::Map) map->StopMoveRoutine();
     if (mode == SceneMode::Map) map->FocusOnCurrentNode();
   }
-  if (UIPanel* result = battleResultPanel.Get(); result && UIManager::Instance())
-    UIManager::Instance()->Close(typeid(*result));
+  if (UIPanel* result = battleResultPanel.Get(); result && uiManager)
+    uiManager->Close(typeid(*result));
 }
 
 void BattleModeController::EnterMap(const std::string& mapId) {
@@ -229,12 +228,12 @@ void BattleModeController::EnterMap(const std::string& mapId) {
     // A new run starts unblocked in Map mode even when the last one ended resolving a result
     // (the mode switch's unblock was refused then, and the build leaves the block as it was).
     map->SetNodeInputBlocked(currentMode_ != SceneMode::Map);
-    BlackMarketManager::EnsureInstance(GetScene()).NotifyBattleMapEntered();
+    if (BlackMarketManager* market = blackMarketManager.Get()) market->NotifyBattleMapEntered();
   } else if (switched) {
     // Entering from elsewhere would otherwise show the last run's graph without its loot or
     // countdown; a rebuild refused inside a run leaves that run as it was.
     eng::Log::Warning("[BattleModeController] Map could not be opened: " + id);
-    if (NotificationPanel::HasInstance()) NotificationPanel::Push("地图无法打开。");
+    Toast("地图无法打开。");
     ExitToMainMenu();
   }
 }
@@ -315,7 +314,7 @@ void BattleModeController::HandleMapNodeActionWithPayload(MapNodeActionType acti
     return;
   }
   if (actionType != MapNodeActionType::KnownEnemy || eng::Text::IsBlank(payload)) return;
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = uiManager.Get();
   if (!ui || !mapEnemyPreviewPanel) return;
   eng::Ref<BattleModeController> self(this);
   MapEnemyPreviewContext context(
@@ -335,7 +334,7 @@ void BattleModeController::HandleEnemyAmbushTriggered(const std::string& encount
     }
     return;
   }
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = uiManager.Get();
   if (!ui || !mapEnemyPreviewPanel) {
     StartBattleFromEncounter(encounterId);
     return;
@@ -362,7 +361,7 @@ void BattleModeController::TryEscapeAmbush(const std::string& encounterId) {
   BattleManager* battle = battleManager.Get();
   if (battle && !eng::Text::IsBlank(encounterId) &&
       TryBuildEncounterEnemyRuntimes(encounterId, enemies) && !enemies.empty()) {
-    PlayerManager* roster = PlayerManager::Instance();
+    PlayerManager* roster = playerManager.Get();
     const auto party = roster ? roster->GetActivePartyCharacters(4)
                               : std::vector<std::shared_ptr<CharacterRuntime>>{};
     const auto found = ambushEscapeFailCounts_.find(encounterId);
@@ -370,7 +369,7 @@ void BattleModeController::TryEscapeAmbush(const std::string& encounterId) {
     const BattleEscapeAttemptResult result = battle->TryEscapePreBattle(party, enemies, failed);
     if (result.Status == BattleEscapeAttemptStatus::Success) {
       ambushEscapeFailCounts_.erase(encounterId);
-      if (NotificationPanel::HasInstance()) NotificationPanel::Push("逃跑成功");
+      Toast("逃跑成功");
       if (MapEnemyPreviewPanel* preview = mapEnemyPreviewPanel.Get()) preview->Close();
       if (MapController* map = mapController.Get()) {
         map->SetNodeInputBlocked(false);
@@ -379,7 +378,7 @@ void BattleModeController::TryEscapeAmbush(const std::string& encounterId) {
       return;
     }
     ambushEscapeFailCounts_[encounterId] = failed + 1;
-    if (NotificationPanel::HasInstance()) NotificationPanel::Push("逃跑失败");
+    Toast("逃跑失败");
   }
   StartBattleFromEncounter(encounterId);
 }
@@ -392,8 +391,7 @@ bool BattleModeController::TryBuildEncounterEnemyRuntimes(
   if (!map || eng::Text::IsBlank(encounterId) || !map->TryGetEncounter(encounterId, encounter) ||
       !encounter)
     return false;
-  EnemyDatabase* database = EnemyDatabase::Instance();
-  if (!database) database = GetScene().FindFirst<EnemyDatabase>(true);
+  EnemyDatabase* database = enemyDatabase.Get();
   if (!database) {
     eng::Log::Warning(
         "[BattleModeController] Failed to build encounter enemies: EnemyDatabase not found.");
@@ -486,7 +484,7 @@ void BattleModeController::HandleBattleEnded(BattleOutcome outcome) {
     EnterMapResultResolutionState();
   }
   currentEncounterId_.clear();
-  if (UIManager* ui = UIManager::Instance(); ui && battleResultPanel) {
+  if (UIManager* ui = uiManager.Get(); ui && battleResultPanel) {
     BattleResultPanelContext context;
     context.outcome = outcome;
     context.descriptionMode = outcome == BattleOutcome::PlayerWin
@@ -504,7 +502,7 @@ void BattleModeController::HandleBattleEscaped() {
   currentEncounterId_.clear();
   const std::string node = returnMapNodeId_;
   returnMapNodeId_.clear();
-  if (NotificationPanel::HasInstance()) NotificationPanel::Push("逃跑成功");
+  Toast("逃跑成功");
   if (!HasMapMode()) {
     SetMode(SceneMode::MainMenu);
     return;
@@ -522,7 +520,7 @@ void BattleModeController::StartEvacuation(const std::string& nodeId) {
   returnMapNodeId_ = nodeId;
   EnterMapResultResolutionState();
   RecoverSeriouslyInjuredPartyForBaseReturn();
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = uiManager.Get();
   if (!ui || !battleResultPanel) {
     BattleResultPanel::UpdateBestExtractedBagValueFromCurrentBag();
     TryAutoSaveOnSuccessfulEvacuation();
@@ -555,7 +553,7 @@ void BattleModeController::StartEvacuation(const std::string& nodeId) {
 
 void BattleModeController::TryAutoSaveOnSuccessfulEvacuation() {
   if (!autoSaveOnSuccessfulEvacuation) return;
-  if (SaveManager* save = SaveManager::Instance()) {
+  if (SaveManager* save = saveManager.Get()) {
     save->SaveCurrent();
   } else {
     eng::Log::Warning(
@@ -563,12 +561,14 @@ void BattleModeController::TryAutoSaveOnSuccessfulEvacuation() {
   }
 }
 
+void BattleModeController::Toast(const std::string& text) const {
+  if (NotificationPanel* toasts = notificationPanel.Get()) toasts->ShowMessage(text);
+}
+
 void BattleModeController::HandleSuccessfulEvacuationAdRewardGranted(const AdRewardOffer& offer) {
   if (offer.kind != AdRewardKind::SuccessfulEvacuationReward) return;
   const int64_t amount = std::max<int64_t>(0, BattleResultPanel::GetCurrentBagTotalValue());
-  const auto toast = [](const std::string& text) {
-    if (NotificationPanel::HasInstance()) NotificationPanel::Push(text);
-  };
+  const auto toast = [this](const std::string& text) { Toast(text); };
   if (amount <= 0) {
     eng::Log::Info(
         "[BattleModeController] Successful evacuation ad reward granted, but bag value is 0. "
@@ -577,7 +577,7 @@ void BattleModeController::HandleSuccessfulEvacuationAdRewardGranted(const AdRew
     toast("背包价值为0，未获得额外金币奖励");
     return;
   }
-  ResourceService* wallet = ResourceService::Instance();
+  ResourceService* wallet = resourceService.Get();
   if (!wallet) {
     eng::Log::Warning(
         "[BattleModeController] Successful evacuation ad reward skipped: ResourceService is "
@@ -600,7 +600,7 @@ void BattleModeController::HandleSuccessfulEvacuationAdRewardGranted(const AdRew
 
 void BattleModeController::ExitToMainMenu() {
   CancelPendingBattleEntryTransition(true);
-  if (BattleManager* battle = battleManager ? battleManager.Get() : BattleManager::Instance()) {
+  if (BattleManager* battle = battleManager.Get()) {
     if (battle->IsBattleRunning() || battle->IsBattlePrepared()) battle->StopBattle();
   }
   mapTimeoutResultPending_ = false;
@@ -624,7 +624,7 @@ void BattleModeController::HandleMapTimeExpired() {
   if (BattleManager* battle = battleManager.Get();
       battle && (battle->IsBattleRunning() || battle->IsBattlePrepared()))
     battle->StopBattle();
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = uiManager.Get();
   if (!battleResultPanel || !ui) {
     ConfirmMapTimeoutFailure();
     return;
@@ -642,7 +642,7 @@ void BattleModeController::HandleMapTimeExpired() {
 }
 
 void BattleModeController::ConfirmMapTimeoutFailure() {
-  if (InventoryManager* inventory = InventoryManager::Instance()) inventory->ClearBagInventory();
+  if (InventoryManager* inventory = inventoryManager.Get()) inventory->ClearBagInventory();
   RecoverSeriouslyInjuredPartyForBaseReturn();
   mapTimeoutResultPending_ = false;
   ExitToMainMenu();
@@ -654,7 +654,7 @@ void BattleModeController::ExitToMainMenuAfterBattleFailure() {
 }
 
 void BattleModeController::RecoverSeriouslyInjuredPartyForBaseReturn() {
-  PlayerManager* roster = PlayerManager::Instance();
+  PlayerManager* roster = playerManager.Get();
   if (!roster) return;
   const float ratio = std::clamp(seriousInjuryBaseReturnHealthRatio, 0.f, 1.f);
   for (const auto& character : roster->GetActivePartyCharacters(4)) {

@@ -23,10 +23,18 @@ namespace game {
 struct AdRewardOffer;
 class BattleManager;
 class BattleStartPromptPanel;
+class BlackMarketManager;
 class CharacterRuntime;
+class EnemyDatabase;
+class InventoryManager;
 class MapEnemyPreviewPanel;
 class MapController;
 class MapNodeActionPanelBase;
+class NotificationPanel;
+class PlayerManager;
+class ResourceService;
+class SaveManager;
+class UIManager;
 class UIPanel;
 
 // The game's three modes (main menu, map, battle) and the way back to the base after a battle.
@@ -42,6 +50,15 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   eng::Ref<eng::GameObject> battleRoot;
   eng::Ref<BattleManager> battleManager;
   eng::Ref<MapController> mapController;
+  // Services handed over by the composition root; each one missing skips what needs it.
+  eng::Ref<UIManager> uiManager;
+  eng::Ref<PlayerManager> playerManager;
+  eng::Ref<EnemyDatabase> enemyDatabase;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<ResourceService> resourceService;
+  eng::Ref<SaveManager> saveManager;
+  eng::Ref<BlackMarketManager> blackMarketManager;
+  eng::Ref<NotificationPanel> notificationPanel;
   std::string defaultMapId = "park";
   eng::Ref<UIPanel> mainMenuPanel;
   eng::Ref<UIPanel> resourcePanel;
@@ -133,9 +150,10 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   // Closes the enemy preview and, in Map mode unless the map resolves, gives the map back.
   void AbandonEncounterEntry();
   void TryAutoSaveOnSuccessfulEvacuation();
+  void Toast(const std::string& text) const;
   eng::Routine BattleEntryRoutine();
   void BuildManagedPanels();
-  // Finds an unset HUD in the scene and warns of each screen still unwired.
+  // Warns of each screen still unwired.
   void ValidateInspectorBindings();
 
   SceneMode currentMode_ = SceneMode::MainMenu;

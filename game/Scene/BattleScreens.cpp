@@ -139,7 +139,8 @@ BattleResultPanel& BattleScreens::BuildResultPanel(eng::Scene& scene, UIKit& kit
   return panel;
 }
 
-eng::GameObject& BattleScreens::BuildBattleRoot(eng::Scene& scene, UIKit& kit) {
+eng::GameObject& BattleScreens::BuildBattleRoot(eng::Scene& scene, UIKit& kit,
+                                                BattleManager* battle) {
   const UITheme& t = kit.Theme();
   eng::GameObject& root = scene.CreateObject("BattleRoot");
   root.SetActive(false);
@@ -156,15 +157,17 @@ eng::GameObject& BattleScreens::BuildBattleRoot(eng::Scene& scene, UIKit& kit) {
   field.lineColor = t.palette.panelEdge.WithAlpha(1);
   field.startTileColor = t.palette.panel.WithAlpha(1);
   field.sortingOrder = kFieldSortingOrder;
+  field.battle = battle;
 
   // The camera shows the whole field above the HUD's bar while the battle is on.
   auto& frame = root.AddComponent<WorldFrame>();
   frame.priority = 1;
   frame.reservedBottom = HudTop(t) + t.spacing;
   frame.reservedTop = t.padding;
-  frame.content = [] {
-    const BattleManager* battle = BattleManager::Instance();
-    const std::optional<eng::Rect> shown = battle ? BattleField::ShownRect(*battle) : std::nullopt;
+  frame.content = [battle = eng::Ref<BattleManager>(battle)] {
+    const BattleManager* shownBattle = battle.Get();
+    const std::optional<eng::Rect> shown =
+        shownBattle ? BattleField::ShownRect(*shownBattle) : std::nullopt;
     return shown ? *shown : WorldCameraFit::kReferenceView;
   };
   return root;
@@ -172,12 +175,12 @@ eng::GameObject& BattleScreens::BuildBattleRoot(eng::Scene& scene, UIKit& kit) {
 
 BattleScreens::Built BattleScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameObject& baseLayer,
                                           eng::GameObject& popupLayer,
-                                          eng::GameObject& overlayLayer) {
+                                          eng::GameObject& overlayLayer, BattleManager* battle) {
   Built built;
   built.hud = &BuildHud(scene, kit, baseLayer);
   built.result = &BuildResultPanel(scene, kit, popupLayer);
   built.startPrompt = &BuildStartPrompt(scene, kit, overlayLayer);
-  built.battleRoot = &BuildBattleRoot(scene, kit);
+  built.battleRoot = &BuildBattleRoot(scene, kit, battle);
   return built;
 }
 

@@ -10,6 +10,7 @@ class Scene;
 namespace game {
 
 class BattleHUDPanel;
+class BattleManager;
 class BattleResultPanel;
 class BattleStartPromptPanel;
 class UIKit;
@@ -39,15 +40,17 @@ class BattleScreens {
   static float HudHeight(const UITheme& theme);
   static float HudTop(const UITheme& theme);
 
+  // The field and the camera's framing follow `battle`.
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& baseLayer,
-                     eng::GameObject& popupLayer, eng::GameObject& overlayLayer);
+                     eng::GameObject& popupLayer, eng::GameObject& overlayLayer,
+                     BattleManager* battle);
   static BattleHUDPanel& BuildHud(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
   static BattleStartPromptPanel& BuildStartPrompt(eng::Scene& scene, UIKit& kit,
                                                   eng::GameObject& layer);
   static BattleResultPanel& BuildResultPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
   // Inactive until the mode controller shows it for a battle; while shown, the world camera
   // frames the whole field above the HUD.
-  static eng::GameObject& BuildBattleRoot(eng::Scene& scene, UIKit& kit);
+  static eng::GameObject& BuildBattleRoot(eng::Scene& scene, UIKit& kit, BattleManager* battle);
 };
 
 }  // namespace game

@@ -303,7 +303,7 @@ void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& ro
                                 allowed, who, restored, item);
         };
   }
-  if (options.battleViews) BattleUnitViews::Register(*root.battle);
+  if (options.battleViews) BattleUnitViews::Register(*root.battle, root.pools);
 }
 
 void BuildApp(eng::Scene& scene, GameRoot& root) {
@@ -349,7 +349,15 @@ void BuildApp(eng::Scene& scene, GameRoot& root) {
   root.redDots = &scene.CreateObject(RedDotService::kAutoObjectName).AddComponent<RedDotService>();
   root.screenshots = &scene.CreateObject("ScreenshotCapture").AddComponent<ScreenshotCapture>();
   root.modes = &scene.CreateObject("BattleModeController").AddComponent<BattleModeController>();
-  if (root.battle) root.modes->battleManager = root.battle;
+  BattleModeController& modes = *root.modes;
+  modes.battleManager = root.battle;
+  modes.uiManager = root.ui;
+  modes.playerManager = root.roster;
+  modes.enemyDatabase = root.enemies;
+  modes.inventoryManager = root.inventory;
+  modes.resourceService = root.resources;
+  modes.saveManager = root.save;
+  modes.blackMarketManager = root.blackMarket;
 }
 
 }  // namespace

@@ -312,7 +312,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
                                        ? root.items
                                        : ItemScreens::Build(scene, kit, *root.canvas, base, popup);
   built.inventory = items.inventoryPanel;
-  const BattleScreens::Built battle = BattleScreens::Build(scene, kit, base, popup, overlay);
+  const BattleScreens::Built battle =
+      BattleScreens::Build(scene, kit, base, popup, overlay, root.battle);
   built.battleHud = battle.hud;
   built.battleResult = battle.result;
   BuildingCollectionPanel& collection = BuildingCollectionPanel::Build(kit, popup);
@@ -401,6 +402,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
     modes->mapEnemyPreviewPanel = eng::Ref<MapEnemyPreviewPanel>(maps.preview);
     modes->mapActionPanel = eng::Ref<MapNodeActionPanelBase>(maps.actionPanel);
     modes->battleStartPromptPanel = eng::Ref<BattleStartPromptPanel>(battle.startPrompt);
+    modes->notificationPanel = built.toasts;
   }
   return built;
 }

@@ -42,7 +42,7 @@ void BattleField::LateUpdate() {
 }
 
 void BattleField::Layout() {
-  const BattleManager* battle = BattleManager::Instance();
+  const BattleManager* battle = this->battle.Get();
   const std::optional<eng::Rect> area = battle ? CellsRect(*battle) : std::nullopt;
   size_t used = 0;
   const auto place = [&](eng::Vector3 centre, eng::Vector2 size, eng::Color colour, int order) {

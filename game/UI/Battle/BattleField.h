@@ -22,6 +22,7 @@ class BattleManager;
 // opaque, so the software renderer fills it without blending.
 class BattleField : public eng::Component {
  public:
+  eng::Ref<BattleManager> battle;
   eng::Color lineColor{0.24f, 0.27f, 0.35f, 1};
   eng::Color startTileColor{0.14f, 0.15f, 0.2f, 1};
   float lineWidth = 0.06f;

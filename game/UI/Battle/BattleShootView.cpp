@@ -12,8 +12,8 @@ namespace game {
 
 namespace {
 
-void ReturnOrDeactivate(const std::string& tag, eng::GameObject& instance) {
-  if (ObjPools* pools = ObjPools::Instance())
+void ReturnOrDeactivate(ObjPools* pools, const std::string& tag, eng::GameObject& instance) {
+  if (pools)
     pools->ReturnToPool(tag, &instance);
   else
     instance.SetActive(false);
@@ -40,7 +40,7 @@ int BattleShootView::BorrowedCount() const {
 }
 
 eng::GameObject* BattleShootView::Borrow(const std::string& tag, eng::Vector3 position) {
-  ObjPools* pools = ObjPools::Instance();
+  ObjPools* pools = this->pools.Get();
   if (!pools || eng::Text::IsBlank(tag)) return nullptr;
   eng::GameObject* instance = pools->GetPooledObject(tag);
   if (!instance) return nullptr;
@@ -65,7 +65,7 @@ bool BattleShootView::GiveBack(eng::GameObject* instance) {
   if (it == borrowed_.end()) return false;
   const std::string tag = it->tag;
   borrowed_.erase(it);
-  ReturnOrDeactivate(tag, *instance);
+  ReturnOrDeactivate(pools.Get(), tag, *instance);
   return true;
 }
 
@@ -74,7 +74,8 @@ void BattleShootView::ReturnAllBorrowed() {
   pending.swap(borrowed_);
   for (const Borrowed& b : pending) {
     eng::GameObject* instance = b.instance.Get();
-    if (instance && !b.instance.IsMarkedForDestroy()) ReturnOrDeactivate(b.tag, *instance);
+    if (instance && !b.instance.IsMarkedForDestroy())
+      ReturnOrDeactivate(pools.Get(), b.tag, *instance);
   }
 }
 

@@ -14,10 +14,14 @@ class GameObject;
 
 namespace game {
 
+class ObjPools;
+
 // A ranged shot: a pooled tracer flies from the muzzle to the target, then a pooled impact shows
 // there for a moment. The routine ends once the impact is placed, which is when the hit lands.
 class BattleShootView : public BattleShootViewBase {
  public:
+  // Where tracers and impacts are borrowed from; empty: no shot is drawn.
+  eng::Ref<ObjPools> pools;
   eng::Ref<eng::Transform> muzzlePoint;
   eng::Vector3 muzzleOffset{0.4f, 0.1f, 0.0f};
   std::string tracerPoolTag = "BulletTracer";

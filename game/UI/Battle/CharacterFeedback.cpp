@@ -241,7 +241,7 @@ DamagePopupRequest CharacterFeedback::BuildDamagePopupRequest(const DamageResult
 
 void CharacterFeedback::ShowDamagePopup(const DamageResult& result) {
   if (!result.ShouldShowPopup()) return;
-  ObjPools* pools = ObjPools::Instance();
+  ObjPools* pools = this->pools.Get();
   if (!pools || eng::Text::IsBlank(damagePopupPoolTag)) return;
   ResolveVisualComponents();
   eng::GameObject* object = pools->GetPooledObject(damagePopupPoolTag);
@@ -252,6 +252,7 @@ void CharacterFeedback::ShowDamagePopup(const DamageResult& result) {
     return;
   }
   object->GetTransform().SetParent(nullptr, true);
+  popup->pools = this->pools;
   popup->Play(BuildDamagePopupRequest(result));
 }
 

@@ -24,6 +24,7 @@ namespace game {
 class BattleUnitDeathView;
 class CharacterBase;
 class CharacterStatTemplateSO;
+class ObjPools;
 struct DamagePopupRequest;
 
 // The visual feedback of one battle unit: the hit flash of its sprite, the placement of its
@@ -38,6 +39,8 @@ class CharacterFeedback : public CharacterFeedbackBase {
   float hitFlashDuration = 0.08f;
   std::string hitFlashStrengthProperty = "_FlashStrength";
   std::string hitFlashColorProperty = "_FlashColor";
+  // Where damage texts are borrowed from (and go back to); empty: none is shown.
+  eng::Ref<ObjPools> pools;
   std::string damagePopupPoolTag = "DamageText";
   eng::Vector3 damagePopupOffset{};
   float damagePopupRecentWindow = 0.3f;

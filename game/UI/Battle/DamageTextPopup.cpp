@@ -98,8 +98,8 @@ eng::Routine DamageTextPopup::PlayRoutine(eng::Vector3 startWorldPosition) {
   SetAlpha(0.0f);
   GetTransform().SetLocalScale(baseScale_);
   playRoutine_.Reset();
-  if (ObjPools* pools = ObjPools::Instance())
-    pools->ReturnToPool(poolTag, &GetGameObject());
+  if (ObjPools* pool = pools.Get())
+    pool->ReturnToPool(poolTag, &GetGameObject());
   else
     GetGameObject().SetActive(false);
 }

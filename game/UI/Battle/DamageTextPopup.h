@@ -15,6 +15,8 @@
 
 namespace game {
 
+class ObjPools;
+
 // Colour, size and duration of one kind of floating text.
 struct DamagePopupStyleEntry {
   DamagePopupType popupType = DamagePopupType::NormalDamage;
@@ -31,6 +33,8 @@ class DamageTextPopup : public eng::Component {
   // they show the same text in outlineColor and fade with it.
   std::vector<eng::Ref<eng::TextLabel>> outline;
   eng::Color outlineColor{0.0f, 0.0f, 0.0f, 0.85f};
+  // The pool it goes back to, set by whoever borrowed it; empty: it only hides.
+  eng::Ref<ObjPools> pools;
   std::string poolTag = "DamageText";
   float duration = 0.8f;
   eng::Vector3 moveOffset{0.0f, 1.0f, 0.0f};

@@ -23,26 +23,29 @@ namespace game {
 
 SkillProjectileView* SkillProjectileView::Spawn(std::shared_ptr<const SkillProjectileStyleSO> style,
                                                 eng::Vector3 start, eng::Vector3 target,
-                                                std::function<void()> onImpact, float launchDelay) {
+                                                std::function<void()> onImpact, float launchDelay,
+                                                BattleManager* battle) {
   if (!style) return nullptr;
   eng::Scene* scene = eng::Scene::Current();
   if (!scene) return nullptr;
   eng::GameObject& object = scene->CreateObject("SkillProjectileView");
   auto& view = object.AddComponent<SkillProjectileView>();
-  view.Initialize(std::move(style), start, target, std::move(onImpact), launchDelay);
+  view.Initialize(std::move(style), start, target, std::move(onImpact), launchDelay, battle);
   return &view;
 }
 
 void SkillProjectileView::InstallAsLauncher(BattleManager& battle) {
-  battle.services.launchProjectile = [](const SkillProjectileLaunch& launch) {
-    return Spawn(launch.style, launch.start, launch.target, launch.onImpact, launch.launchDelay) !=
-           nullptr;
-  };
+  battle.services.launchProjectile =
+      [battle = eng::Ref<BattleManager>(&battle)](const SkillProjectileLaunch& launch) {
+        return Spawn(launch.style, launch.start, launch.target, launch.onImpact, launch.launchDelay,
+                     battle.Get()) != nullptr;
+      };
 }
 
 void SkillProjectileView::Initialize(std::shared_ptr<const SkillProjectileStyleSO> projectileStyle,
                                      eng::Vector3 start, eng::Vector3 target,
-                                     std::function<void()> onImpact, float delay) {
+                                     std::function<void()> onImpact, float delay,
+                                     BattleManager* battle) {
   style_ = std::move(projectileStyle);
   impactCallback_ = std::move(onImpact);
   startPosition_ = start;
@@ -52,7 +55,8 @@ void SkillProjectileView::Initialize(std::shared_ptr<const SkillProjectileStyleS
   GetTransform().SetPosition(start);
   flightDuration_ = style_ ? style_->FlightDuration(eng::Vector3::Distance(start, target)) : 0.01f;
   // A landing belongs to the battle it was launched in and never outlives it.
-  if (BattleManager* battle = BattleManager::Instance(); battle && battle->IsBattleRunning()) {
+  if (battle && battle->IsBattleRunning()) {
+    battle_ = battle;
     boundToBattle_ = true;
     battleSerial_ = battle->BattleSerial();
   }
@@ -72,7 +76,7 @@ void SkillProjectileView::Drop() {
 void SkillProjectileView::Update() {
   if (!initialized_ || !style_) return;
   if (boundToBattle_) {
-    BattleManager* battle = BattleManager::Instance();
+    BattleManager* battle = battle_.Get();
     if (!battle || !battle->IsBattleRunningWithSerial(battleSerial_)) {
       Drop();
       return;

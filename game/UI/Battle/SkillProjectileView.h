@@ -6,6 +6,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
 
 namespace eng {
@@ -23,15 +24,18 @@ class SkillProjectileStyleSO;
 // projectile launched during a battle is dropped without landing once that battle is over.
 class SkillProjectileView : public eng::Component {
  public:
-  // Null without a style; otherwise a new root object carrying the view.
+  // Null without a style; otherwise a new root object carrying the view. Launched while
+  // `battle` runs, it belongs to that battle.
   static SkillProjectileView* Spawn(std::shared_ptr<const SkillProjectileStyleSO> style,
                                     eng::Vector3 start, eng::Vector3 target,
-                                    std::function<void()> onImpact, float launchDelay = 0.0f);
+                                    std::function<void()> onImpact, float launchDelay = 0.0f,
+                                    BattleManager* battle = nullptr);
   // Makes the battle's skill launches fly through this view.
   static void InstallAsLauncher(BattleManager& battle);
 
   void Initialize(std::shared_ptr<const SkillProjectileStyleSO> projectileStyle, eng::Vector3 start,
-                  eng::Vector3 target, std::function<void()> onImpact, float delay);
+                  eng::Vector3 target, std::function<void()> onImpact, float delay,
+                  BattleManager* battle = nullptr);
   void Update() override;
 
   float FlightDuration() const { return flightDuration_; }
@@ -51,6 +55,7 @@ class SkillProjectileView : public eng::Component {
   void Drop();
 
   std::function<void()> impactCallback_;
+  eng::Ref<BattleManager> battle_;
   std::shared_ptr<const SkillProjectileStyleSO> style_;
   eng::Vector3 startPosition_{};
   eng::Vector3 targetPosition_{};

@@ -24,10 +24,12 @@
 #include "engine/ui/UISystem.h"
 #include "game/Ads/AdService.h"
 #include "game/Battle/BattleManager.h"
+#include "game/BlackMarket/BlackMarketManager.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
+#include "game/Characters/EnemyDatabase.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Flow/BattleModeController.h"
 #include "game/Inventory/InventoryManager.h"
@@ -35,6 +37,7 @@
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
 #include "game/Session/SaveManager.h"
+#include "game/SysResources/ResourceService.h"
 #include "game/UI/Battle/CharacterFeedback.h"
 #include "game/UI/Battle/CharacterHudBinder.h"
 #include "game/UI/Battle/CharacterHudView.h"
@@ -66,10 +69,17 @@ class BattleScreensTest : public EngineFixture {
       eng::GameObject& base = *root.canvas->FindChild("Base");
       eng::GameObject& popup = *root.canvas->FindChild("Popup");
       eng::GameObject& overlay = *root.canvas->FindChild("Overlay");
-      screens = BattleScreens::Build(scene, *kit, base, popup, overlay);
+      screens = BattleScreens::Build(scene, *kit, base, popup, overlay, root.battle);
       toasts = &scene.CreateUIObject("Toasts", overlay).AddComponent<NotificationPanel>();
       modes = &scene.CreateObject("Modes").AddComponent<BattleModeController>();
       modes->battleManager = root.battle;
+      modes->uiManager = root.ui;
+      modes->playerManager = root.roster;
+      modes->enemyDatabase = root.enemies;
+      modes->inventoryManager = root.inventory;
+      modes->resourceService = root.resources;
+      modes->blackMarketManager = root.blackMarket;
+      modes->notificationPanel = toasts;
       modes->battleResultPanel = screens.result;
       ads = &scene.CreateObject("Ads").AddComponent<AdService>(sdk);
       ads->appId = "id";
@@ -371,6 +381,7 @@ TEST_F(BattleScreensTest, ResultTitlesAndDescriptionsFollowTheContext) {
 
 TEST_F(BattleScreensTest, AnEvacuationShowsTheBagAgainstTheBestAndRaisesItAsThePanelOpens) {
   auto& save = GetScene().CreateObject("Save").AddComponent<SaveManager>();
+  modes->saveManager = &save;
   root.inventory->ClearBagInventory();
   std::shared_ptr<ItemData> bandage;
   ASSERT_TRUE(root.inventory->TryFindItemById("consumable_bandage", bandage));

@@ -12,6 +12,7 @@
 #include "game/Battle/BattleManager.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/EnemyDatabase.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Flow/BattleModeController.h"
 #include "game/Scene/BattleScreens.h"
@@ -19,6 +20,7 @@
 #include "game/Scene/GameRoot.h"
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIManager.h"
 #include "support/EngineFixture.h"
 
 namespace game {
@@ -42,7 +44,7 @@ class StartInBattleTest : public EngineFixture {
   std::unique_ptr<UIKit> kit;
 };
 
-TEST_F(StartInBattleTest, TheSceneOpensInABattleWithTheHudItFound) {
+TEST_F(StartInBattleTest, TheSceneOpensInABattleWithTheHudItWasHanded) {
   RegisterGameAssetTypes(db);
   std::string error;
   ASSERT_TRUE(db.LoadFolder(eng::Paths::DataPath(), &error)) << error;
@@ -52,11 +54,15 @@ TEST_F(StartInBattleTest, TheSceneOpensInABattleWithTheHudItFound) {
   GetScene().Build([&](eng::Scene& scene) {
     root = GameRoot::Build(scene, {.assets = &db, .audio = false});
     kit = std::make_unique<UIKit>(scene, std::make_shared<UITheme>(), icons);
-    screens =
-        BattleScreens::Build(scene, *kit, *root.canvas->FindChild("Base"),
-                             *root.canvas->FindChild("Popup"), *root.canvas->FindChild("Overlay"));
+    screens = BattleScreens::Build(scene, *kit, *root.canvas->FindChild("Base"),
+                                   *root.canvas->FindChild("Popup"),
+                                   *root.canvas->FindChild("Overlay"), root.battle);
     modes = &scene.CreateObject("Modes").AddComponent<BattleModeController>();
     modes->battleManager = root.battle;
+    modes->uiManager = root.ui;
+    modes->playerManager = root.roster;
+    modes->enemyDatabase = root.enemies;
+    modes->battleHudPanel = screens.hud;
     modes->battleRoot = screens.battleRoot;
     modes->startInBattleMode = true;
   });
@@ -70,7 +76,7 @@ TEST_F(StartInBattleTest, TheSceneOpensInABattleWithTheHudItFound) {
   EXPECT_EQ(modes->CurrentMode(), BattleModeController::SceneMode::Battle);
   EXPECT_TRUE(root.battle->IsBattleRunning());
   EXPECT_TRUE(screens.battleRoot->ActiveSelf());
-  EXPECT_EQ(modes->battleHudPanel.Get(), screens.hud) << "the scene's HUD, found at start";
+  EXPECT_EQ(modes->battleHudPanel.Get(), screens.hud) << "the HUD handed over at build";
   EXPECT_TRUE(screens.hud->IsOpen());
   EXPECT_FALSE(log_.Contains(eng::LogLevel::Warning, "battleHudPanel is not assigned"));
   EXPECT_TRUE(log_.Contains(eng::LogLevel::Warning,

@@ -14,6 +14,7 @@ class ShootViewTest : public ViewWorld {
   void MakeShooter() {
     auto& unit = GetScene().CreateObject("Shooter");
     view = &unit.AddComponent<BattleShootView>();
+    view->pools = pools;
     view->muzzleOffset = {0.0f, 0.0f, 0.0f};
   }
 

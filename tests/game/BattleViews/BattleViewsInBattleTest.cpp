@@ -186,7 +186,7 @@ TEST_F(BattleViewsTest, InstallAddsOnlyMissingViewsAndChainsAnEarlierHook) {
     ++earlier;
     if (!o.GetComponent<StubHud>()) o.AddComponent<StubHud>();
   };
-  game::BattleUnitViews::Register(battle);
+  game::BattleUnitViews::Register(battle, pools);
   battle.services.installUnitViews(obj, unit);
   battle.services.installUnitViews(obj, unit);
 

@@ -35,6 +35,7 @@ class FeedbackTest : public ViewWorld {
     unit = &views_test::BuildUnit(GetScene(), nullptr, views_test::MakeTemplate("hero", 100.0f),
                                   materialFlash);
     feedback = unit->GetComponent<CharacterFeedback>();
+    feedback->pools = pools;
     sprite = unit->FindChild("Sprite")->GetComponent<eng::SpriteRenderer>();
     character = unit->GetComponent<game::CharacterBase>();
   }

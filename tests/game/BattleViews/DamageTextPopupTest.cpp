@@ -21,7 +21,9 @@ class PopupTest : public ViewWorld {
   DamageTextPopup* Take() {
     eng::GameObject* obj = pools->GetPooledObject("DamageText");
     obj->GetTransform().SetParent(nullptr, true);
-    return obj->GetComponent<DamageTextPopup>();
+    auto* popup = obj->GetComponent<DamageTextPopup>();
+    popup->pools = pools;
+    return popup;
   }
   static eng::TextLabel* Label(DamageTextPopup* p) {
     return p->GetGameObject().GetComponentInChildren<eng::TextLabel>(true);

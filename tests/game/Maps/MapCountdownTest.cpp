@@ -153,6 +153,7 @@ TEST_F(MapCountdownTest, ExplorationBonusAppliesAtOpeningAndNeverRemovesTheLimit
 TEST_F(MapCountdownTest, KeepsCountingDuringABattleAndTheModeControllerEndsTheRun) {
   auto& modes = GetScene().CreateObject("Modes").AddComponent<game::BattleModeController>();
   modes.mapController = map;
+  modes.enemyDatabase = database;
   modes.mapRoot = &map->GetGameObject();
   Step();
   ASSERT_TRUE(OpenTimed(2));

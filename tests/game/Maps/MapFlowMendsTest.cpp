@@ -14,6 +14,7 @@
 #include "game/UI/Maps/MapEnemyPreviewPanel.h"
 #include "game/UI/Maps/MapNodeActionPanel.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
 #include "tests/game/Maps/MapTestWorld.h"
 #include "tests/support/ButtonCentre.h"
@@ -44,6 +45,8 @@ class MapFlowMendsTest : public map_test::MapScreensWorld {
     modes = &modesObject.AddComponent<game::BattleModeController>();
     modes->mapRoot = &map->GetGameObject();
     modes->mapController = map;
+    modes->uiManager = game::UIManager::Instance();
+    modes->enemyDatabase = database;
     modes->mapEnemyPreviewPanel = preview;
     modes->battleResultPanel = result;
     modesObject.SetActive(true);

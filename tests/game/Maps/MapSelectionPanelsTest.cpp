@@ -31,6 +31,7 @@
 #include "game/UI/Maps/MapEnemyPreviewPanel.h"
 #include "game/UI/Maps/MapsPanel.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIManager.h"
 #include "support/SignInButton.h"
 #include "support/TestDir.h"
 #include "tests/game/Maps/MapTestWorld.h"
@@ -119,6 +120,8 @@ class MapSelectionPanelsTest : public map_test::MapWorld {
     modes = &GetScene().CreateObject("Modes").AddComponent<game::BattleModeController>();
     modes->mapRoot = &map->GetGameObject();
     modes->mapController = map;
+    modes->uiManager = game::UIManager::Instance();
+    modes->enemyDatabase = database;
     modes->mapPanel = maps;
     modes->mapDescPanel = desc;
     StepFrames(2);  // panels hide themselves; the mode controller enters the main menu

@@ -11,6 +11,7 @@
 #include "game/UI/BattleStartPromptPanel.h"
 #include "game/UI/Maps/MapEnemyPreviewPanel.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
 #include "tests/game/Maps/MapTestWorld.h"
 
@@ -44,6 +45,8 @@ class ModePanelsTest : public map_test::MapScreensWorld {
     modes = &modesObject.AddComponent<game::BattleModeController>();
     modes->mapRoot = &map->GetGameObject();
     modes->mapController = map;
+    modes->uiManager = game::UIManager::Instance();
+    modes->enemyDatabase = database;
     modes->mapEnemyPreviewPanel = preview;
     modes->mainMenuPanel = menu;
     modes->resourcePanel = gold;
