@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 namespace eng {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/draw/Sprite.h"
 #include "engine/render/GlyphRasterizer.h"
 #include "engine/render/PlaceholderGlyphs.h"
-#include "engine/render/Sprite.h"
 
 namespace eng {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/draw/Material.h"
+#include "engine/draw/MaterialPropertyBlock.h"
 #include "engine/render/Bounds.h"
-#include "engine/render/Material.h"
-#include "engine/render/MaterialPropertyBlock.h"
 
 namespace eng {
 

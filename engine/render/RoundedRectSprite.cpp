@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 namespace eng {
 

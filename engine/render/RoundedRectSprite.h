@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/Color.h"
-#include "engine/render/Sprite.h"
+#include "engine/draw/Sprite.h"
 
 namespace eng {
 

@@ -5,8 +5,8 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/draw/Sprite.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/ui/DrawList.h"
+#include "engine/draw/DrawList.h"
 
 namespace eng {
 

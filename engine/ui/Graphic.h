@@ -5,8 +5,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/draw/DrawList.h"
 #include "engine/ui/Affine2D.h"
-#include "engine/ui/DrawList.h"
 
 namespace eng {
 

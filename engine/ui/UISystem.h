@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/DrawList.h"
+#include "engine/draw/DrawList.h"
 
 namespace eng {
 

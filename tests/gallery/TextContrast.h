@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/ui/DrawList.h"
+#include "engine/draw/DrawList.h"
 
 class GalleryPicture;
 

@@ -1,5 +1,7 @@
 // depcheck: fails (exit 1) on an include that crosses a boundary of the source tree:
 //   - engine/ includes game/, or any engine file outside engine/backend/sdl includes SDL;
+//   - an engine folder includes an engine folder that the engine folder file does not list
+//     under it;
 //   - game/ includes SDL, OpenSSL, nlohmann, a backend, a generated header other than
 //     squad/Settings.h, or a file of a higher layer (layers.txt);
 //   - game/ code at or above the layer file's "handed-over" layer finds a collaborator itself,
@@ -7,7 +9,7 @@
 //     it handed over where the scene is composed;
 //   - tests/ and bench/ include the SDL backend outside the SDL tests, the gallery and the
 //     drawing benchmarks (the folders the build links it into).
-// Usage: depcheck SOURCE_DIR LAYER_FILE
+// Usage: depcheck SOURCE_DIR LAYER_FILE ENGINE_FOLDER_FILE
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +37,51 @@ struct Include {
 
 bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// An engine folder and the engine folders it may include besides itself.
+struct EngineFolder {
+  std::string folder;
+  std::vector<std::string> uses;
+};
+
+// Lines "folder: used folders", folders below engine/.
+std::vector<EngineFolder> ReadEngineFolders(const fs::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return {};
+  }
+  std::vector<EngineFolder> folders;
+  std::string text;
+  int lineNo = 0;
+  while (std::getline(in, text)) {
+    ++lineNo;
+    if (const auto hash = text.find('#'); hash != std::string::npos) text.resize(hash);
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const auto colon = text.find(':');
+    std::istringstream head(text.substr(0, colon));
+    EngineFolder entry;
+    if (colon == std::string::npos || !(head >> entry.folder)) {
+      error = file.string() + ":" + std::to_string(lineNo) + ": a line reads \"folder: folders\"";
+      return {};
+    }
+    std::istringstream uses(text.substr(colon + 1));
+    for (std::string used; uses >> used;) entry.uses.push_back(used);
+    folders.push_back(std::move(entry));
+  }
+  return folders;
+}
+
+// The listed folder holding a path below engine/ (the longest that matches), or null.
+const EngineFolder* EngineFolderOf(const std::vector<EngineFolder>& folders,
+                                   const std::string& path) {
+  const EngineFolder* best = nullptr;
+  for (const EngineFolder& entry : folders)
+    if (StartsWith(path, entry.folder + "/") &&
+        (!best || entry.folder.size() > best->folder.size()))
+      best = &entry;
+  return best;
 }
 
 struct LayerFile {
@@ -215,10 +262,11 @@ bool IsSource(const fs::path& path) {
 
 class Checker {
  public:
-  Checker(fs::path root, LayerFile layers)
+  Checker(fs::path root, LayerFile layers, std::vector<EngineFolder> engineFolders)
       : root_(std::move(root)),
         layers_(std::move(layers.layers)),
-        handedOverFrom_(layers.handedOverFrom) {}
+        handedOverFrom_(layers.handedOverFrom),
+        engineFolders_(std::move(engineFolders)) {}
 
   void CheckTree(const std::string& top) {
     const fs::path dir = root_ / top;
@@ -256,6 +304,9 @@ class Checker {
     std::string ownPrefix;
     const int ownRank = inGame ? RankOf(layers_, file.substr(5), &ownPrefix) : 0;
     if (inGame && ownRank == 0) Fail(file, 1, "its folder has no layer in the layer file");
+    const EngineFolder* ownFolder =
+        inEngine ? EngineFolderOf(engineFolders_, file.substr(7)) : nullptr;
+    if (inEngine && !ownFolder) Fail(file, 1, "its folder is not in the engine folder file");
     if (inGame && handedOverFrom_ > 0 && ownRank >= handedOverFrom_)
       for (const Lookup& lookup : ReadLookups(root_ / file))
         Fail(file, lookup.line,
@@ -268,6 +319,17 @@ class Checker {
       if (inEngine && StartsWith(t, "game/")) Fail(file, inc.line, "engine code includes " + t);
       if (inEngine && !inSdlBackend && sdl)
         Fail(file, inc.line, "only engine/backend/sdl includes SDL (" + t + ")");
+      if (ownFolder && StartsWith(t, "engine/")) {
+        const EngineFolder* used = EngineFolderOf(engineFolders_, t.substr(7));
+        const bool allowed =
+            used && (used == ownFolder || std::find(ownFolder->uses.begin(), ownFolder->uses.end(),
+                                                    used->folder) != ownFolder->uses.end());
+        if (!allowed)
+          Fail(file, inc.line,
+               "engine/" + ownFolder->folder + " does not include " +
+                   (used ? "engine/" + used->folder : "a folder outside the engine folder file") +
+                   " (" + t + ")");
+      }
       if (!inEngine && !inGame && !mayUseSdlBackend && StartsWith(t, "engine/backend/sdl/"))
         Fail(file, inc.line, "runs on the headless backend but includes " + t);
       if (!inGame) continue;
@@ -297,6 +359,7 @@ class Checker {
   fs::path root_;
   std::vector<Layer> layers_;
   int handedOverFrom_ = 0;
+  std::vector<EngineFolder> engineFolders_;
   int failures_ = 0;
   int files_ = 0;
 };
@@ -304,8 +367,8 @@ class Checker {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: depcheck SOURCE_DIR LAYER_FILE\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: depcheck SOURCE_DIR LAYER_FILE ENGINE_FOLDER_FILE\n");
     return 2;
   }
   std::string error;
@@ -315,7 +378,13 @@ int main(int argc, char** argv) {
                  error.empty() ? "the layer file is empty" : error.c_str());
     return 2;
   }
-  Checker checker(argv[1], std::move(layers));
+  std::vector<EngineFolder> engineFolders = ReadEngineFolders(argv[3], error);
+  if (!error.empty() || engineFolders.empty()) {
+    std::fprintf(stderr, "depcheck: %s\n",
+                 error.empty() ? "the engine folder file is empty" : error.c_str());
+    return 2;
+  }
+  Checker checker(argv[1], std::move(layers), std::move(engineFolders));
   for (const char* top : {"engine", "game", "app", "tests", "bench"}) checker.CheckTree(top);
   if (checker.Files() == 0) {
     std::fprintf(stderr, "depcheck: no sources under %s\n", argv[1]);

@@ -16,9 +16,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ManualClock.h"
+#include "engine/draw/Texture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/UISystem.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/Backend.h"
 #include "engine/core/Color.h"
+#include "engine/draw/DrawList.h"
 #include "engine/render/WorldRenderer.h"
-#include "engine/ui/DrawList.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

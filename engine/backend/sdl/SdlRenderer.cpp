@@ -11,7 +11,7 @@
 
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/core/Log.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 namespace eng {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/draw/DrawList.h"
 #include "engine/render/WorldRenderer.h"
-#include "engine/ui/DrawList.h"
 
 namespace eng {
 

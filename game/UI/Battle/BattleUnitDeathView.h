@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineHandle.h"
-#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/draw/MaterialPropertyBlock.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Battle/BattleHudBinderBase.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineHandle.h"
 #include "engine/core/Vector3.h"
-#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/draw/MaterialPropertyBlock.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Characters/CharacterFeedbackBase.h"
 #include "game/Characters/DamageResult.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlPng.h"
-#include "engine/render/Sprite.h"
+#include "engine/draw/Sprite.h"
 #include "squad/BuildPaths.h"
 #include "support/TestDir.h"
 

@@ -353,7 +353,7 @@ TEST_F(UiEventsTest, AClickMayDestroyAndRebuildTheButtonsItCameFrom) {
 
 #include <variant>
 
-#include "engine/ui/DrawList.h"
+#include "engine/draw/DrawList.h"
 #include "engine/ui/UISystem.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/draw/Texture.h"
 #include "engine/render/RoundedRectSprite.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 #include "support/EngineFixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/Material.h"
+#include "engine/draw/Material.h"
 #include "game/UI/Battle/CharacterFeedback.h"
 #include "game/UI/Battle/DamagePopupRequest.h"
 #include "tests/game/BattleViews/ViewTestWorld.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/Material.h"
+#include "engine/draw/Material.h"
 #include "game/UI/Battle/BattleUnitDeathView.h"
 #include "game/UI/Battle/BattleUnitMotion.h"
 #include "game/UI/Battle/BattleUnitSummonSpawnView.h"

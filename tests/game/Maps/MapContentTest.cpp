@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/draw/Sprite.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/File.h"
 #include "engine/io/Paths.h"
-#include "engine/render/Sprite.h"
 #include "game/Characters/EnemyDatabaseConfigSO.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapDropTableSO.h"

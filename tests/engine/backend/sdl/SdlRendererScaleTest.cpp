@@ -11,7 +11,7 @@
 
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 #include "support/sdl/SurfacePixels.h"
 
 namespace {

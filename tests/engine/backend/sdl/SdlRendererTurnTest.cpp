@@ -9,7 +9,7 @@
 
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/render/Material.h"
+#include "engine/draw/Material.h"
 
 namespace eng {
 

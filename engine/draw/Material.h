@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/draw/MaterialPropertyBlock.h"
 
 namespace eng {
 

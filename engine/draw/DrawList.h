@@ -21,7 +21,7 @@ namespace eng {
 // Colours are straight (not premultiplied) alpha and already include tint, button colour
 // multiplier and canvas-group alpha.
 
-// Texture ids belong to the backend (see engine/render/Sprite.h); 0 is the plain white texture.
+// Texture ids belong to the backend (see engine/draw/Texture.h); 0 is the plain white texture.
 using DrawTextureId = std::uint32_t;
 
 // A convex quad. Corners go bottom-left, top-left, top-right, bottom-right of the source
