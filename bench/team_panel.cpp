@@ -18,6 +18,7 @@
 #include "game/Scene/GameRoot.h"
 #include "game/UI/TeamPanel.h"
 #include "game/UI/TeamPanelSlot.h"
+#include "game/UI/UIManager.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ struct TeamScene {
   }
   bool Ready() const { return root.kit && root.roster; }
   TeamPanel& Build(bool fixedSlots) {
-    return TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), fixedSlots);
+    TeamPanel& panel = TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), fixedSlots);
+    panel.playerManager = root.roster;
+    panel.uiManager = root.ui;
+    return panel;
   }
   static eng::Vector2 Centre(const eng::GameObject& object) {
     const auto c = object.GetTransformAs<eng::RectTransform>()->GetWorldCorners();

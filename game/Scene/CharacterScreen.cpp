@@ -11,8 +11,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Characters/PlayerManager.h"
 #include "game/Equips/EquipmentTextFormatter.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Scene/ItemScreens.h"
+#include "game/SysResources/ResourceService.h"
 #include "game/UI/AttributeItemUI.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/Items/EquipSlot.h"
@@ -255,10 +258,12 @@ void BuildSlots(eng::Scene& scene, UIKit& kit, eng::GameObject& root,
 }
 
 // The storage view: category tabs with the bag among them, one grid, the page buttons.
-void BuildStorage(eng::Scene& scene, UIKit& kit, eng::GameObject& root) {
+void BuildStorage(eng::Scene& scene, UIKit& kit, eng::GameObject& root,
+                  InventoryManager* inventory) {
   const UITheme& t = kit.Theme();
   const float touch = t.minTouchTarget;
   auto& view = root.AddComponent<InventoryViewController>();
+  view.inventoryManager = inventory;
   view.showBagButton = true;
   view.showBagTotalValueByDefault = false;
   const std::pair<const char*, const char*> tabs[] = {
@@ -308,7 +313,7 @@ void BuildStorage(eng::Scene& scene, UIKit& kit, eng::GameObject& root) {
 }  // namespace
 
 CharacterAttributePanel& CharacterScreen::Build(eng::Scene& scene, UIKit& kit,
-                                                eng::GameObject& layer) {
+                                                eng::GameObject& layer, const Services& services) {
   const UITheme& t = kit.Theme();
   const float touch = t.minTouchTarget;
   eng::GameObject& root = scene.CreateUIObject("CharacterAttributePanel", layer);
@@ -318,6 +323,8 @@ CharacterAttributePanel& CharacterScreen::Build(eng::Scene& scene, UIKit& kit,
   kit.Background(root, "Background");
   auto& panel = root.AddComponent<CharacterAttributePanel>();
   panel.kit = &kit;
+  panel.playerManager = services.roster;
+  panel.resourceService = services.wallet;
   panel.hideOnStart = true;
   // Above the party screen that opens it; the item card rises above it when shown.
   panel.layer = UILayer::Popup;
@@ -368,7 +375,7 @@ CharacterAttributePanel& CharacterScreen::Build(eng::Scene& scene, UIKit& kit,
   BuildSlots(scene, kit, root, panel);
   BuildAttributePage(kit, root, panel);
   BuildSkillPage(kit, root, panel);
-  BuildStorage(scene, kit, root);
+  BuildStorage(scene, kit, root, services.inventory);
   panel.inventoryViewController = root.GetComponent<InventoryViewController>();
 
   root.SetActive(true);

@@ -8,6 +8,9 @@ class Scene;
 namespace game {
 
 class CharacterAttributePanel;
+class InventoryManager;
+class PlayerManager;
+class ResourceService;
 class UIKit;
 
 // The scene wiring of the character screen on the 1080 x 1920 reference canvas: browse and page
@@ -17,9 +20,18 @@ class UIKit;
 // read-only). Built with the theme's widgets; the item grids come from the item screens' builder.
 class CharacterScreen {
  public:
+  // What the screen is handed: the roster it browses, the wallet an upgrade is paid from and
+  // the inventory its storage view shows.
+  struct Services {
+    PlayerManager* roster = nullptr;
+    ResourceService* wallet = nullptr;
+    InventoryManager* inventory = nullptr;
+  };
+
   // The screen under `layer` (the popup layer), closed once it has started. The item view pool
   // must already be in the scene's pools.
-  static CharacterAttributePanel& Build(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static CharacterAttributePanel& Build(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                        const Services& services);
 };
 
 }  // namespace game

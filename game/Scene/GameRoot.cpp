@@ -254,7 +254,7 @@ void BuildItemScreens(eng::Scene& scene, GameRoot& root) {
   eng::GameObject* base = root.canvas->FindChild("Base");
   eng::GameObject* popup = root.canvas->FindChild("Popup");
   if (base == nullptr || popup == nullptr) return;
-  root.items = ItemScreens::Build(scene, *root.kit, *root.canvas, *base, *popup);
+  root.items = ItemScreens::Build(scene, *root.kit, *root.canvas, *base, *popup, root.inventory);
   if (root.inventory != nullptr && root.items.storage != nullptr) {
     root.inventory->BagInventoryItemGrid = root.items.storage->bagGrid.Get();
   }

@@ -17,6 +17,7 @@
 #include "game/Buildings/BuildingCatalogSO.h"
 #include "game/Flow/BattleModeController.h"
 #include "game/Flow/MapController.h"
+#include "game/Characters/PlayerManager.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapSelectionSO.h"
@@ -302,7 +303,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   }
   const auto mapConfig = assets ? assets->Get<MapConfigSO>("map_config") : nullptr;
   const MapScreens::Built maps =
-      MapScreens::Build(scene, kit, mapConfig.get(), base, popup, root.enemies);
+      MapScreens::Build(scene, kit, mapConfig.get(), base, popup, root.enemies, root.inventory);
   built.mapRoot = maps.mapRoot;
   built.map = maps.controller;
 
@@ -310,7 +311,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   // The root builds the item screens with its kit; build them here only when it did not.
   const ItemScreens::Built items = root.items.inventoryPanel
                                        ? root.items
-                                       : ItemScreens::Build(scene, kit, *root.canvas, base, popup);
+                                       : ItemScreens::Build(scene, kit, *root.canvas, base, popup,
+                                                            root.inventory);
   built.inventory = items.inventoryPanel;
   const BattleScreens::Built battle =
       BattleScreens::Build(scene, kit, base, popup, overlay, root.battle);
@@ -324,8 +326,11 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
       MapScreens::BuildSelectionPanels(scene, kit, popup, mapList.get());
   TeamPanel& team = TeamPanel::Build(kit, popup);
   team.recruitPanel = &recruit;
+  if (root.roster) team.playerManager = root.roster;
+  if (root.ui) team.uiManager = root.ui;
   // Built after the party screen, so that at the same focus it lies above it.
-  CharacterAttributePanel& character = CharacterScreen::Build(scene, kit, popup);
+  CharacterAttributePanel& character =
+      CharacterScreen::Build(scene, kit, popup, {root.roster, root.resources, root.inventory});
   built.character = &character;
   team.characterAttributePanel = &character;
   built.menu = &BuildMenu(scene, kit, base);

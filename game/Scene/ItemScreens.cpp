@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/RarityConfig.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/Items/EquipAffixRowUI.h"
@@ -391,7 +392,8 @@ ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameOb
 }
 
 InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
-                                                 eng::GameObject& layer) {
+                                                 eng::GameObject& layer,
+                                                 InventoryManager* inventory) {
   const UITheme& theme = kit.Theme();
   const float m = 30;
   const float touch = theme.minTouchTarget;
@@ -407,6 +409,7 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
                                     {240, touch}, UIKit::ButtonStyle::Secondary);
 
   auto& view = root.AddComponent<InventoryViewController>();
+  view.inventoryManager = inventory;
   const std::array<std::pair<const char*, const char*>, 6> tabs = {{{"Consumable", "消耗品"},
                                                                     {"Equipment", "装备"},
                                                                     {"Material", "材料"},
@@ -551,9 +554,10 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
 }
 
 ItemScreens::Built ItemScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,
-                                      eng::GameObject& baseLayer, eng::GameObject& popupLayer) {
+                                      eng::GameObject& baseLayer, eng::GameObject& popupLayer,
+                                      InventoryManager* inventory) {
   Built built;
-  built.inventoryPanel = &BuildInventoryPanel(scene, kit, baseLayer);
+  built.inventoryPanel = &BuildInventoryPanel(scene, kit, baseLayer, inventory);
   built.storage = built.inventoryPanel->GetGameObject().GetComponent<InventoryViewController>();
   built.forge = &BuildForge(scene, kit, popupLayer);
   built.card = &BuildCard(scene, kit, popupLayer);

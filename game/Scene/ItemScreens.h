@@ -23,6 +23,7 @@ class CharacterAttributePanel;
 class EquipSlot;
 class EquipUpgradePanel;
 class InventoryController;
+class InventoryManager;
 class InventoryPanel;
 class InventoryViewController;
 class ItemDescPanel;
@@ -83,9 +84,11 @@ class ItemScreens {
 
   // Everything, under the layer roots; the pool entry must already be in the scene's pools.
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,
-                     eng::GameObject& baseLayer, eng::GameObject& popupLayer);
+                     eng::GameObject& baseLayer, eng::GameObject& popupLayer,
+                     InventoryManager* inventory);
   static ItemDescPanel& BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
-  static InventoryPanel& BuildInventoryPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static InventoryPanel& BuildInventoryPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                             InventoryManager* inventory);
   static EquipUpgradePanel& BuildForge(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
 };
 

@@ -19,6 +19,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/Common/DrawOrder.h"
 #include "game/Flow/MapController.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapSelectionSO.h"
 #include "game/Scene/ItemScreens.h"
@@ -139,14 +140,14 @@ MapScreens::Built MapScreens::BuildWorld(eng::Scene& scene, const MapConfigSO* c
 
 MapScreens::Built MapScreens::Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
                                     eng::GameObject& baseLayer, eng::GameObject& popupLayer,
-                                    EnemyDatabase* enemies) {
+                                    EnemyDatabase* enemies, InventoryManager* inventory) {
   Built built = BuildWorld(scene, config, &kit.Icons(), kit.Theme().palette.accent, enemies);
   built.actionPanel = &BuildActionPanel(scene, kit, baseLayer);
   built.controller->actionPanel = built.actionPanel;
   built.preview = &BuildPreview(scene, kit, popupLayer, config);
   built.preview->mapController = *built.controller;
   if (enemies) built.preview->enemyDatabase = enemies;
-  built.lootPanel = &BuildSearchLootPanel(scene, kit, popupLayer);
+  built.lootPanel = &BuildSearchLootPanel(scene, kit, popupLayer, inventory);
   built.controller->searchLootPanel = built.lootPanel;
   return built;
 }
@@ -198,7 +199,8 @@ MapNodeActionPanel& MapScreens::BuildActionPanel(eng::Scene& scene, UIKit& kit,
 }
 
 MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(eng::Scene& scene, UIKit& kit,
-                                                         eng::GameObject& layer) {
+                                                         eng::GameObject& layer,
+                                                         InventoryManager* inventory) {
   const UITheme& theme = kit.Theme();
   eng::GameObject& root = scene.CreateUIObject("MapNodeSearchLootPanel", layer);
   // Wired while inactive, so that it wakes with its references in place.
@@ -230,6 +232,7 @@ MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(eng::Scene& scene, UIKi
                       {400, theme.minTouchTarget});
 
   auto& view = root.AddComponent<InventoryViewController>();
+  view.inventoryManager = inventory;
   view.bagGrid = &bag;
   view.showBagOnly = true;
   view.showBagTotalValueByDefault = false;

@@ -11,6 +11,7 @@ class Scene;
 namespace game {
 
 class EnemyDatabase;
+class InventoryManager;
 class MapConfigSO;
 class MapController;
 class MapDescPanel;
@@ -47,14 +48,16 @@ class MapScreens {
   // The world part and both screens, wired together.
   static Built Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
                      eng::GameObject& baseLayer, eng::GameObject& popupLayer,
-                     EnemyDatabase* enemies = nullptr);
+                     EnemyDatabase* enemies, InventoryManager* inventory);
   static MapNodeActionPanel& BuildActionPanel(eng::Scene& scene, UIKit& kit,
                                               eng::GameObject& layer);
-  // Full screen on the layer: the loot grid above the bag, the magnifier and the close button.
+  // Full screen on the layer: the loot grid above the bag (the inventory's), the magnifier and
+  // the close button.
   static constexpr int kLootGridWidth = 8;
   static constexpr int kLootGridHeight = 6;
   static MapNodeSearchLootPanel& BuildSearchLootPanel(eng::Scene& scene, UIKit& kit,
-                                                      eng::GameObject& layer);
+                                                      eng::GameObject& layer,
+                                                      InventoryManager* inventory);
   // The map list (full screen) and the description popup above it, both on the layer and
   // wired together; one card per authored map (none without the list).
   struct Selection {

@@ -161,8 +161,8 @@ void CharacterAttributePanel::OnOpen(const PanelContext& context) {
   ApplyInventoryViewMode();
   // A load replaces the roster's runtimes: a kept character no longer owned would take what is
   // equipped on it out of the player's books. Show the owned one of the same id instead.
-  if (character && PlayerManager::Instance() != nullptr) {
-    const auto& owned = PlayerManager::Instance()->playerCharacterList;
+  if (character && playerManager) {
+    const auto& owned = playerManager->playerCharacterList;
     if (std::find(owned.begin(), owned.end(), character) == owned.end()) {
       useCustomBrowseCharacters = false;
       std::shared_ptr<CharacterRuntime> same;
@@ -212,7 +212,7 @@ void CharacterAttributePanel::ApplyInventoryViewMode() {
 
 const CharacterList* CharacterAttributePanel::BrowsableList() const {
   if (useCustomBrowseCharacters) return &browseCharacters;
-  if (PlayerManager* roster = PlayerManager::Instance()) return &roster->playerCharacterList;
+  if (PlayerManager* roster = playerManager.Get()) return &roster->playerCharacterList;
   return nullptr;
 }
 
@@ -525,7 +525,7 @@ void CharacterAttributePanel::RefreshSkillUpgradeButton() {
   } else {
     SetLabel(skillUpgradeButtonText, skillUpgradeUnavailableLabel);
   }
-  const ResourceService* wallet = ResourceService::Instance();
+  const ResourceService* wallet = resourceService.Get();
   SetLabel(goldText, wallet ? "金币: " + CompactNumber::Format(wallet->Get(ResourceType::Gold))
                             : std::string());
   const bool interactable = allowed && wallet && wallet->CanAfford(ResourceType::Gold, cost);
@@ -546,7 +546,7 @@ void CharacterAttributePanel::OnClickSkillUpgradeButton() {
     RefreshSkillUpgradeButton();
   };
   if (!TryGetSkillUpgradeState(skill, cost, reason)) return fail(reason);
-  ResourceService* wallet = ResourceService::Instance();
+  ResourceService* wallet = resourceService.Get();
   if (wallet == nullptr) return fail("升级失败：资源服务不存在。");
   if (!wallet->CanAfford(ResourceType::Gold, cost)) return fail("金钱不足。");
   const std::string what = character->CharacterId() + ":" + skill->skillId;
@@ -574,7 +574,7 @@ void CharacterAttributePanel::PushNotification(const std::string& message) const
 
 void CharacterAttributePanel::SubscribeWallet() {
   UnsubscribeWallet();
-  if (ResourceService* wallet = ResourceService::Instance()) {
+  if (ResourceService* wallet = resourceService.Get()) {
     walletToken_ = wallet->OnResourceChanged.Add(
         [this](ResourceType type, int64_t oldValue, int64_t newValue) {
           HandleResourceChanged(type, oldValue, newValue);

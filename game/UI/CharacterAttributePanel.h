@@ -26,6 +26,7 @@ class EquipSlot;
 class InventoryViewController;
 class Item;
 class ItemGrid;
+class PlayerManager;
 class ResourceService;
 class SkillDefinitionSO;
 class UIKit;
@@ -82,6 +83,9 @@ class CharacterAttributePanel : public SlideAnimatedPanel {
   bool isSkillPanelVisible = false;
   // The portrait glyphs and the disabled look of the upgrade button; optional, not owned.
   UIKit* kit = nullptr;
+  // The roster browsed without a context list, and the wallet the upgrade is paid from.
+  eng::Ref<PlayerManager> playerManager;
+  eng::Ref<ResourceService> resourceService;
 
   bool BlocksWorldInput() const override { return true; }
   void Awake() override;

@@ -209,7 +209,7 @@ void TeamPanel::BindButtons() {
   if (eng::Button* recruit = recruitButton.Get()) {
     recruit->RemoveAllClickListeners();
     recruit->AddClickListener([this] {
-      UIManager* ui = UIManager::Instance();
+      UIManager* ui = uiManager.Get();
       if (UIPanel* target = recruitPanel.Get(); target && ui) ui->Open(typeid(*target), {}, true);
     });
   }
@@ -237,7 +237,7 @@ void TeamPanel::OnClose() { Unsubscribe(); }
 
 void TeamPanel::Subscribe() {
   Unsubscribe();
-  if (PlayerManager* roster = PlayerManager::Instance()) {
+  if (PlayerManager* roster = playerManager.Get()) {
     roster->OnOwnedCharactersChanged.Add(this, &TeamPanel::HandleOwnedCharactersChanged);
     subscribedRoster_ = roster;
   }
@@ -281,7 +281,7 @@ void TeamPanel::Refresh() {
 }
 
 void TeamPanel::OnHeroCardClicked(HeroCard* card) {
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = uiManager.Get();
   if (!card || !card->character || !ui) return;
   const std::type_info& type = characterAttributePanel ? typeid(*characterAttributePanel.Get())
                                                        : typeid(CharacterAttributePanel);
@@ -295,7 +295,7 @@ void TeamPanel::RefreshHeroCards() {
     eng::Log::Warning("TeamPanel is missing HeroCardPrefab.");
     return;
   }
-  PlayerManager* roster = PlayerManager::Instance();
+  PlayerManager* roster = playerManager.Get();
   if (!roster) {
     eng::Log::Warning("PlayerManager.Instance is null.");
     return;
@@ -599,7 +599,7 @@ void TeamPanel::ClearSlot(SlotMemory& memory, const Runtime& runtime) {
 // ---------------------------------------------------------------- drop rules
 
 bool TeamPanel::OnHeroCardDragEnd(HeroCard* card, const eng::PointerEventData* data) {
-  PlayerManager* roster = PlayerManager::Instance();
+  PlayerManager* roster = playerManager.Get();
   if (!card || !card->character || !roster) return false;
   roster->EnsureActivePartyInitialized();
   const eng::Ref<HeroCard> dragged(card);
@@ -746,7 +746,7 @@ eng::Canvas* TeamPanel::RootCanvas() const {
 }
 
 TeamPanelSlot* TeamPanel::DestinationSlot(const Runtime& runtime) {
-  PlayerManager* roster = PlayerManager::Instance();
+  PlayerManager* roster = playerManager.Get();
   if (!runtime || !roster) return nullptr;
   if (roster->IsInActiveParty(runtime)) return RememberedActiveSlot(runtime->CharacterId());
   const RuntimeList reserve = roster->GetReserveCharacters();

@@ -27,6 +27,7 @@ class HeroCard;
 class PlayerManager;
 class TeamPanelSlot;
 class UIKit;
+class UIManager;
 
 // The party screen: one hero card per owned character, the active party in one zone and the
 // reserve in the other. In fixed-slot mode (the default) each character keeps the slot it was
@@ -56,6 +57,8 @@ class TeamPanel : public SlideAnimatedPanel {
   eng::Ref<eng::Button> recruitButton;
   eng::Ref<CharacterAttributePanel> characterAttributePanel;  // optional: its type is opened
   eng::Ref<UIPanel> recruitPanel;                             // optional: its type is opened
+  eng::Ref<PlayerManager> playerManager;  // the roster the cards show and the drops change
+  eng::Ref<UIManager> uiManager;          // opens the character and recruitment screens
   float swapMoveDuration = 0.2f;
   bool verboseSwapLog = true;
   bool useFixedSlots = true;

@@ -35,7 +35,9 @@ class CharacterScreenGallery : public GalleryFixture {
     if (IsSkipped()) return;
     world = std::make_unique<BaseWorld>(Assets());
     ASSERT_TRUE(world->Complete());
-    panel = &game::CharacterScreen::Build(GetScene(), Kit(), Layer("Popup"));
+    panel = &game::CharacterScreen::Build(
+        GetScene(), Kit(), Layer("Popup"),
+        {game::PlayerManager::Instance(), world->wallet, world->inventory});
     GetEngine().Step(1.f / 60.f);
     world->wallet->Set(game::ResourceType::Gold, 2500);
     auto* roster = game::PlayerManager::Instance();

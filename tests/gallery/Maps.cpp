@@ -42,7 +42,8 @@ class MapScreensGallery : public GalleryFixture {
     random_ = std::make_unique<eng::RandomScope>(2024);
     auto config = Assets().Get<game::MapConfigSO>("map_config");
     ASSERT_NE(config, nullptr);
-    built = game::MapScreens::Build(GetScene(), Kit(), config.get(), Layer("Base"), Layer("Popup"));
+    built = game::MapScreens::Build(GetScene(), Kit(), config.get(), Layer("Base"), Layer("Popup"),
+                                    nullptr, game::InventoryManager::Instance());
     built.controller->SkipNextOnEnableAutoOpen();
     built.mapRoot->SetActive(true);
     ASSERT_TRUE(built.controller->OpenMap("park"));

@@ -10,6 +10,7 @@
 #include "game/UI/RecruitPanel.h"
 #include "game/UI/TeamPanel.h"
 #include "game/UI/TeamPanelSlot.h"
+#include "game/UI/UIManager.h"
 #include "tests/support/BaseWorld.h"
 
 namespace {
@@ -87,6 +88,8 @@ TEST_F(RosterGallery, PartyScreenMidDrag) {
   roster->activePartyCharacterIds = {"p_001", "p_002", "p_003"};
   roster->playerCharacterList[1]->Stats()->CurrentHealth *= 0.4f;
   auto& panel = game::TeamPanel::Build(Kit(), Layer("Popup"));
+  panel.playerManager = roster;
+  panel.uiManager = game::UIManager::Instance();
   panel.Open();
   if (panel.EnterTween()) panel.EnterTween()->Kill(/*complete=*/true);
   GetEngine().StepFrames(2);

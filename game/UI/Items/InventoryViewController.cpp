@@ -49,7 +49,7 @@ void InventoryViewController::OnEnable() {
   bagOnlyMode_ = showBagOnly;
   showBagTotalValueText_ = showBagTotalValueByDefault;
   CreateVisualRecords();
-  if (InventoryManager* manager = InventoryManager::Instance()) {
+  if (InventoryManager* manager = inventoryManager.Get()) {
     manager->OnBagChanged.Remove(this, &InventoryViewController::HandleBagChanged);
     manager->OnBagChanged.Add(this, &InventoryViewController::HandleBagChanged);
     manager->OnWarehouseChanged.Remove(this, &InventoryViewController::HandleWarehouseChanged);
@@ -274,7 +274,7 @@ void InventoryViewController::PointPageGridAtInventoryGrid(InventoryManager& man
 
 void InventoryViewController::SelectCategory(ItemType type, bool withSound) {
   if (withSound) UIAudio::PlayClick();
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr || bagOnlyMode_) return;
   currentIsBag_ = false;
   currentType_ = type;
@@ -287,7 +287,7 @@ void InventoryViewController::SelectCategory(ItemType type, bool withSound) {
 
 void InventoryViewController::SelectBag(bool withSound) {
   if (withSound) UIAudio::PlayClick();
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr) return;
   currentIsBag_ = true;
   if (bagOnlyMode_) {
@@ -302,7 +302,7 @@ void InventoryViewController::SelectBag(bool withSound) {
 
 void InventoryViewController::OnNextPage() {
   UIAudio::PlayClick();
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr || IsViewingBag()) return;
   PointPageGridAtInventoryGrid(*manager);
   manager->SwitchNextInventory();
@@ -311,7 +311,7 @@ void InventoryViewController::OnNextPage() {
 
 void InventoryViewController::OnPage(int index) {
   UIAudio::PlayClick();
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr || IsViewingBag()) return;
   PointPageGridAtInventoryGrid(*manager);
   if (manager->SetInventoryPage(index)) RefreshPageButtons();
@@ -328,7 +328,7 @@ std::string InventoryViewController::StoreAllMessage(int stored, int failed) {
 
 void InventoryViewController::OnStoreAll() {
   UIAudio::PlayClick();
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr) return;
   int failed = 0;
   const int stored = manager->TryStoreAllBagItemsToWarehouse(failed);
@@ -343,7 +343,7 @@ void InventoryViewController::OnStoreAll() {
 
 void InventoryViewController::OnSort() {
   UIAudio::PlayClick();
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr) return;
   if (IsViewingBag()) {
     Push("当前显示的是背包，请先切换到仓库分类后再整理。");
@@ -364,7 +364,7 @@ void InventoryViewController::HandleBagChanged() {
 }
 
 void InventoryViewController::HandleWarehouseChanged() {
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (manager != nullptr && !IsViewingBag() && inventoryGrid) {
     PointPageGridAtInventoryGrid(*manager);
     manager->ShowInventoryItems();
@@ -373,7 +373,7 @@ void InventoryViewController::HandleWarehouseChanged() {
 }
 
 void InventoryViewController::ShowBagIn(ItemGrid* grid) {
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (grid == nullptr || manager == nullptr) return;
   // A bag view must never edit a grid that nobody keeps: without a bag yet, have it made.
   if (!manager->BagInventoryData) manager->RefreshBagCapacity();
@@ -510,7 +510,7 @@ void InventoryViewController::RefreshBagValue(bool force) {
     return;
   }
   bagTotalValueText->GetGameObject().SetActive(true);
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   const InventoryGridData* bag = manager != nullptr ? manager->BagInventoryData.get() : nullptr;
   const int32_t hash = ComputeBagStateHash(bag);
   if (!force && hash == lastBagValueStateHash_) return;
@@ -523,7 +523,7 @@ void InventoryViewController::RefreshBagValue(bool force) {
 
 void InventoryViewController::RefreshPageButtons() {
   if (warehousePageButtons.empty()) return;
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   int count = 0;
   int current = 0;
   if (!bagOnlyMode_ && !currentIsBag_ && manager != nullptr) {

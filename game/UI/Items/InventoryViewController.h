@@ -50,6 +50,8 @@ class InventoryViewController : public eng::Component {
   };
 
   // ---- scene references and settings
+  // The service whose bag and pages are shown; handed over where the view is built.
+  eng::Ref<InventoryManager> inventoryManager;
   eng::Ref<ItemGrid> inventoryGrid;
   eng::Ref<ItemGrid> bagGrid;
   eng::Ref<eng::TextLabel> bagTotalValueText;

@@ -46,7 +46,8 @@ class CharacterScreenTest : public BaseRootFixture {
     if (HasFatalFailure()) return;
     world = std::make_unique<BaseWorld>(assets);
     ASSERT_TRUE(world->Complete());
-    panel = &CharacterScreen::Build(GetScene(), *root.kit, *root.canvas->FindChild("Popup"));
+    panel = &CharacterScreen::Build(GetScene(), *root.kit, *root.canvas->FindChild("Popup"),
+                                    {root.roster, root.resources, root.inventory});
     Step();
     ASSERT_FALSE(root.roster->playerCharacterList.empty());
     hero = root.roster->playerCharacterList.front();

@@ -19,6 +19,7 @@
 #include "game/UI/HeroCard.h"
 #include "game/UI/TeamPanel.h"
 #include "game/UI/TeamPanelSlot.h"
+#include "game/UI/UIManager.h"
 #include "tests/game/BaseViews/BaseRootFixture.h"
 #include "tests/support/ButtonCentre.h"
 
@@ -67,6 +68,8 @@ class TeamScreen : public BaseRootFixture {
     for (const std::string& digit : party)
       roster->activePartyCharacterIds.push_back("p_00" + digit);
     panel = &TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), fixedSlots);
+    panel->playerManager = root.roster;
+    panel->uiManager = root.ui;
     Step();
     panel->Open();
     StepFor(0.5f);
@@ -574,6 +577,7 @@ TEST_F(TeamScreen, ACardTapOpensTheCharacterScreenAndTheRecruitButtonTheRecruitm
   OpenPanel(true, {"1", "2", "3"});
   eng::GameObject& screenObject = GetScene().CreateUIObject("CharacterScreen", *root.canvas);
   auto& screen = screenObject.AddComponent<CharacterAttributePanel>();
+  screen.playerManager = root.roster;
   Step();
   ASSERT_FALSE(screen.IsOpen());
   Tap(SlotCentre(Zone::Active, 1));

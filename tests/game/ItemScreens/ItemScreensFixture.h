@@ -101,7 +101,7 @@ class ItemScreensFixture : public EngineFixture {
     manager->bagLevelLayouts = {{1, 4, 3}};
     inventoryObject.SetActive(true);
 
-    built = ItemScreens::Build(scene, *kit, *canvas, *base, *popup);
+    built = ItemScreens::Build(scene, *kit, *canvas, *base, *popup, manager);
     manager->BagInventoryItemGrid = built.storage->bagGrid.Get();
     Step();
     OpenInventory();
@@ -130,6 +130,7 @@ class ItemScreensFixture : public EngineFixture {
     screenObject.GetTransformAs<eng::RectTransform>()->SetSizeDelta({0, 0});
     auto& screen = screenObject.AddComponent<CharacterAttributePanel>();
     screen.hideOnStart = false;
+    screen.resourceService = wallet;
     built.inventoryPanel->GetTransform().SetParent(&screenObject.GetTransform(), false);
     screen.inventoryViewController = built.storage;
     return screen;

@@ -50,7 +50,7 @@ class SearchLootPanelTest : public ItemScreensFixture {
       return &MapNodeView::Create(parent, 0.45f, 10);
     };
     map->mapProfiles = {MapProfile{"test", def, rule, eng::Color::White()}};
-    panel = &MapScreens::BuildSearchLootPanel(GetScene(), *kit, *popup);
+    panel = &MapScreens::BuildSearchLootPanel(GetScene(), *kit, *popup, manager);
     map->searchLootPanel = panel;
     mapObject.SetActive(true);
     ASSERT_TRUE(map->OpenMap("test"));
