@@ -12,12 +12,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterClass.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Characters/PrimarySkillUpgrade.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/EquipmentData.h"
@@ -62,6 +62,36 @@ std::string WholeNumber(float value) {
   const double whole = std::nearbyint(static_cast<double>(value));
   if (!(std::fabs(whole) < 9.0e18)) return "0";
   return std::to_string(static_cast<long long>(whole));
+}
+
+// What the screen says when the model refuses an upgrade; empty when it allows it.
+std::string UpgradeBlockText(const PrimarySkillUpgrade::Result& result) {
+  using Block = PrimarySkillUpgrade::Block;
+  switch (result.block) {
+    case Block::None:
+      return {};
+    case Block::NoCharacter:
+      return "未选择角色。";
+    case Block::NotUpgradable:
+      return "该角色技能不可升级。";
+    case Block::NoSkill:
+      return "未配置技能。";
+    case Block::LevelTooLow:
+      return eng::Text::Format("角色等级不足：需要{0}级。", result.requiredLevel);
+    case Block::NoCost:
+      return "未配置升级费用。";
+    case Block::MaxLevel:
+      return "技能已满级。";
+    case Block::NoWallet:
+      return "升级失败：资源服务不存在。";
+    case Block::NotEnoughGold:
+      return "金钱不足。";
+    case Block::SpendFailed:
+      return "升级失败：扣除金钱失败。";
+    case Block::LevelRefused:
+      return "升级失败：技能等级无效。";
+  }
+  return {};
 }
 
 std::string TrimEnd(std::string text) {
@@ -435,29 +465,11 @@ bool CharacterAttributePanel::TryGetSkillUpgradeState(std::shared_ptr<SkillDefin
     blockReason = "只读模式下不能升级。";
     return false;
   }
-  if (!character) {
-    blockReason = "未选择角色。";
-    return false;
-  }
-  if (!CharacterRuntime::IsIndependentPlayerSkillCharacterId(character->CharacterId())) {
-    blockReason = "该角色技能不可升级。";
-    return false;
-  }
-  skill =
-      character->Template() ? character->Template()->PrimarySkillConfig.definition.get() : nullptr;
-  if (!skill) {
-    blockReason = "未配置技能。";
-    return false;
-  }
-  int32_t requiredLevel = 1;
-  if (character->TryGetPrimarySkillUpgradeRequirement(costGold, requiredLevel)) {
-    if (character->Level() >= requiredLevel) return true;
-    blockReason = eng::Text::Format("角色等级不足：需要{0}级。", requiredLevel);
-    return false;
-  }
-  costGold = 0;
-  blockReason = character->CanUpgradePrimarySkill() ? "未配置升级费用。" : "技能已满级。";
-  return false;
+  const PrimarySkillUpgrade::Result state = PrimarySkillUpgrade::Check(character.get());
+  skill = state.skill;
+  costGold = state.costGold;
+  blockReason = UpgradeBlockText(state);
+  return state.Allowed();
 }
 
 void CharacterAttributePanel::EnsureSkillUpgradeButton() {
@@ -546,19 +558,9 @@ void CharacterAttributePanel::OnClickSkillUpgradeButton() {
     RefreshSkillUpgradeButton();
   };
   if (!TryGetSkillUpgradeState(skill, cost, reason)) return fail(reason);
-  ResourceService* wallet = resourceService.Get();
-  if (wallet == nullptr) return fail("升级失败：资源服务不存在。");
-  if (!wallet->CanAfford(ResourceType::Gold, cost)) return fail("金钱不足。");
-  const std::string what = character->CharacterId() + ":" + skill->skillId;
-  if (!wallet->TrySpend(ResourceType::Gold, cost, "PrimarySkillUpgrade:" + what)) {
-    return fail("升级失败：扣除金钱失败。");
-  }
-  if (!character->TryUpgradePrimarySkillLevel()) {
-    wallet->Add(ResourceType::Gold, cost, "PrimarySkillUpgradeRollback:" + what);
-    return fail("升级失败：技能等级无效。");
-  }
-  if (CharacterBase* unit = character->OwnerCharacter())
-    unit->RefreshPrimarySkillConfigFromRuntime();
+  const PrimarySkillUpgrade::Result result =
+      PrimarySkillUpgrade::TryUpgrade(character.get(), resourceService.Get());
+  if (!result.Allowed()) return fail(UpgradeBlockText(result));
   PushNotification("技能升级成功。");
   RefreshSkillPanel();
 }
