@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/UIAudio.h"
+#include "game/Characters/PartyDropRules.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/HeroCard.h"
@@ -658,51 +659,41 @@ bool TeamPanel::ApplyFixedSlotDrop(PlayerManager& roster, DropZone zone, HeroCar
   TeamPanelSlot* formerActive = FindActiveSlotForCharacter(runtime);
   TeamPanelSlot* formerReserve = FindReserveSlotForCharacter(runtime);
 
-  if (zone == DropZone::Active) {
-    if (draggedIsActive) {
-      if (target && target != &dragged && other) {
-        const int32_t from = roster.GetActivePartyIndex(runtime);
-        const int32_t to = roster.GetActivePartyIndex(other);
-        if (from < 0 || to < 0 || !roster.TrySwapActivePartyPositions(from, to)) return false;
-        AssignSlot(activeSlotAssignments_, runtime, slot);
-        AssignSlot(activeSlotAssignments_, other, formerActive);
-        return true;
-      }
-      AssignSlot(activeSlotAssignments_, runtime, slot);
-      return slot != formerActive;
-    }
-    if (target && other) {
-      if (!roster.TrySwapActivePartyMember(other, runtime)) return false;
-      AssignSlot(activeSlotAssignments_, runtime, slot);
-      ClearSlot(reserveSlotAssignments_, runtime);
-      AssignSlot(reserveSlotAssignments_, other, formerReserve);
-      return true;
-    }
-    const int32_t count =
-        static_cast<int32_t>(roster.GetActivePartyCharacters(roster.ActivePartySize()).size());
-    if (count >= roster.ActivePartySize() || !roster.TryInsertToActiveParty(runtime, count))
+  using Outcome = PartyDropRules::Outcome;
+  switch (PartyDropRules(roster).DropOnSlot(zone, runtime, other, draggedIsActive)) {
+    case Outcome::Refused:
       return false;
-    AssignSlot(activeSlotAssignments_, runtime, slot);
-    ClearSlot(reserveSlotAssignments_, runtime);
-    return true;
-  }
-
-  const bool hasTarget = target && target != &dragged && other;
-  if (draggedIsActive) {
-    if (hasTarget) {
-      if (!roster.TrySwapActivePartyMember(runtime, other)) return false;
-      AssignSlot(reserveSlotAssignments_, runtime, slot);
+    case Outcome::SwappedPositions:
+      AssignSlot(activeSlotAssignments_, runtime, slot);
       AssignSlot(activeSlotAssignments_, other, formerActive);
       return true;
-    }
-    if (!roster.TryRemoveFromActiveParty(runtime)) return false;
-    AssignSlot(reserveSlotAssignments_, runtime, slot);
-    ClearSlot(activeSlotAssignments_, runtime);
-    return true;
+    case Outcome::SwappedMembers:
+      if (zone == DropZone::Active) {
+        AssignSlot(activeSlotAssignments_, runtime, slot);
+        ClearSlot(reserveSlotAssignments_, runtime);
+        AssignSlot(reserveSlotAssignments_, other, formerReserve);
+      } else {
+        AssignSlot(reserveSlotAssignments_, runtime, slot);
+        AssignSlot(activeSlotAssignments_, other, formerActive);
+      }
+      return true;
+    case Outcome::Joined:
+      AssignSlot(activeSlotAssignments_, runtime, slot);
+      ClearSlot(reserveSlotAssignments_, runtime);
+      return true;
+    case Outcome::Left:
+      AssignSlot(reserveSlotAssignments_, runtime, slot);
+      ClearSlot(activeSlotAssignments_, runtime);
+      return true;
+    case Outcome::SlotOnly:
+      break;
   }
-  // Within the reserve only the screen's memory changes; the roster keeps its order.
+  if (zone == DropZone::Active) {
+    AssignSlot(activeSlotAssignments_, runtime, slot);
+    return slot != formerActive;
+  }
   AssignSlot(reserveSlotAssignments_, runtime, slot);
-  if (hasTarget) {
+  if (target && target != &dragged && other) {
     AssignSlot(reserveSlotAssignments_, other, formerReserve);
     return formerReserve != nullptr && formerReserve != slot;
   }
@@ -711,31 +702,8 @@ bool TeamPanel::ApplyFixedSlotDrop(PlayerManager& roster, DropZone zone, HeroCar
 
 bool TeamPanel::ApplyListDrop(PlayerManager& roster, DropZone zone, HeroCard& dragged,
                               HeroCard* target, bool draggedIsActive) {
-  const Runtime runtime = dragged.character;
-  const Runtime other = target ? target->character : nullptr;
-  const int32_t targetIndex = other ? roster.GetActivePartyIndex(other) : -1;
-  const bool targetInParty = targetIndex >= 0;
-  const int32_t count =
-      static_cast<int32_t>(roster.GetActivePartyCharacters(roster.ActivePartySize()).size());
-  if (zone == DropZone::Active) {
-    if (draggedIsActive) {
-      const int32_t from = roster.GetActivePartyIndex(runtime);
-      if (from < 0) return false;
-      if (targetInParty) return roster.TrySwapActivePartyPositions(from, targetIndex);
-      const int32_t last = std::max(count - 1, 0);
-      return from != last && roster.TryMoveActivePartyMember(from, last);
-    }
-    if (targetInParty) return roster.TrySwapActivePartyMember(other, runtime);
-    return count < roster.ActivePartySize() && roster.TryInsertToActiveParty(runtime, count);
-  }
-  if (!draggedIsActive) {
-    if (other) return roster.TrySwapOwnedCharacterPositions(runtime, other);
-    return roster.TryMoveOwnedCharacterToEnd(runtime);
-  }
-  if (other && !targetInParty) return roster.TrySwapActivePartyMember(runtime, other);
-  if (!roster.TryRemoveFromActiveParty(runtime)) return false;
-  roster.TryMoveOwnedCharacterToEnd(runtime);
-  return true;
+  return PartyDropRules(roster).DropInList(zone, dragged.character,
+                                           target ? target->character : nullptr, draggedIsActive);
 }
 
 // ---------------------------------------------------------------- transitions

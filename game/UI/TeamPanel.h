@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
+#include "game/Characters/PartyDropRules.h"
 #include "game/UI/SlideAnimatedPanel.h"
 
 namespace eng {
@@ -45,7 +46,7 @@ class UIManager;
 // Slides in from the left like every sliding panel; blocks world input.
 class TeamPanel : public SlideAnimatedPanel {
  public:
-  enum class DropZone : int32_t { None = 0, Active = 1, Reserve = 2 };
+  using DropZone = PartyDropRules::Zone;
   // Builds one card object under the parent (the card template); it must carry a HeroCard.
   using HeroCardFactory = std::function<eng::GameObject*(eng::GameObject& parent)>;
 
