@@ -57,7 +57,8 @@ PrimarySkillUpgrade::Result PrimarySkillUpgrade::TryUpgrade(CharacterRuntime* ch
     result.block = Block::LevelRefused;
     return result;
   }
-  if (CharacterBase* unit = character->OwnerCharacter()) unit->RefreshPrimarySkillConfigFromRuntime();
+  if (CharacterBase* unit = character->OwnerCharacter())
+    unit->RefreshPrimarySkillConfigFromRuntime();
   return result;
 }
 

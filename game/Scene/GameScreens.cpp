@@ -15,9 +15,9 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/Ads/DesktopAdNetworkSdk.h"
 #include "game/Buildings/BuildingCatalogSO.h"
+#include "game/Characters/PlayerManager.h"
 #include "game/Flow/BattleModeController.h"
 #include "game/Flow/MapController.h"
-#include "game/Characters/PlayerManager.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapSelectionSO.h"
@@ -309,10 +309,10 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
 
   // Screens, back to front within each layer.
   // The root builds the item screens with its kit; build them here only when it did not.
-  const ItemScreens::Built items = root.items.inventoryPanel
-                                       ? root.items
-                                       : ItemScreens::Build(scene, kit, *root.canvas, base, popup,
-                                                            root.inventory);
+  const ItemScreens::Built items =
+      root.items.inventoryPanel
+          ? root.items
+          : ItemScreens::Build(scene, kit, *root.canvas, base, popup, root.inventory);
   built.inventory = items.inventoryPanel;
   const BattleScreens::Built battle =
       BattleScreens::Build(scene, kit, base, popup, overlay, root.battle);

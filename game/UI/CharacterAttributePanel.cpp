@@ -19,10 +19,10 @@
 #include "game/Characters/PlayerManager.h"
 #include "game/Characters/PrimarySkillUpgrade.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryItemData.h"
+#include "game/Inventory/QuickEquip.h"
 #include "game/Skills/SkillDefinitionSO.h"
 #include "game/Skills/SkillDescriptionFormatter.h"
 #include "game/SysResources/CompactNumber.h"
@@ -34,6 +34,7 @@
 #include "game/UI/Items/EquipSlot.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/Item.h"
+#include "game/UI/Items/QuickMoveItemGrid.h"
 #include "game/UI/NotificationPanel.h"
 #include "game/UI/UIKit.h"
 
@@ -42,17 +43,6 @@ namespace game {
 namespace {
 
 using CharacterList = std::vector<std::shared_ptr<CharacterRuntime>>;
-
-// Whether the view's footprint fits at the cell of the grid's data without covering anything.
-bool FitsFree(const ItemGrid& grid, const Item& item, int x, int y) {
-  return grid.gridData && grid.gridData->BoundaryCheck(x, y, item.WIDTH(), item.HEIGHT()) &&
-         grid.gridData->CheckAvailableSpace(x, y, item.WIDTH(), item.HEIGHT());
-}
-
-bool PlaceInto(ItemGrid& grid, Item* item, int x, int y) {
-  std::vector<Item*> none;
-  return grid.PlaceItem(item, x, y, none);
-}
 
 void SetLabel(const eng::Ref<eng::TextLabel>& label, const std::string& text) {
   if (eng::TextLabel* l = label.Get()) l->SetText(text);
@@ -601,21 +591,21 @@ void CharacterAttributePanel::HandleResourceChanged(ResourceType type, int64_t, 
 bool CharacterAttributePanel::CanEquip(const std::shared_ptr<EquipItemRuntime>& equipment,
                                        std::string& reason) const {
   reason.clear();
-  if (!equipment || !equipment->EquipData()) {
-    reason = "装备数据无效。";
-    return false;
+  const QuickEquip::WearCheck check = QuickEquip::CanWear(character.get(), equipment);
+  switch (check.wear) {
+    case QuickEquip::Wear::Allowed:
+      return true;
+    case QuickEquip::Wear::InvalidItem:
+      reason = "装备数据无效。";
+      break;
+    case QuickEquip::Wear::NoCharacter:
+      reason = "未找到角色。";
+      break;
+    case QuickEquip::Wear::LevelTooLow:
+      reason = "角色等级不足，需要" + std::to_string(check.requiredLevel) + "级。";
+      break;
   }
-  if (!character) {
-    reason = "未找到角色。";
-    return false;
-  }
-  const int required =
-      CollectionBuffService::GetEffectiveRequiredLevel(equipment->EquipData().get());
-  if (character->Level() < required) {
-    reason = "角色等级不足，需要" + std::to_string(required) + "级。";
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool CharacterAttributePanel::TryNotifyEquipBlocked(const std::string& reason) const {
@@ -664,55 +654,18 @@ bool CharacterAttributePanel::TryQuickEquipFromStorageGrid(ItemGrid* sourceGrid,
     TryNotifyEquipBlocked(reason);
     return false;
   }
-  EquipSlot* slot = SlotFor(static_cast<int>(equipment->Data()->itemSubType));
+  const ItemSubType subType = equipment->Data()->itemSubType;
+  EquipSlot* slot = SlotFor(static_cast<int>(subType));
   if (slot == nullptr || !slot->gridData) return false;
-
-  Item* worn = nullptr;
-  for (int y = 0; y < slot->GridHeight() && worn == nullptr; ++y) {
-    for (int x = 0; x < slot->GridWidth() && worn == nullptr; ++x) worn = slot->GetItem(x, y);
+  QuickMoveItemGrid::Hand hand;
+  QuickMoveItemGrid storage(*sourceGrid, hand, equipment);
+  QuickMoveItemGrid worn(*slot, hand);
+  const QuickEquip::Result result = QuickEquip::Equip(storage, sourceItem->onGridPositionX,
+                                                      sourceItem->onGridPositionY, worn, subType);
+  if (result == QuickEquip::Result::NotPutBack) {
+    eng::Log::Error("[CharacterAttributePanel] Quick equip could not put the item back.");
   }
-  const int sx = sourceItem->onGridPositionX;
-  const int sy = sourceItem->onGridPositionY;
-  Item* tapped = sourceGrid->PickUpItem(sx, sy);
-  if (tapped == nullptr) return false;
-  if (!std::dynamic_pointer_cast<EquipItemRuntime>(tapped->Runtime())) tapped->Bind(equipment);
-
-  const bool wasRotated = tapped->rotated();
-  auto putTappedBack = [&] {
-    if (tapped->rotated() != wasRotated) tapped->Rotate();
-    if (!PlaceInto(*sourceGrid, tapped, sx, sy)) {
-      eng::Log::Error("[CharacterAttributePanel] Quick equip could not put the item back.");
-    }
-    return false;
-  };
-  auto intoSlot = [&] {
-    auto cell = slot->gridData->FindSpaceForObject(tapped->Runtime());
-    // A piece turned in storage is worn upright when only that way fits the slot.
-    if (!cell && tapped->rotated()) {
-      tapped->Rotate();
-      cell = slot->gridData->FindSpaceForObject(tapped->Runtime());
-      if (!cell) tapped->Rotate();
-    }
-    return cell && PlaceInto(*slot, tapped, cell->x, cell->y);
-  };
-
-  if (worn == nullptr) {
-    if (intoSlot()) return true;
-    return putTappedBack();
-  }
-  const int wx = worn->onGridPositionX;
-  const int wy = worn->onGridPositionY;
-  if (slot->PickUpItem(wx, wy) != worn) return putTappedBack();
-  if (!intoSlot()) {
-    PlaceInto(*slot, worn, wx, wy);
-    return putTappedBack();
-  }
-  // The worn piece goes to the tapped item's cell only when it fits there without covering
-  // anything; a larger piece could otherwise write over the neighbours.
-  if (FitsFree(*sourceGrid, *worn, sx, sy) && PlaceInto(*sourceGrid, worn, sx, sy)) return true;
-  slot->PickUpItem(tapped->onGridPositionX, tapped->onGridPositionY);
-  PlaceInto(*slot, worn, wx, wy);
-  return putTappedBack();
+  return result == QuickEquip::Result::Done;
 }
 
 bool CharacterAttributePanel::TryQuickMoveFromEquipSlot(EquipSlot* sourceSlot, Item* equippedItem) {
@@ -722,15 +675,11 @@ bool CharacterAttributePanel::TryQuickMoveFromEquipSlot(EquipSlot* sourceSlot, I
   }
   ItemGrid* storage = inventoryViewController->GetCurrentPrimaryGrid();
   if (storage == nullptr || !storage->gridData || storage == sourceSlot) return false;
-  const auto cell = storage->gridData->FindSpaceForObject(equippedItem->Runtime());
-  if (!cell) return false;
-  const int x = equippedItem->onGridPositionX;
-  const int y = equippedItem->onGridPositionY;
-  Item* picked = sourceSlot->PickUpItem(x, y);
-  if (picked == nullptr) return false;
-  if (PlaceInto(*storage, picked, cell->x, cell->y)) return true;
-  PlaceInto(*sourceSlot, picked, x, y);
-  return false;
+  QuickMoveItemGrid::Hand hand;
+  QuickMoveItemGrid worn(*sourceSlot, hand);
+  QuickMoveItemGrid target(*storage, hand);
+  return QuickEquip::Unequip(worn, equippedItem->onGridPositionX, equippedItem->onGridPositionY,
+                             target) == QuickEquip::Result::Done;
 }
 
 }  // namespace game

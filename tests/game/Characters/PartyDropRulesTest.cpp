@@ -1,5 +1,3 @@
-#include "game/Characters/PartyDropRules.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/Characters/PartyDropRules.h"
 #include "game/Characters/PlayerManager.h"
 
 namespace game {
@@ -96,8 +95,7 @@ TEST_F(PartyDropRulesTest, DropOnASlotRunsOneRosterOperationAndSaysWhich) {
        Outcome::SwappedMembers},
       {{"member on an empty reserve slot", "ab", 3, Zone::Reserve, 'a', '-', "b", "abcde"},
        Outcome::Left},
-      {{"reserve on reserve", "ab", 3, Zone::Reserve, 'd', 'e', "ab", "abcde"},
-       Outcome::SlotOnly},
+      {{"reserve on reserve", "ab", 3, Zone::Reserve, 'd', 'e', "ab", "abcde"}, Outcome::SlotOnly},
       {{"outside both zones", "ab", 3, Zone::None, 'd', '-', "ab", "abcde"}, Outcome::Refused},
   };
   for (const Case& c : cases) {
@@ -128,8 +126,7 @@ TEST_F(PartyDropRulesTest, DropInTheListsFollowsTheRostersOrder) {
       {{"reserve on the blank area of a full party", "abc", 3, Zone::Active, 'e', '-', "abc",
         "abcde"},
        false},
-      {{"reserve on reserve trades places", "ab", 3, Zone::Reserve, 'c', 'e', "ab", "abedc"},
-       true},
+      {{"reserve on reserve trades places", "ab", 3, Zone::Reserve, 'c', 'e', "ab", "abedc"}, true},
       {{"reserve on the blank area goes last", "ab", 3, Zone::Reserve, 'c', '-', "ab", "abdec"},
        true},
       {{"member on reserve", "ab", 3, Zone::Reserve, 'b', 'd', "ad", "adcbe"}, true},

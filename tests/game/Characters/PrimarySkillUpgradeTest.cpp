@@ -1,5 +1,3 @@
-#include "game/Characters/PrimarySkillUpgrade.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/Characters/PrimarySkillUpgrade.h"
 #include "game/Skills/SkillDefinitionSO.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
