@@ -3,6 +3,11 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ENG_BASE64_SSSE3 1
+#endif
+
 namespace eng {
 
 namespace {
@@ -27,21 +32,74 @@ constexpr std::array<std::array<char, 2>, 4096> MakePairTable() {
 
 constexpr std::array<std::array<char, 2>, 4096> kPairs = MakePairTable();
 
+#if defined(ENG_BASE64_SSSE3)
+// Twelve bytes to sixteen letters per step with byte shuffles: the bits are spread to one 6-bit
+// index per byte, and each index is offset into its letter range, looked up by range. Each step
+// loads sixteen bytes, so the last four bytes are left to the plain loop. Returns the bytes done.
+__attribute__((target("ssse3"))) std::size_t EncodeSsse3(const uint8_t* from, std::size_t size,
+                                                         char* to) {
+  const __m128i spread = _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1);
+  const __m128i highMask = _mm_set1_epi32(0x0fc0fc00);
+  const __m128i highShift = _mm_set1_epi32(0x04000040);
+  const __m128i lowMask = _mm_set1_epi32(0x003f03f0);
+  const __m128i lowShift = _mm_set1_epi32(0x01000010);
+  // Offsets by range: 0..25 'A', 26..51 'a', 52..61 '0', 62 '+', 63 '/'.
+  const __m128i offsets =
+      _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                    '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+  std::size_t done = 0;
+  for (; done + 16 <= size; done += 12, to += 16) {
+    const __m128i in =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)), spread);
+    const __m128i indices = _mm_or_si128(_mm_mulhi_epu16(_mm_and_si128(in, highMask), highShift),
+                                         _mm_mullo_epi16(_mm_and_si128(in, lowMask), lowShift));
+    // 52..63 to 1..12, then 0..25 to 13; 26..51 stay 0.
+    __m128i range = _mm_subs_epu8(indices, _mm_set1_epi8(51));
+    range = _mm_or_si128(
+        range, _mm_and_si128(_mm_cmpgt_epi8(_mm_set1_epi8(26), indices), _mm_set1_epi8(13)));
+    const __m128i letters = _mm_add_epi8(_mm_shuffle_epi8(offsets, range), indices);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), letters);
+  }
+  return done;
+}
+
+bool HasSsse3() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return has;
+}
+#endif
+
 }  // namespace
 
 std::string Base64::Encode(ByteView bytes) {
-  // Sized once and filled through a pointer, two letters per twelve bits: a save's cipher text is
-  // some 200 KB, and appending letter by letter cost more than the cipher itself.
-  std::string out((bytes.size() + 2) / 3 * 4, '\0');
-  char* to = out.data();
+  std::string out(EncodedSize(bytes.size()), '\0');
+  EncodeTo(bytes, out.data());
+  return out;
+}
+
+void Base64::EncodeTo(ByteView bytes, char* to) {
+  // A save's cipher text is some 200 KB: sixteen letters a step where the processor can, else
+  // two letters per twelve bits from a table, filled through a pointer.
   const uint8_t* from = bytes.data();
-  const uint8_t* const whole = from + bytes.size() / 3 * 3;
+  std::size_t size = bytes.size();
+#if defined(ENG_BASE64_SSSE3)
+  if (HasSsse3()) {
+    const std::size_t done = EncodeSsse3(from, size, to);
+    from += done;
+    to += done / 3 * 4;
+    size -= done;
+  }
+#endif
+  const uint8_t* const whole = from + size / 3 * 3;
   for (; from != whole; from += 3, to += 4) {
     const uint32_t n = (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) | from[2];
     std::memcpy(to, kPairs[n >> 12].data(), 2);
     std::memcpy(to + 2, kPairs[n & 0xFFF].data(), 2);
   }
-  const size_t rest = bytes.size() % 3;
+  const size_t rest = size % 3;
   if (rest != 0) {
     const uint32_t n = (uint32_t(from[0]) << 16) | (rest == 2 ? uint32_t(from[1]) << 8 : 0);
     to[0] = kAlphabet[n >> 18];
@@ -49,7 +107,6 @@ std::string Base64::Encode(ByteView bytes) {
     to[2] = rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
     to[3] = '=';
   }
-  return out;
 }
 
 bool Base64::Decode(std::string_view text, Bytes& out) {

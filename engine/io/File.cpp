@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,15 +91,33 @@ bool ReadRaw(const std::string& path, std::string& out, std::string* error, std:
   return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+// The head and the body in one call where the system takes them whole (a save's mark and text).
+bool WriteAll(int fd, std::string_view head, std::string_view body) {
+  iovec parts[2] = {{const_cast<char*>(head.data()), head.size()},
+                    {const_cast<char*>(body.data()), body.size()}};
+  iovec* part = parts;
+  int count = 2;
+  while (count > 0) {
+    if (part->iov_len == 0) {
+      ++part;
+      --count;
+      continue;
+    }
+    const ssize_t n = ::writev(fd, part, count);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    data += n;
-    size -= static_cast<size_t>(n);
+    auto done = static_cast<size_t>(n);
+    while (count > 0 && done >= part->iov_len) {
+      done -= part->iov_len;
+      ++part;
+      --count;
+    }
+    if (count > 0) {
+      part->iov_base = static_cast<char*>(part->iov_base) + done;
+      part->iov_len -= done;
+    }
   }
   return true;
 }
@@ -205,8 +224,7 @@ bool AtomicWrite(const std::string& path, std::string_view head, std::string_vie
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
 
-  if (Injected("write") || !WriteAll(fd, head.data(), head.size()) ||
-      !WriteAll(fd, body.data(), body.size())) {
+  if (Injected("write") || !WriteAll(fd, head, body)) {
     return abandon("write failed: " + Errno(errno));
   }
   if (Injected("sync") || ::fsync(fd) != 0) return abandon("flush failed: " + Errno(errno));
@@ -275,8 +293,7 @@ bool File::WriteAllTextFlushed(const std::string& path, std::string_view text, b
           : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Fail(error, path + ": cannot open for writing: " + Errno(errno));
   const std::string_view head = withBom ? kBom : std::string_view();
-  if (Injected("write") || !WriteAll(fd, head.data(), head.size()) ||
-      !WriteAll(fd, text.data(), text.size())) {
+  if (Injected("write") || !WriteAll(fd, head, text)) {
     const int code = errno;
     ::close(fd);
     return Fail(error, path + ": write failed: " + Errno(code));

@@ -1,6 +1,6 @@
 #include "engine/io/JsonWriter.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -65,7 +65,7 @@ bool PlainWord(std::uint64_t w) {
 
 bool PlainByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
-bool IsPlain(std::string_view text) {
+bool IsPlainText(std::string_view text) {
   const char* p = text.data();
   const std::size_t n = text.size();
   if (n < 8) {
@@ -105,184 +105,85 @@ bool IsPlain(std::string_view text) {
   return i == n || PlainWord(word(n - 8));
 }
 
-// Keys, numbers and short strings are put together on the stack and appended in one call: a
-// save has some twenty thousand of them, and each append is a call into the string.
-constexpr std::size_t kShortText = 96;
-
 }  // namespace
 
-bool JsonWriter::NextNeedsComma() {
-  if (afterKey_) {
-    afterKey_ = false;
-    return false;
-  }
-  if (first_.empty()) return false;
-  const bool comma = first_.back() == 0;
-  first_.back() = 0;
-  return comma;
+bool JsonWriter::IsPlain(std::string_view text) { return IsPlainText(text); }
+
+void JsonWriter::Grow(std::size_t size) {
+  // Doubling keeps the copies of a long text few; a reserved string is used to its capacity.
+  std::size_t want = std::max(at_ + size, 2 * at_);
+  want = std::max({want, out_.capacity(), std::size_t(256)});
+  out_.resize(want);
+  limit_ = want;
 }
 
-void JsonWriter::Separate() {
-  if (NextNeedsComma()) out_ += ',';
-}
-
-bool JsonWriter::TryShortString(bool comma, std::string_view text, bool colon) {
-  if (text.size() > kShortText || !IsPlain(text)) return false;
-  char buffer[kShortText + 4];
-  char* at = buffer;
-  if (comma) *at++ = ',';
-  *at++ = '"';
-  if (!text.empty()) std::memcpy(at, text.data(), text.size());
-  at += text.size();
-  *at++ = '"';
-  if (colon) *at++ = ':';
-  out_.append(buffer, std::size_t(at - buffer));
-  return true;
-}
-
-JsonWriter& JsonWriter::BeginObject() {
-  Separate();
-  out_ += '{';
-  first_.push_back(1);
-  return *this;
-}
-
-JsonWriter& JsonWriter::EndObject() {
-  first_.pop_back();
-  out_ += '}';
-  return *this;
-}
-
-JsonWriter& JsonWriter::BeginArray() {
-  Separate();
-  out_ += '[';
-  first_.push_back(1);
-  return *this;
-}
-
-JsonWriter& JsonWriter::EndArray() {
-  first_.pop_back();
-  out_ += ']';
-  return *this;
-}
-
-JsonWriter& JsonWriter::Key(std::string_view key) {
-  const bool comma = NextNeedsComma();
-  if (!TryShortString(comma, key, /*colon=*/true)) {
-    if (comma) out_ += ',';
-    WriteString(key);
-    out_ += ':';
-  }
-  afterKey_ = true;
-  return *this;
-}
-
-JsonWriter& JsonWriter::String(std::string_view text) {
-  const bool comma = NextNeedsComma();
-  if (!TryShortString(comma, text, /*colon=*/false)) {
-    if (comma) out_ += ',';
-    WriteString(text);
-  }
-  return *this;
+void JsonWriter::Append(std::string_view text) {
+  at_ = std::size_t(Copy(Room(text.size()), text) - out_.data());
 }
 
 void JsonWriter::WriteString(std::string_view text) {
+  at_ = std::size_t(Comma(Room(1)) - out_.data());
   if (IsPlain(text)) {
-    out_ += '"';
-    out_.append(text);
-    out_ += '"';
+    char* at = Copy(Put(Room(text.size() + 2), '"'), text);
+    at_ = std::size_t(Put(at, '"') - out_.data());
     return;
   }
   if (!IsWellFormedUtf8(text)) {
     // Rare: the tree's writer decides how each broken sequence is replaced.
-    out_ += JsonDumpCompact(Json(std::string(text)));
+    Append(JsonDumpCompact(Json(std::string(text))));
     return;
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  out_ += '"';
+  // Room for the worst case, every byte a six-letter escape.
+  char* at = Put(Room(text.size() * 6 + 2), '"');
   std::size_t run = 0;  // start of the bytes not yet copied
+  const auto flush = [&](std::size_t end) { at = Copy(at, text.substr(run, end - run)); };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out_.append(text.data() + run, i - run);
+    flush(i);
     run = i + 1;
-    out_ += '\\';
+    at = Put(at, '\\');
     switch (c) {
       case '"':
-        out_ += '"';
+        at = Put(at, '"');
         break;
       case '\\':
-        out_ += '\\';
+        at = Put(at, '\\');
         break;
       case '\b':
-        out_ += 'b';
+        at = Put(at, 'b');
         break;
       case '\f':
-        out_ += 'f';
+        at = Put(at, 'f');
         break;
       case '\n':
-        out_ += 'n';
+        at = Put(at, 'n');
         break;
       case '\r':
-        out_ += 'r';
+        at = Put(at, 'r');
         break;
       case '\t':
-        out_ += 't';
+        at = Put(at, 't');
         break;
       default:
-        out_ += "u00";
-        out_ += kHex[c >> 4];
-        out_ += kHex[c & 0xF];
+        std::memcpy(at, "u00", 3);
+        at[3] = kHex[c >> 4];
+        at[4] = kHex[c & 0xF];
+        at += 5;
         break;
     }
   }
-  out_.append(text.data() + run, text.size() - run);
-  out_ += '"';
-}
-
-JsonWriter& JsonWriter::Bool(bool value) {
-  const std::string_view text = value ? ",true" : ",false";
-  const bool comma = NextNeedsComma();
-  out_.append(text.substr(comma ? 0 : 1));
-  return *this;
-}
-
-JsonWriter& JsonWriter::Int(std::int64_t value) {
-  const bool comma = NextNeedsComma();
-  char buffer[25] = {','};  // the comma, then the digits
-  const auto result = std::to_chars(buffer + 1, buffer + sizeof(buffer), value);
-  const char* begin = buffer + (comma ? 0 : 1);
-  out_.append(begin, std::size_t(result.ptr - begin));
-  return *this;
-}
-
-JsonWriter& JsonWriter::UInt(std::uint64_t value) {
-  const bool comma = NextNeedsComma();
-  char buffer[25] = {','};  // the comma, then the digits
-  const auto result = std::to_chars(buffer + 1, buffer + sizeof(buffer), value);
-  const char* begin = buffer + (comma ? 0 : 1);
-  out_.append(begin, std::size_t(result.ptr - begin));
-  return *this;
+  flush(text.size());
+  at_ = std::size_t(Put(at, '"') - out_.data());
 }
 
 JsonWriter& JsonWriter::Double(double value) {
-  const bool comma = NextNeedsComma();
-  if (!std::isfinite(value)) {
-    out_.append(std::string_view(",null").substr(comma ? 0 : 1));
-    return *this;
-  }
+  if (!std::isfinite(value)) return Null();
   // The tree's own shortest-digits formatter, so both writers agree to the byte.
-  char buffer[65] = {','};
-  char* end = nlohmann::detail::to_chars(buffer + 1, buffer + sizeof(buffer), value);
-  const char* begin = buffer + (comma ? 0 : 1);
-  out_.append(begin, std::size_t(end - begin));
-  return *this;
-}
-
-JsonWriter& JsonWriter::Null() {
-  const bool comma = NextNeedsComma();
-  out_.append(std::string_view(",null").substr(comma ? 0 : 1));
-  return *this;
+  char* at = Comma(Room(66));
+  at_ = std::size_t(nlohmann::detail::to_chars(at, at + 64, value) - out_.data());
+  return Done();
 }
 
 }  // namespace eng

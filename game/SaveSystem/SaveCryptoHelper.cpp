@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/io/Base64.h"
+#include "engine/io/JsonWriter.h"
 #include "squad/Settings.h"
 
 namespace game {
@@ -36,6 +37,44 @@ SaveEnvelopeData SaveCryptoHelper::Encrypt(std::string_view plainJson,
   envelope.cipherTextBase64 = eng::Base64::Encode(cipher);
   envelope.hmacBase64 = ComputeHmacBase64(envelope, secrets);
   return envelope;
+}
+
+std::string SaveCryptoHelper::EncryptToText(std::string_view plainJson,
+                                            std::string_view accountBindingHash) {
+  eng::Bytes iv = eng::Crypto::RandomBytes(kIvSize);
+  return EncryptToText(plainJson, accountBindingHash, SaveCryptoSecrets::FromBuildSettings(), iv);
+}
+
+std::string SaveCryptoHelper::EncryptToText(std::string_view plainJson,
+                                            std::string_view accountBindingHash,
+                                            const SaveCryptoSecrets& secrets, eng::ByteView iv) {
+  if (iv.size() != kIvSize) {
+    throw std::invalid_argument("save IV must be 16 bytes, got " + std::to_string(iv.size()));
+  }
+  std::string cipherError;
+  const eng::Bytes cipher = eng::Crypto::Aes256CbcEncrypt(DeriveKey(secrets.encryptionSecret), iv,
+                                                          plainJson, &cipherError);
+  if (cipher.empty()) throw std::runtime_error("save encryption failed: " + cipherError);
+
+  // The fields of SaveEnvelopeData::WriteJson, in its order.
+  const std::string ivBase64 = eng::Base64::Encode(iv);
+  const std::size_t cipherSize = eng::Base64::EncodedSize(cipher.size());
+  std::string text;
+  text.reserve(cipherSize + accountBindingHash.size() * 6 + 192);
+  eng::JsonWriter writer(text);
+  writer.BeginObject();
+  writer.Field("version", 1);
+  writer.Field("accountBindingHash", accountBindingHash);
+  writer.Field("ivBase64", ivBase64);
+  writer.Key("cipherTextBase64");
+  char* const letters = writer.StringInPlace(cipherSize);
+  eng::Base64::EncodeTo(cipher, letters);
+  const eng::Crypto::Digest mac = eng::Crypto::HmacSha256(
+      DeriveKey(secrets.hmacSecret),
+      {"1\n", accountBindingHash, "\n", ivBase64, "\n", std::string_view(letters, cipherSize)});
+  writer.Field("hmacBase64", eng::Base64::Encode(mac));
+  writer.EndObject();
+  return text;
 }
 
 bool SaveCryptoHelper::TryDecrypt(const SaveEnvelopeData* envelope, std::string& plainJson,

@@ -34,6 +34,12 @@ class SaveCryptoHelper {
   static SaveEnvelopeData Encrypt(std::string_view plainJson, std::string_view accountBindingHash,
                                   const SaveCryptoSecrets& secrets, eng::ByteView iv);
 
+  // The same envelope as its file text, byte for byte Encrypt(...).ToJsonText(), laid out in one
+  // string: the cipher text's letters are written in place and signed where they lie.
+  static std::string EncryptToText(std::string_view plainJson, std::string_view accountBindingHash);
+  static std::string EncryptToText(std::string_view plainJson, std::string_view accountBindingHash,
+                                   const SaveCryptoSecrets& secrets, eng::ByteView iv);
+
   // True with the payload text; false with "Save envelope is missing.", "Save integrity check
   // failed." or "Save decrypt failed: " + reason. The signature is checked before anything is
   // decoded. Never throws.

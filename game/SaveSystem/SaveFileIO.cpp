@@ -47,6 +47,23 @@ std::string UtcStamp() {
   return text;
 }
 
+// The file text written to the temporary, flushed and renamed over the save.
+bool WriteSaveText(const std::string& path, std::string_view text, std::string& error) {
+  if (path.empty()) {
+    error = "save path is empty";
+    return false;
+  }
+  std::string folder = ParentFolder(path);
+  if (!eng::Text::IsBlank(folder) && !eng::File::CreateDirectories(folder, &error)) return false;
+  RemoveTemporariesOfEndedProcesses(path);
+  std::string temp = SaveFileIO::GetTempFilePath(path);
+  // The temporary needs no atomic write of its own: the rename below puts it in place in one
+  // step (a copy could leave half a file behind after a crash), and its folder flush makes the
+  // new save durable.
+  if (!eng::File::WriteAllTextFlushed(temp, text, /*withBom=*/true, &error)) return false;
+  return eng::File::Move(temp, path, &error);  // the temporary is gone once moved
+}
+
 }  // namespace
 
 std::string SaveFileIO::GetSaveFolder() {
@@ -71,24 +88,19 @@ bool SaveFileIO::MoveAsideUnreadable(const std::string& path, std::string& moved
 
 bool SaveFileIO::TryWrite(const std::string& path, const GameSaveData& data, std::string& error) {
   error.clear();
-  SaveEnvelopeData envelope;
+  std::string text;
   try {
-    std::string payload = data.ToJsonText();
-    envelope = SaveCryptoHelper::Encrypt(payload, data.account.bindingHash);
+    text = SaveCryptoHelper::EncryptToText(data.ToJsonText(), data.account.bindingHash);
   } catch (const std::exception& e) {
     error = e.what();
     return false;
   }
-  return TryWriteEnvelope(path, envelope, error);
+  return WriteSaveText(path, text, error);
 }
 
 bool SaveFileIO::TryWriteEnvelope(const std::string& path, const SaveEnvelopeData& envelope,
                                   std::string& error) {
   error.clear();
-  if (path.empty()) {
-    error = "save path is empty";
-    return false;
-  }
   std::string text;
   try {
     text = envelope.ToJsonText();
@@ -96,17 +108,7 @@ bool SaveFileIO::TryWriteEnvelope(const std::string& path, const SaveEnvelopeDat
     error = e.what();
     return false;
   }
-  std::string folder = ParentFolder(path);
-  if (!eng::Text::IsBlank(folder) && !eng::File::CreateDirectories(folder, &error)) return false;
-  RemoveTemporariesOfEndedProcesses(path);
-  std::string temp = GetTempFilePath(path);
-  // The temporary needs no atomic write of its own: the rename below puts it in place in one
-  // step (a copy could leave half a file behind after a crash), and its folder flush makes the
-  // new save durable.
-  if (!eng::File::WriteAllTextFlushed(temp, text, /*withBom=*/true, &error)) return false;
-  if (!eng::File::Move(temp, path, &error)) return false;
-  eng::File::Delete(temp);
-  return true;
+  return WriteSaveText(path, text, error);
 }
 
 SaveReadStatus SaveFileIO::TryReadEnvelope(const std::string& path,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,33 @@ TEST(Base64, KnownVectorsRoundTrip) {
   ASSERT_TRUE(Base64::Decode(Base64::Encode(all), back));
   EXPECT_EQ(back, all);
   EXPECT_NE(Base64::Encode(Bytes{0xfb, 0xff}).find_first_of("+/"), std::string::npos);
+}
+
+// Long inputs go sixteen letters a step: every letter at every place of a step, and every length
+// around the steps' ends (the last bytes go one group at a time), against letters chosen first
+// and packed into bytes.
+TEST(Base64, EveryLetterAtEveryPlaceOfLongInputs) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string letters;
+  for (std::size_t i = 0; i < 16 * 256; ++i) letters += alphabet[(i + i / 64) % 64];
+  Bytes bytes;
+  for (std::size_t i = 0; i < letters.size(); i += 4) {
+    std::uint32_t n = 0;
+    for (std::size_t k = 0; k < 4; ++k) n = n << 6 | std::uint32_t(alphabet.find(letters[i + k]));
+    bytes.insert(bytes.end(), {std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
+  }
+  EXPECT_EQ(Base64::Encode(bytes), letters);
+  for (std::size_t size = 0; size <= 64; ++size) {
+    SCOPED_TRACE(size);
+    const Bytes head(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
+    const std::string encoded = Base64::Encode(head);
+    ASSERT_EQ(encoded.size(), Base64::EncodedSize(size));
+    const std::size_t whole = size / 3 * 4;
+    EXPECT_EQ(encoded.substr(0, whole), letters.substr(0, whole));
+    Bytes back;
+    ASSERT_TRUE(Base64::Decode(encoded, back));
+    EXPECT_EQ(back, head);
+  }
 }
 
 TEST(Base64, StrictDecodingRefuses) {

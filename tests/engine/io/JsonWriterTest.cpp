@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,117 @@ TEST(JsonWriter, NestingAndTypedValuesMatchTheTree) {
   tree["empty"] = Json::object();
   tree["grid"] = Json::array({Json::array(), Json::array({nullptr, true})});
   EXPECT_EQ(written, eng::JsonDumpCompact(tree));
+}
+
+// Writes a tree through the writer, member by member, keys as runtime text.
+void WriteTree(JsonWriter& w, const Json& value) {
+  if (value.is_object()) {
+    w.BeginObject();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      w.Key(it.key());
+      WriteTree(w, it.value());
+    }
+    w.EndObject();
+  } else if (value.is_array()) {
+    w.BeginArray();
+    for (const Json& item : value) WriteTree(w, item);
+    w.EndArray();
+  } else if (value.is_string()) {
+    w.String(value.get_ref<const std::string&>());
+  } else if (value.is_boolean()) {
+    w.Bool(value.get<bool>());
+  } else if (value.is_number_unsigned()) {
+    w.UInt(value.get<std::uint64_t>());
+  } else if (value.is_number_integer()) {
+    w.Int(value.get<std::int64_t>());
+  } else if (value.is_number_float()) {
+    w.Double(value.get<double>());
+  } else {
+    w.Null();
+  }
+}
+
+// A document of every kind of value, nested, with texts short and long, plain and escaped.
+Json RandomTree(std::mt19937& random, int depth) {
+  static const std::vector<std::string> kTexts = {
+      "",
+      "itemId",
+      "物品",
+      "a \"quoted\" \\ name\n",
+      std::string(150, 'p'),
+      std::string(120, 'q') + "\t" + std::string(40, 'r'),
+      "bad \xFF",
+      "\x01\x1f",
+      "emoji \xF0\x9F\x98\x80"};
+  const double kDoubles[] = {0.0,
+                             -0.0,
+                             0.25,
+                             -0.75,
+                             12.5,
+                             1.0 / 3.0,
+                             static_cast<double>(0.1f),
+                             static_cast<double>(123.4f),
+                             1e21,
+                             1e-7,
+                             -8388607.5};
+  const std::int64_t kInts[] = {0,
+                                -1,
+                                7,
+                                1 << 30,
+                                std::int64_t(1) << 53 | 1,
+                                std::numeric_limits<std::int64_t>::min(),
+                                std::numeric_limits<std::int64_t>::max()};
+  const auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+  const int kind = depth >= 4 ? 2 + int(pick(6)) : int(pick(8));
+  switch (kind) {
+    case 0: {
+      Json object = Json::object();
+      const std::size_t members = pick(6);
+      for (std::size_t i = 0; i < members; ++i)
+        object[kTexts[pick(kTexts.size())] + std::to_string(i)] = RandomTree(random, depth + 1);
+      return object;
+    }
+    case 1: {
+      Json array = Json::array();
+      const std::size_t items = pick(6);
+      for (std::size_t i = 0; i < items; ++i) array.push_back(RandomTree(random, depth + 1));
+      return array;
+    }
+    case 2:
+      return kTexts[pick(kTexts.size())];
+    case 3:
+      return kDoubles[pick(std::size(kDoubles))];
+    case 4:
+      return kInts[pick(std::size(kInts))];
+    case 5:
+      return std::numeric_limits<std::uint64_t>::max() - pick(3);
+    case 6:
+      return pick(2) == 1;
+    default:
+      return nullptr;
+  }
+}
+
+// Whole documents, grown from nothing or into a reserved string, and appended after text the
+// string already held.
+TEST(JsonWriter, DocumentsMatchTheTreeToTheByte) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    Json tree = Json::object();
+    for (int i = 0; i < 8; ++i) tree["part" + std::to_string(i)] = RandomTree(random, 1);
+    const std::string expected = eng::JsonDumpCompact(tree);
+    for (std::size_t reserve : {std::size_t(0), std::size_t(64), expected.size() + 100}) {
+      std::string out = "head:";
+      out.reserve(reserve);
+      {
+        JsonWriter writer(out);
+        WriteTree(writer, tree);
+        EXPECT_EQ(out, "head:" + expected) << "once the top-level value is complete";
+      }
+      EXPECT_EQ(out, "head:" + expected);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -103,6 +104,33 @@ TEST(SaveCryptoHelper, KnownAnswerEnvelope) {
   ASSERT_TRUE(SaveCryptoHelper::TryDecrypt(&envelope, plain, error, kTestSecrets)) << error;
   EXPECT_EQ(plain, kPlain);
   EXPECT_EQ(error, "");
+}
+
+// The file text laid out in one string is the envelope's text to the byte: payloads around the
+// cipher's blocks and Base64's groups, long ones, and hashes that need escapes.
+TEST(SaveCryptoHelper, FileTextIsTheEnvelopesText) {
+  std::vector<std::string> plains = {"", kPlain, std::string(200'000, 'x')};
+  for (std::size_t size : {1, 15, 16, 17, 47, 48, 49, 191, 192, 193}) {
+    std::string plain;
+    for (std::size_t i = 0; i < size; ++i) plain += static_cast<char>('a' + i % 26);
+    plains.push_back(plain);
+  }
+  for (const std::string& hash : {kGuestHash, std::string(), std::string("q\"uote\\ 名\n")}) {
+    for (const std::string& plain : plains) {
+      SCOPED_TRACE(plain.size());
+      EXPECT_EQ(SaveCryptoHelper::EncryptToText(plain, hash, kTestSecrets, FixedIv()),
+                SaveCryptoHelper::Encrypt(plain, hash, kTestSecrets, FixedIv()).ToJsonText());
+    }
+  }
+  EXPECT_THROW(SaveCryptoHelper::EncryptToText(kPlain, kGuestHash, kTestSecrets, eng::Bytes(17)),
+               std::invalid_argument);
+  // The build's phrases with a fresh IV: a text that opens as the payload.
+  const std::optional<SaveEnvelopeData> sealed =
+      SaveEnvelopeData::Parse(SaveCryptoHelper::EncryptToText(kPlain, kGuestHash));
+  ASSERT_TRUE(sealed);
+  std::string plain, error;
+  ASSERT_TRUE(SaveCryptoHelper::TryDecrypt(&*sealed, plain, error)) << error;
+  EXPECT_EQ(plain, kPlain);
 }
 
 TEST(SaveCryptoHelper, KeysAreTheDigestsOfThePhrases) {
