@@ -39,6 +39,10 @@ bool Input::PointerDownThisFrame() { return State().down; }
 bool Input::PointerUpThisFrame() { return State().up; }
 bool Input::PointerHeld() { return State().held; }
 const std::vector<PointerSample>& Input::PointerSamples() { return State().samples; }
+void Input::MarkTakenByUI(size_t sampleIndex) {
+  auto& samples = State().samples;
+  if (sampleIndex < samples.size()) samples[sampleIndex].takenByUI = true;
+}
 
 bool Input::KeyDownThisFrame(Key key) {
   return key != Key::None && (State().keys[KeyIndex(key)] & kDown);

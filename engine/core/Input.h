@@ -85,6 +85,9 @@ enum class PointerPhase : uint8_t { Down, Move, Up };
 struct PointerSample {
   PointerPhase phase = PointerPhase::Move;
   Vector2 position{};
+  // Set at the UI-events step on what the UI took: a press on one of its raycast targets with
+  // the moves and the release of that press, and any release over it. The world sees the rest.
+  bool takenByUI = false;
 };
 
 // One step of typing, in arrival order: text (typed or pasted, UTF-8), a backspace (also
@@ -105,6 +108,9 @@ class Input {
   static bool PointerUpThisFrame();
   static bool PointerHeld();
   static const std::vector<PointerSample>& PointerSamples();
+  // Marks one of this frame's samples as the UI's (the UI-events step does, before the world
+  // steps read the samples).
+  static void MarkTakenByUI(size_t sampleIndex);
 
   static bool KeyDownThisFrame(Key key);
   static bool KeyUpThisFrame(Key key);

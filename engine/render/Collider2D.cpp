@@ -5,6 +5,6 @@
 
 namespace eng {
 
-void Collider2D::Awake() { GetScene().GetEngine().GetModule<WorldTapSystem>(); }
+void Collider2D::Awake() { WorldTapSystem::EnsureRunning(GetScene()); }
 
 }  // namespace eng

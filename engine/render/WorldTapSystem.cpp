@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TapHandler.h"
@@ -43,19 +44,79 @@ Collider2D* WorldTapSystem::ColliderAt(Scene& scene, Vector2 screenPoint) {
   return best;
 }
 
+void WorldTapSystem::EnsureRunning(Scene& scene) { scene.GetEngine().GetModule<WorldTapSystem>(); }
+
 void WorldTapSystem::Run() {
+  const std::vector<PointerSample>& samples = Input::PointerSamples();
+  if (samples.empty()) return;
   Scene& scene = engine_.GetScene();
-  for (const PointerSample& s : Input::PointerSamples()) {
-    if (s.phase == PointerPhase::Down) {
-      pressed_ = ColliderAt(scene, s.position);
-    } else if (s.phase == PointerPhase::Up) {
-      Ref<Collider2D> pressed = pressed_;
-      pressed_.Reset();
-      if (!pressed.IsAlive()) continue;
-      Collider2D* released = ColliderAt(scene, s.position);
-      if (released && released == pressed.Get()) Deliver(*released);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const PointerSample s = samples[i];
+    switch (s.phase) {
+      case PointerPhase::Down:
+        if (pressing_) Release(scene, pointer_.position, true);  // a lost release
+        if (!s.takenByUI) Press(scene, s.position);
+        break;
+      case PointerPhase::Move:
+        if (pressing_) Move(s.position);
+        break;
+      case PointerPhase::Up:
+        if (pressing_) Release(scene, s.position, s.takenByUI);
+        break;
     }
   }
+}
+
+template <class F>
+void WorldTapSystem::Tell(F&& call) {
+  for (const Ref<Component>& ref : listeners_) {
+    Component* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    try {
+      call(*dynamic_cast<WorldPointerHandler*>(c));
+    } catch (const std::exception& e) {
+      Log::Error("[" + c->TypeName() + "] world pointer handler threw: " + e.what());
+    } catch (...) {
+      Log::Error("[" + c->TypeName() + "] world pointer handler threw an unknown exception");
+    }
+  }
+}
+
+void WorldTapSystem::Press(Scene& scene, Vector2 position) {
+  pressing_ = true;
+  pointer_ = WorldPointer{position, position, false};
+  pressed_ = ColliderAt(scene, position);
+  listeners_.clear();
+  for (WorldPointerHandler* h : scene.FindAll<WorldPointerHandler>())
+    if (auto* c = dynamic_cast<Component*>(h); c && c->IsActiveAndEnabled())
+      listeners_.emplace_back(c);
+  const WorldPointer pointer = pointer_;
+  Tell([&](WorldPointerHandler& h) { h.OnWorldPress(pointer); });
+}
+
+void WorldTapSystem::Move(Vector2 position) {
+  pointer_.position = position;
+  if (!pointer_.dragging &&
+      (position - pointer_.pressPosition).SqrMagnitude() >= kDragThreshold * kDragThreshold)
+    pointer_.dragging = true;
+  const WorldPointer pointer = pointer_;
+  Tell([&](WorldPointerHandler& h) { h.OnWorldMove(pointer); });
+}
+
+void WorldTapSystem::Release(Scene& scene, Vector2 position, bool overUI) {
+  pressing_ = false;
+  pointer_.position = position;
+  const WorldPointer pointer = pointer_;
+  Ref<Collider2D> pressed = pressed_;
+  pressed_.Reset();
+  Tell([&](WorldPointerHandler& h) { h.OnWorldRelease(pointer); });
+  listeners_.clear();
+  const float now = Time::UnscaledTime();
+  const bool settling = now < settleUntil_;
+  if (pointer.dragging) settleUntil_ = now + kTapSettleSeconds;
+  if (overUI || pointer.dragging || settling || !pressed.IsAlive()) return;
+  Collider2D* released = ColliderAt(scene, position);
+  if (released && released == pressed.Get()) Deliver(*released);
 }
 
 void WorldTapSystem::Deliver(Collider2D& collider) {

@@ -107,18 +107,27 @@ GameObject* EventSystem::RaycastTop(Vector2 position) {
 }
 
 void EventSystem::Process() {
-  for (const PointerSample& sample : Input::PointerSamples()) {
+  const std::vector<PointerSample>& samples = Input::PointerSamples();
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const PointerSample sample = samples[i];
+    const bool pressOnUI = pressed_ && data_.pointerPressRaycast.gameObject != nullptr;
+    bool taken = false;
     switch (sample.phase) {
       case PointerPhase::Down:
         HandleDown(sample.position);
+        taken = data_.pointerPressRaycast.gameObject != nullptr;
         break;
       case PointerPhase::Move:
         HandleMove(sample.position);
+        taken = pressOnUI;
         break;
       case PointerPhase::Up:
         HandleUp(sample.position);
+        // Asked after the handlers: the release that closes a screen was still the screen's.
+        taken = pressOnUI || IsPointerOverUI(sample.position);
         break;
     }
+    if (taken) Input::MarkTakenByUI(i);
   }
 }
 

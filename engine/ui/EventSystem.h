@@ -23,7 +23,9 @@ namespace eng {
 // - drag: begin/drag/end on the nearest drag handler once the pointer has moved the threshold
 //   from the press (a release counts as a move to its point); after that no click is sent.
 // Only the topmost raycast target counts; canvas groups that block no raycasts hide their
-// subtree from hits. Every handler call is guarded.
+// subtree from hits. Every handler call is guarded. Process marks the samples the UI took (a
+// press on a raycast target and the rest of it, a release over the UI), so the world steps that
+// follow leave them alone.
 class EventSystem : public Component {
  public:
   static constexpr float kDefaultDragThreshold = 12.f;

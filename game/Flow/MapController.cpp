@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
@@ -18,9 +17,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldTapSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Characters/EnemyDatabase.h"
@@ -138,6 +137,7 @@ void MapController::Awake() {
   }
   if (!enemyDatabase) enemyDatabase = EnemyDatabase::Instance();
   if (!mapContentRoot) mapContentRoot = &GetTransform();
+  eng::WorldTapSystem::EnsureRunning(GetScene());
 }
 
 void MapController::OnEnable() {
@@ -158,8 +158,8 @@ void MapController::OnDisable() {
   ClearSearchLootSession();
   isResolvingMapResult_ = false;
   isDraggingMap_ = false;
-  pointerStartedOverUi_ = false;
   pointerPressTracked_ = false;
+  worldHeld_ = worldPressedThisFrame_ = worldReleasedThisFrame_ = false;
 }
 
 void MapController::Update() {
@@ -579,7 +579,6 @@ void MapController::EnterResultResolutionState() {
   StopMoveRoutine();
   enemyAmbushStayTimer_ = 0.f;
   isDraggingMap_ = false;
-  pointerStartedOverUi_ = false;
   pointerPressTracked_ = false;
   if (auto* panel = actionPanel.Get()) panel->Hide();
   if (auto* loot = searchLootPanel.Get()) loot->Close();
@@ -1032,12 +1031,6 @@ void MapController::HandleNodeClicked(const std::string& nodeId) {
     Trace("[MapController] Node click ignored because map result is resolving: " + nodeId);
     return;
   }
-  // World taps arrive before the per-frame drag step, so the release of a drag that ended on a
-  // node reaches here while the drag is still marked; it must not count as a tap.
-  if (isDraggingMap_ || eng::Time::UnscaledTime() < suppressNodeClickUntilTime_) {
-    Trace("[MapController] Node click ignored because a map drag just ended: " + nodeId);
-    return;
-  }
   if (nodeInputBlocked_) {
     Trace("[MapController] Node click ignored because input is blocked: " + nodeId);
     return;
@@ -1267,11 +1260,6 @@ eng::Transform* MapController::ResolveMapContentRoot() const {
   return &GetTransform();
 }
 
-bool MapController::IsPointerOverUi() {
-  auto* events = eng::EventSystem::Current();
-  return events && events->IsPointerOverUI();
-}
-
 eng::Vector3 MapController::ScreenToWorldPoint(const eng::Camera* camera,
                                                eng::Vector2 screenPoint) {
   if (!camera) return {};
@@ -1280,12 +1268,30 @@ eng::Vector3 MapController::ScreenToWorldPoint(const eng::Camera* camera,
   return world;
 }
 
+void MapController::OnWorldPress(const eng::WorldPointer& pointer) {
+  worldPointer_ = pointer;
+  worldHeld_ = true;
+  worldPressedThisFrame_ = true;
+}
+
+void MapController::OnWorldMove(const eng::WorldPointer& pointer) { worldPointer_ = pointer; }
+
+void MapController::OnWorldRelease(const eng::WorldPointer& pointer) {
+  worldPointer_ = pointer;
+  worldHeld_ = false;
+  worldReleasedThisFrame_ = true;
+}
+
+// Runs after the countdown and the ambush check of the frame, so a run that ends or an ambush
+// that springs this frame stops the drag before it moves the map.
 void MapController::HandleMapDragInput() {
+  const bool pressed = worldPressedThisFrame_;
+  const bool released = worldReleasedThisFrame_;
+  worldPressedThisFrame_ = worldReleasedThisFrame_ = false;
   const bool worldBlocked =
       UIManager::HasInstance() && UIManager::Instance()->IsWorldInputBlocked();
   if (!allowMapDrag || isResolvingMapResult_ || nodeInputBlocked_ || !isBuilt_ || worldBlocked) {
     isDraggingMap_ = false;
-    pointerStartedOverUi_ = false;
     pointerPressTracked_ = false;
     return;
   }
@@ -1296,28 +1302,16 @@ void MapController::HandleMapDragInput() {
   eng::Camera* camera = ResolveMapCamera();
   eng::Transform* content = ResolveMapContentRoot();
   if (!camera || !content) return;
-  const eng::Vector2 pointer = eng::Input::PointerPosition();
-  if (eng::Input::PointerDownThisFrame()) {
-    pointerStartedOverUi_ = IsPointerOverUi();
+  const eng::Vector2 pointer = worldPointer_.position;
+  if (pressed) {
     isDraggingMap_ = false;
     pointerPressTracked_ = true;
-    mapDragPointerDownScreen_ = pointer;
     mapDragLastWorldPoint_ = ScreenToWorldPoint(camera, pointer);
-  }
-  if (pointerStartedOverUi_) {
-    if (eng::Input::PointerUpThisFrame()) {
-      isDraggingMap_ = false;
-      pointerStartedOverUi_ = false;
-      pointerPressTracked_ = false;
-    }
-    return;
   }
   // Only a press this controller saw begin can drag (a press made while input was blocked,
   // released after it was unblocked, does not).
-  if (pointerPressTracked_ && eng::Input::PointerHeld()) {
-    const eng::Vector2 moved = pointer - mapDragPointerDownScreen_;
-    if (!isDraggingMap_ &&
-        moved.x * moved.x + moved.y * moved.y >= mapDragThresholdPixels * mapDragThresholdPixels) {
+  if (pointerPressTracked_ && worldHeld_) {
+    if (!isDraggingMap_ && worldPointer_.dragging) {
       isDraggingMap_ = true;
       Trace("[MapController] Drag started.");
     }
@@ -1328,13 +1322,9 @@ void MapController::HandleMapDragInput() {
       mapDragLastWorldPoint_ = world;
     }
   }
-  if (eng::Input::PointerUpThisFrame()) {
-    if (isDraggingMap_) {
-      suppressNodeClickUntilTime_ = eng::Time::UnscaledTime() + 0.05f;
-      Trace("[MapController] Drag released.");
-    }
+  if (released) {
+    if (isDraggingMap_) Trace("[MapController] Drag released.");
     isDraggingMap_ = false;
-    pointerStartedOverUi_ = false;
     pointerPressTracked_ = false;
   }
 }

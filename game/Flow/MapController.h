@@ -17,6 +17,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Bounds.h"
+#include "engine/render/WorldPointerHandler.h"
 #include "game/Maps/IMapPassiveEventResolver.h"
 #include "game/Maps/MapActionRuleSO.h"
 #include "game/Maps/MapDefinitionSO.h"
@@ -51,8 +52,8 @@ class MapNodeSearchLootPanel;
 //   the colours, may spring an ambush and rests nodeStopDuration; a tap during a walk redirects
 //   it at the next node;
 // - every frame, in this order: the countdown, the stay-ambush check, then map dragging (a press
-// that moves
-//   mapDragThresholdPixels drags the content within the bounds and never counts as a tap);
+//   on the world that the engine reports as a drag moves the content within the bounds; the
+//   engine taps no node with it);
 // - a Search action rolls its loot once per run into a record (kept by action key until the next
 //   build or a disable) and shows it in the loot panel;
 // - a timed map counts down on scaled time (first step of every frame, also during battles) and
@@ -61,7 +62,7 @@ class MapNodeSearchLootPanel;
 //   (EnterResultResolutionState) unblocking is refused until the next build.
 // Every random draw (start, evacuation, capacities, squads, levels, ambush rolls) goes through
 // eng::Random in a fixed order, so a seeded run is the same run. Nothing of a run is saved.
-class MapController : public eng::Component {
+class MapController : public eng::Component, public eng::WorldPointerHandler {
  public:
   using MapProfile = game::MapProfile;
   using NodeViewFactory = std::function<MapNodeViewBase*(eng::Transform& parent)>;
@@ -127,7 +128,6 @@ class MapController : public eng::Component {
   float enemyAmbushStayChance = 0.2f;
   eng::Ref<eng::Camera> mapCamera;
   bool allowMapDrag = true;
-  float mapDragThresholdPixels = 12.f;
   float mapBoundsPadding = 2.f;
   eng::Vector2 mapEdgeOutsideViewport{2.5f, 2.5f};
   int32_t fogRevealRadius = 1;
@@ -156,6 +156,11 @@ class MapController : public eng::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+
+  // ---- world pointer (the presses the UI did not take; applied by the frame's drag step) ----
+  void OnWorldPress(const eng::WorldPointer& pointer) override;
+  void OnWorldMove(const eng::WorldPointer& pointer) override;
+  void OnWorldRelease(const eng::WorldPointer& pointer) override;
 
   // ---- map and run ----
   // Throws away the current run and builds one for the id; true when the build completed.
@@ -325,7 +330,6 @@ class MapController : public eng::Component {
   void EndWalk();
   bool TryHandlePassiveEvent(const std::string& nodeId);
   void HandleMapDragInput();
-  static bool IsPointerOverUi();
   static eng::Vector3 ScreenToWorldPoint(const eng::Camera* camera, eng::Vector2 screenPoint);
   void Trace(const std::string& text) const;
 
@@ -367,12 +371,13 @@ class MapController : public eng::Component {
   std::string selectedStartNodeId_;
   std::string selectedEvacNodeId_;
 
-  // dragging
+  // dragging: the world press as the engine told it this frame, and the drag it makes
+  eng::WorldPointer worldPointer_{};
+  bool worldHeld_ = false;
+  bool worldPressedThisFrame_ = false;
+  bool worldReleasedThisFrame_ = false;
   bool isDraggingMap_ = false;
-  bool pointerStartedOverUi_ = false;
   bool pointerPressTracked_ = false;
-  float suppressNodeClickUntilTime_ = 0.f;
-  eng::Vector2 mapDragPointerDownScreen_{};
   eng::Vector3 mapDragLastWorldPoint_{};
   eng::Bounds mapLocalBounds_{};
   bool hasMapLocalBounds_ = false;

@@ -13,7 +13,6 @@
 #include "engine/render/CircleCollider2D.h"
 #include "engine/render/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/EventSystem.h"
 
 namespace game {
 
@@ -170,7 +169,6 @@ bool MapNodeView::TakesTaps() const {
 
 void MapNodeView::OnTap() {
   if (!TakesTaps() || nodeId_.empty()) return;
-  if (auto* events = eng::EventSystem::Current(); events && events->IsPointerHeldByUI()) return;
   if (clickHandler_) clickHandler_(nodeId_);
 }
 
