@@ -32,7 +32,7 @@ struct BattleSettings {
   std::vector<std::string> allowedManaConsumableItemIds;
   bool autoStartOnEnable = false;
   float maxBattleDuration = 180.0f;
-  bool verboseLog = true;
+  bool verboseLog = false;
   bool enableBattleMotion = true;
   bool grantExpOnPlayerWin = true;
   float deadMemberExpWeight = 0.75f;

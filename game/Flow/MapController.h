@@ -136,7 +136,7 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   eng::Ref<eng::Component> passiveEventResolverBehaviour;
   bool stopMovementWhenPassiveEventTriggered = true;
   bool buildOnEnable = true;
-  bool verboseLog = true;
+  bool verboseLog = false;
   eng::Ref<EnemyDatabase> enemyDatabase;
 
   // Takes the authored profiles and settings.

@@ -50,7 +50,7 @@ class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
   };
 
   bool autoLoadOnStart = false;
-  bool verboseLogging = true;
+  bool verboseLogging = false;
   // Scene references; an empty one falls back to that manager's Instance at every save and load.
   eng::Ref<ResourceService> resourceService;
   eng::Ref<PlayerManager> playerManager;

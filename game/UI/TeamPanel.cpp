@@ -264,8 +264,8 @@ void TeamPanel::HandleOwnedCharactersChanged() {
   Refresh();
 }
 
-void TeamPanel::Trace(const std::string& message) const {
-  if (verboseSwapLog) eng::Log::Info("[TeamPanel][Swap] " + message);
+void TeamPanel::Trace(std::string_view message) const {
+  if (verboseSwapLog) eng::Log::Info("[TeamPanel][Swap] " + std::string(message));
 }
 
 std::string TeamPanel::CardName(const HeroCard* card) {
@@ -523,15 +523,18 @@ HeroCard* TeamPanel::FindTargetCardInDropZone(DropZone zone, const eng::PointerE
         !Contains(card->GetGameObject(), data->position))
       continue;
     if (trace) {
-      Trace(eng::Text::Format(
-          "Resolved target by direct card hit: target={0} zone={1} screenPoint=({2:0.#}, {3:0.#})",
-          CardName(card), ZoneName(zone), data->position.x, data->position.y));
+      if (verboseSwapLog)
+        Trace(
+            eng::Text::Format("Resolved target by direct card hit: target={0} zone={1} "
+                              "screenPoint=({2:0.#}, {3:0.#})",
+                              CardName(card), ZoneName(zone), data->position.x, data->position.y));
     }
     return card;
   }
   if (trace)
-    Trace(eng::Text::Format("No direct card hit in zone={0}. Treat as blank-area drop.",
-                            ZoneName(zone)));
+    if (verboseSwapLog)
+      Trace(eng::Text::Format("No direct card hit in zone={0}. Treat as blank-area drop.",
+                              ZoneName(zone)));
   return nullptr;
 }
 
@@ -629,14 +632,16 @@ bool TeamPanel::OnHeroCardDragEnd(HeroCard* card, const eng::PointerEventData* d
                            : ApplyListDrop(*roster, zone, *card, target.Get(), draggedIsActive);
   if (!changed) {
     UIAudio::PlayDragFail();
-    Trace("DragEnd produced no data change. dragged=" + CardName(dragged.Get()) +
-          " target=" + CardName(target.Get()));
+    if (verboseSwapLog)
+      Trace("DragEnd produced no data change. dragged=" + CardName(dragged.Get()) +
+            " target=" + CardName(target.Get()));
     return false;
   }
   UIAudio::PlayDragDrop();
-  Trace(eng::Text::Format(
-      "DragEnd changed. dragged={0} target={1} draggedIsActive={2} targetWasActive={3}",
-      CardName(dragged.Get()), CardName(target.Get()), draggedIsActive, targetWasActive));
+  if (verboseSwapLog)
+    Trace(eng::Text::Format(
+        "DragEnd changed. dragged={0} target={1} draggedIsActive={2} targetWasActive={3}",
+        CardName(dragged.Get()), CardName(target.Get()), draggedIsActive, targetWasActive));
   if (useFixedSlots) {
     PlayFixedSlotTransition(dragged.Get(), target.Get());
   } else if (target && target->character && draggedIsActive != targetWasActive) {
@@ -815,16 +820,19 @@ void TeamPanel::PlaySwapOutAnimation(HeroCard* draggedCard, HeroCard* swappedOut
   auto* rect = swappedOut->GetGameObject().GetTransformAs<eng::RectTransform>();
   eng::Canvas* canvas = RootCanvas();
   if (!rect || !canvas || !targetParent) {
-    Trace(eng::Text::Format(
-        "Swap animation fallback refresh. cardRectNull={0} rootCanvasNull={1} targetParentNull={2}",
-        rect == nullptr, canvas == nullptr, targetParent == nullptr));
+    if (verboseSwapLog)
+      Trace(
+          eng::Text::Format("Swap animation fallback refresh. cardRectNull={0} rootCanvasNull={1} "
+                            "targetParentNull={2}",
+                            rect == nullptr, canvas == nullptr, targetParent == nullptr));
     Refresh();
     return;
   }
   suppressOwnedCharacterRefresh_ = true;
   UpdatePreviewTarget(nullptr);
-  Trace("Swap animation start. swappedOut=" + CardName(swappedOut.Get()) +
-        " dragged=" + CardName(dragged.Get()));
+  if (verboseSwapLog)
+    Trace("Swap animation start. swappedOut=" + CardName(swappedOut.Get()) +
+          " dragged=" + CardName(dragged.Get()));
   dragged->PlaceIntoSlot(targetParent, targetIndex);
   if (auto* element = dragged->GetGameObject().GetComponent<eng::LayoutElement>())
     element->SetIgnoreLayout(false);
@@ -843,7 +851,8 @@ void TeamPanel::PlaySwapOutAnimation(HeroCard* draggedCard, HeroCard* swappedOut
     if (!panel) return;
     if (panel->swapTween_.get() == handle) panel->swapTween_.reset();
     panel->suppressOwnedCharacterRefresh_ = false;
-    panel->Trace("Swap animation complete. swappedOut=" + CardName(swappedOut.Get()));
+    if (panel->verboseSwapLog)
+      panel->Trace("Swap animation complete. swappedOut=" + CardName(swappedOut.Get()));
     if (HeroCard* d = dragged.Get()) d->ReleasePlaceholder();
     if (HeroCard* flown = swappedOut.Get()) panel->DiscardCard(*flown);
     panel->Refresh();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -61,7 +62,7 @@ class TeamPanel : public SlideAnimatedPanel {
   eng::Ref<PlayerManager> playerManager;  // the roster the cards show and the drops change
   eng::Ref<UIManager> uiManager;          // opens the character and recruitment screens
   float swapMoveDuration = 0.2f;
-  bool verboseSwapLog = true;
+  bool verboseSwapLog = false;  // developer trace of drags and swaps
   bool useFixedSlots = true;
   std::vector<eng::Ref<TeamPanelSlot>> activeSlots;
   std::vector<eng::Ref<TeamPanelSlot>> reserveSlots;
@@ -110,7 +111,8 @@ class TeamPanel : public SlideAnimatedPanel {
   void Subscribe();
   void Unsubscribe();
   void HandleOwnedCharactersChanged();
-  void Trace(const std::string& message) const;
+  // The swap trace line; callers build a message only while verboseSwapLog is on.
+  void Trace(std::string_view message) const;
   static std::string CardName(const HeroCard* card);
   void Refresh();
 

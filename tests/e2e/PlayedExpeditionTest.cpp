@@ -48,6 +48,8 @@ struct HeadlessGame {
     backend = owned.get();
     engine = std::make_unique<eng::Engine>(std::move(owned));
     screens = game::GameScene::BuildGame(engine->GetScene(), assets);
+    // The saves and loads are read off the save manager's log lines.
+    if (auto* save = game::SaveManager::Instance()) save->verboseLogging = true;
     engine->StepFrames(3);
     const float minTarget =
         engine->GetScene().FindFirst<game::UIKitHost>(true)->Theme().minTouchTarget *

@@ -166,6 +166,8 @@ bool SoakRunner::SetUp(SoakReport& report) {
   screens_ = game::GameScene::BuildGame(engine_->GetScene(), *assets_);
   if (!screens_.login || !screens_.menu || !screens_.map || !screens_.battleResult)
     return fail("the game's screens were not built");
+  // A load is told by the save manager's log line.
+  if (game::SaveManager* save = game::SaveManager::Instance()) save->verboseLogging = true;
   finger_->Frames(3);
   finger_->Tap("ZelvButton");
   finger_->Wait(1.f);

@@ -70,6 +70,7 @@ class TeamScreen : public BaseRootFixture {
     panel = &TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), fixedSlots);
     panel->playerManager = root.roster;
     panel->uiManager = root.ui;
+    panel->verboseSwapLog = true;
     Step();
     panel->Open();
     StepFor(0.5f);
