@@ -37,11 +37,13 @@
 #include "game/UI/DebugPanel.h"
 #include "game/UI/DebugPanelToggle.h"
 #include "game/UI/Items/InventoryPanel.h"
+#include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Login/LoginHomePage.h"
 #include "game/UI/MainMenuPanel.h"
 #include "game/UI/Maps/MapDescPanel.h"
 #include "game/UI/Maps/MapEnemyPreviewPanel.h"
 #include "game/UI/Maps/MapNodeActionPanel.h"
+#include "game/UI/Maps/MapNodeSearchLootPanel.h"
 #include "game/UI/Maps/MapsPanel.h"
 #include "game/UI/NotificationPanel.h"
 #include "game/UI/NotificationToastItem.h"
@@ -338,6 +340,14 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   built.settings = &BuildSettings(scene, kit, popup);
   built.login = &BuildLogin(scene, kit, overlay);
   built.toasts = &BuildToasts(scene, kit, overlay);
+  // The screens built before the toasts are handed them now.
+  character.notificationPanel = built.toasts;
+  InventoryViewController* lootView =
+      maps.lootPanel ? maps.lootPanel->GetGameObject().GetComponent<InventoryViewController>()
+                     : nullptr;
+  for (InventoryViewController* view :
+       {items.storage, character.inventoryViewController.Get(), lootView})
+    if (view) view->notificationPanel = built.toasts;
   if (root.adSdk) SimulatedAdOverlay::Build(kit, overlay, root.adSdk);
 #ifdef SQUAD_DEV_BUILD
   // Hidden until its key is pressed, then above everything; release builds leave it out.

@@ -557,8 +557,8 @@ void CharacterAttributePanel::OnClickSkillUpgradeButton() {
 
 void CharacterAttributePanel::PushNotification(const std::string& message) const {
   if (eng::Text::IsBlank(message)) return;
-  if (NotificationPanel::HasInstance()) {
-    NotificationPanel::Push(message);
+  if (NotificationPanel* toasts = notificationPanel.Get()) {
+    toasts->ShowMessage(message);
     return;
   }
   eng::Log::Warning("[CharacterAttributePanel] " + message);
@@ -610,8 +610,8 @@ bool CharacterAttributePanel::CanEquip(const std::shared_ptr<EquipItemRuntime>& 
 
 bool CharacterAttributePanel::TryNotifyEquipBlocked(const std::string& reason) const {
   if (eng::Text::IsBlank(reason)) return false;
-  if (NotificationPanel::HasInstance()) {
-    NotificationPanel::Push(reason);
+  if (NotificationPanel* toasts = notificationPanel.Get()) {
+    toasts->ShowMessage(reason);
     return true;
   }
   eng::Log::Warning("[CharacterAttributePanel] Equip blocked: " + reason);

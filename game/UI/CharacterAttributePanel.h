@@ -26,6 +26,7 @@ class EquipSlot;
 class InventoryViewController;
 class Item;
 class ItemGrid;
+class NotificationPanel;
 class PlayerManager;
 class ResourceService;
 class SkillDefinitionSO;
@@ -86,6 +87,8 @@ class CharacterAttributePanel : public SlideAnimatedPanel {
   // The roster browsed without a context list, and the wallet the upgrade is paid from.
   eng::Ref<PlayerManager> playerManager;
   eng::Ref<ResourceService> resourceService;
+  // Where refusals and upgrades are told; without it they go to the log.
+  eng::Ref<NotificationPanel> notificationPanel;
 
   bool BlocksWorldInput() const override { return true; }
   void Awake() override;

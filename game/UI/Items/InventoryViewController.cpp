@@ -33,10 +33,6 @@ eng::Vector3 Lerp(eng::Vector3 a, eng::Vector3 b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
-void Push(const std::string& message) {
-  if (NotificationPanel::HasInstance()) NotificationPanel::Push(message);
-}
-
 // Pieces of an entry as the value and the hash count them.
 int64_t PiecesOf(const InventoryItemData& entry) {
   if (entry.itemRuntime && entry.itemRuntime->Count() > 0) return entry.itemRuntime->Count();
@@ -338,7 +334,7 @@ void InventoryViewController::OnStoreAll() {
     PointPageGridAtInventoryGrid(*manager);
     manager->ShowInventoryItems();
   }
-  Push(StoreAllMessage(stored, failed));
+  Toast(StoreAllMessage(stored, failed));
 }
 
 void InventoryViewController::OnSort() {
@@ -346,7 +342,7 @@ void InventoryViewController::OnSort() {
   InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr) return;
   if (IsViewingBag()) {
-    Push("当前显示的是背包，请先切换到仓库分类后再整理。");
+    Toast("当前显示的是背包，请先切换到仓库分类后再整理。");
     return;
   }
   const int sorted = manager->SortWarehouseByCurrentType();
@@ -354,7 +350,11 @@ void InventoryViewController::OnSort() {
     PointPageGridAtInventoryGrid(*manager);
     manager->ShowInventoryItems();
   }
-  Push(sorted > 0 ? "已按品质、子类型和同种物品完成整理。" : "当前仓库没有可整理的物品。");
+  Toast(sorted > 0 ? "已按品质、子类型和同种物品完成整理。" : "当前仓库没有可整理的物品。");
+}
+
+void InventoryViewController::Toast(const std::string& message) const {
+  if (NotificationPanel* toasts = notificationPanel.Get()) toasts->ShowMessage(message);
 }
 
 void InventoryViewController::HandleBagChanged() {

@@ -30,6 +30,7 @@ namespace game {
 class InventoryGridData;
 class InventoryManager;
 class ItemGrid;
+class NotificationPanel;
 
 // The storage view of the inventory, character and search-loot screens: a primary grid showing
 // one warehouse page (chosen by category tabs and page buttons) or the bag, a separate bag grid,
@@ -52,6 +53,8 @@ class InventoryViewController : public eng::Component {
   // ---- scene references and settings
   // The service whose bag and pages are shown; handed over where the view is built.
   eng::Ref<InventoryManager> inventoryManager;
+  // Where store-all and sort tell their outcome; optional.
+  eng::Ref<NotificationPanel> notificationPanel;
   eng::Ref<ItemGrid> inventoryGrid;
   eng::Ref<ItemGrid> bagGrid;
   eng::Ref<eng::TextLabel> bagTotalValueText;
@@ -114,6 +117,7 @@ class InventoryViewController : public eng::Component {
   void OnPage(int index);
   void OnStoreAll();
   void OnSort();
+  void Toast(const std::string& message) const;
   void HandleBagChanged();
   void HandleWarehouseChanged();
   void ShowBagIn(ItemGrid* grid);
