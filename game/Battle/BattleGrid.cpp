@@ -203,41 +203,66 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
   const GridCell goal = target->GridPosition();
   const int32_t range = std::max(desiredRange, 0);
 
-  // The area column by column inside a closed ring: a neighbour is one index step away (a row
-  // is 1, a column is `stride`), and the ring ends the walk at the edge without a bounds test.
-  // Nobody moves while the search runs, so the blocked cells are read once.
   const int32_t stride = area.height + 2;
   const size_t padded = static_cast<size_t>(area.width + 2) * static_cast<size_t>(stride);
   const auto at = [&](GridCell c) {
     return (c.x - bounds.MinColumn + 1) * stride + (c.y - bounds.MinRow + 1);
   };
-  std::vector<uint8_t>& cells = searchCells_;
-  cells.assign(padded, kOpen);
-  std::fill_n(cells.begin(), stride, kClosed);
-  std::fill_n(cells.end() - stride, stride, kClosed);
-  for (size_t i = static_cast<size_t>(stride); i < padded; i += static_cast<size_t>(stride)) {
-    cells[i - 1] = kClosed;
-    cells[i] = kClosed;
-  }
-  // The mover's own cell is closed like the others: the search closes its start anyway and never
-  // counts it as a candidate, so the layout does not depend on who asks.
+  // Nobody moves while the search runs, so the blocked cells are read once. The mover's own cell
+  // is blocked like the others: the search closes its start anyway and never counts it as a
+  // candidate, so the layout does not depend on who asks.
+  // Inside the area when the offsets, taken unsigned, fall within its (non-empty) extent.
+  const uint64_t columnSpan = static_cast<uint64_t>(area.width - 1);
+  const uint64_t rowSpan = static_cast<uint64_t>(area.height - 1);
+  std::vector<int32_t>& blocked = blockedCells_;
+  blocked.resize(allUnits_.size());
+  size_t blockedCount = 0;
   for (const auto& unit : allUnits_) {
     if (!unit || !unit->BlocksCell()) continue;
-    if (bounds.Contains(unit->GridPosition()))
-      cells[static_cast<size_t>(at(unit->GridPosition()))] = kClosed;
+    const GridCell c = unit->GridPosition();
+    if (static_cast<uint64_t>(int64_t{c.x} - bounds.MinColumn) <= columnSpan &&
+        static_cast<uint64_t>(int64_t{c.y} - bounds.MinRow) <= rowSpan)
+      blocked[blockedCount++] = at(c);
   }
+  blocked.resize(blockedCount);
+
+  // The area column by column inside a closed ring: a neighbour is one index step away (a row
+  // is 1, a column is `stride`), and the ring ends the walk at the edge without a bounds test.
+  std::vector<uint8_t>& cells = searchCells_;
+  const auto buildLayout = [&] {
+    cells.assign(padded, kOpen);
+    std::fill_n(cells.begin(), stride, kClosed);
+    std::fill_n(cells.end() - stride, stride, kClosed);
+    for (size_t i = static_cast<size_t>(stride); i < padded; i += static_cast<size_t>(stride)) {
+      cells[i - 1] = kClosed;
+      cells[i] = kClosed;
+    }
+    for (const int32_t index : blocked) cells[static_cast<size_t>(index)] = kClosed;
+  };
 
   // Units that cannot get closer ask the same question action after action while nobody moves:
-  // the answers are kept until the layout of blocked cells changes.
-  if (!(memoBounds_ == bounds) || memoLayout_ != cells) {
-    memoBounds_ = bounds;
-    memoLayout_ = cells;
-    memo_.clear();
+  // the answers are kept until the layout of blocked cells changes. The same blocked cells in
+  // the same order make the same layout, which then needs no building to be compared.
+  bool layoutBuilt = false;
+  if (!memoValid_ || !(memoBounds_ == bounds) || memoBlocked_ != blocked) {
+    buildLayout();
+    layoutBuilt = true;
+    if (!memoValid_ || !(memoBounds_ == bounds) || memoLayout_ != cells) {
+      memoValid_ = true;
+      memoBounds_ = bounds;
+      memoLayout_ = cells;
+      memo_.clear();
+    }
+    memoBlocked_ = blocked;
   }
+  const uint64_t startKey = PackCell(start);
+  const uint64_t goalKey = PackCell(goal);
   for (const ApproachAnswer& answer : memo_)
-    if (answer.start == start && answer.goal == goal && answer.range == range) return answer.path;
+    if (answer.start == startKey && answer.goal == goalKey && answer.range == range)
+      return answer.path;
+  if (!layoutBuilt) buildLayout();
   std::vector<GridCell> path = SearchApproach(start, goal, range, bounds);
-  if (memo_.size() < kMaxApproachAnswers) memo_.push_back({start, goal, range, path});
+  if (memo_.size() < kMaxApproachAnswers) memo_.push_back({startKey, goalKey, range, path});
   return path;
 }
 

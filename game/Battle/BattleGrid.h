@@ -80,9 +80,12 @@ class BattleGrid {
   std::vector<GridCell> SearchApproach(GridCell start, GridCell goal, int32_t range,
                                        const BattleBounds& bounds) const;
 
+  static uint64_t PackCell(GridCell c) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32) | static_cast<uint32_t>(c.y);
+  }
   struct ApproachAnswer {
-    GridCell start;
-    GridCell goal;
+    uint64_t start = 0;  // PackCell
+    uint64_t goal = 0;
     int32_t range = 0;
     std::vector<GridCell> path;
   };
@@ -94,9 +97,13 @@ class BattleGrid {
   mutable std::vector<uint8_t> searchCells_;
   mutable std::vector<int32_t> searchParents_;
   mutable std::vector<int32_t> searchQueue_;
-  // Answers found on the blocked layout memoLayout_ of the area memoBounds_.
+  mutable std::vector<int32_t> blockedCells_;
+  // Answers found on the blocked layout memoLayout_ of the area memoBounds_, last seen as the
+  // blocked cells memoBlocked_.
+  mutable bool memoValid_ = false;
   mutable BattleBounds memoBounds_;
   mutable std::vector<uint8_t> memoLayout_;
+  mutable std::vector<int32_t> memoBlocked_;
   mutable std::vector<ApproachAnswer> memo_;
 };
 

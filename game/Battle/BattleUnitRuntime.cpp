@@ -130,27 +130,38 @@ std::optional<BattleActionPlan> BattleUnitRuntime::DecideAction(
 std::shared_ptr<BattleUnitRuntime> BattleUnitRuntime::SelectTargetForRange(
     const BattleUnitList& candidates, const BattleDistanceFunction& distance, int32_t range,
     std::optional<BattleTargetPolicy> policyOverride) const {
-  BattleUnitList taunting;
-  for (const auto& candidate : candidates) {
-    if (!Alive(candidate)) continue;
+  // Living taunters, when there are any, are the only choice. Every selection below passes over
+  // the fallen, so only the living are listed, each with its distance taken once.
+  const auto taunting = [](const std::shared_ptr<BattleUnitRuntime>& candidate) {
     const auto& runtime = candidate->Character()->Runtime();
-    if (runtime && runtime->IsTaunting()) taunting.push_back(candidate);
+    return runtime && runtime->IsTaunting();
+  };
+  bool anyTaunting = false;
+  for (const auto& candidate : candidates)
+    if (Alive(candidate) && taunting(candidate)) {
+      anyTaunting = true;
+      break;
+    }
+  // Taken for the call, so a nested selection would find it empty rather than shared.
+  std::vector<Candidate> pool = std::move(candidateScratch_);
+  pool.clear();
+  const int32_t limit = std::max(range, 0);
+  size_t inRange = 0;
+  for (const auto& candidate : candidates) {
+    if (!Alive(candidate) || (anyTaunting && !taunting(candidate))) continue;
+    const int32_t d = DistanceOrFar(distance, *candidate);
+    pool.push_back({&candidate, d});
+    if (distance && d <= limit) ++inRange;
   }
-  const BattleUnitList& pool = taunting.empty() ? candidates : taunting;
-
-  BattleUnitList inRange;
-  if (distance) {
-    const int32_t limit = std::max(range, 0);
-    for (const auto& candidate : pool)
-      if (Alive(candidate) && std::max(distance(*candidate), 0) <= limit)
-        inRange.push_back(candidate);
-  }
-  return SelectTarget(inRange.empty() ? pool : inRange, distance, policyOverride);
+  // Those within range, in their order, when any is.
+  if (inRange > 0) std::erase_if(pool, [limit](const Candidate& c) { return c.distance > limit; });
+  std::shared_ptr<BattleUnitRuntime> chosen = SelectTarget(pool, policyOverride);
+  candidateScratch_ = std::move(pool);
+  return chosen;
 }
 
 std::shared_ptr<BattleUnitRuntime> BattleUnitRuntime::SelectTarget(
-    const BattleUnitList& list, const BattleDistanceFunction& distance,
-    std::optional<BattleTargetPolicy> policy) const {
+    std::span<const Candidate> list, std::optional<BattleTargetPolicy> policy) const {
   if (list.empty()) return nullptr;
   BattleTargetPolicy chosen = BattleTargetPolicy::FrontlineFirst;
   if (policy) {
@@ -162,68 +173,61 @@ std::shared_ptr<BattleUnitRuntime> BattleUnitRuntime::SelectTarget(
     case BattleTargetPolicy::Random:
       return SelectRandom(list);
     case BattleTargetPolicy::LowestHealthPercent:
-      return SelectLowestHealthPercent(list, distance);
+      return SelectLowestHealthPercent(list);
     default:
-      return SelectNearest(list, distance);
+      return SelectNearest(list);
   }
 }
 
 std::shared_ptr<BattleUnitRuntime> BattleUnitRuntime::SelectNearest(
-    const BattleUnitList& list, const BattleDistanceFunction& distance) const {
-  std::shared_ptr<BattleUnitRuntime> best;
-  int32_t bestDistance = 0;
+    std::span<const Candidate> list) const {
+  const Candidate* best = nullptr;
   int64_t bestRowGap = 0;
   int64_t bestColumnKey = 0;
-  for (const auto& candidate : list) {
-    if (!Alive(candidate)) continue;
-    const int32_t d = DistanceOrFar(distance, *candidate);
-    const int64_t rowGap = std::abs(static_cast<int64_t>(candidate->GridPosition().y) -
+  for (const Candidate& c : list) {
+    const BattleUnitRuntime& candidate = **c.unit;
+    const int64_t rowGap = std::abs(static_cast<int64_t>(candidate.GridPosition().y) -
                                     static_cast<int64_t>(gridPosition_.y));
-    const int64_t column = candidate->GridPosition().x;
+    const int64_t column = candidate.GridPosition().x;
     const int64_t columnKey = side_ == BattleSide::Player ? column : -column;
-    const bool better = !best || d < bestDistance || (d == bestDistance && rowGap < bestRowGap) ||
-                        (d == bestDistance && rowGap == bestRowGap && columnKey < bestColumnKey);
+    const bool better =
+        !best || c.distance < best->distance ||
+        (c.distance == best->distance && rowGap < bestRowGap) ||
+        (c.distance == best->distance && rowGap == bestRowGap && columnKey < bestColumnKey);
     if (better) {
-      best = candidate;
-      bestDistance = d;
+      best = &c;
       bestRowGap = rowGap;
       bestColumnKey = columnKey;
     }
   }
-  return best;
+  return best ? *best->unit : nullptr;
 }
 
 std::shared_ptr<BattleUnitRuntime> BattleUnitRuntime::SelectLowestHealthPercent(
-    const BattleUnitList& list, const BattleDistanceFunction& distance) const {
-  std::shared_ptr<BattleUnitRuntime> best;
+    std::span<const Candidate> list) {
+  const Candidate* best = nullptr;
   float bestFraction = 0.0f;
-  int32_t bestDistance = 0;
-  for (const auto& candidate : list) {
-    if (!Alive(candidate)) continue;
-    CharacterStats* stats = candidate->Character()->Stats();
+  for (const Candidate& c : list) {
+    CharacterStats* stats = (*c.unit)->Character()->Stats();
     if (!stats) continue;
     const float maxHealth = stats->MaxHealth.GetValue();
     if (!(maxHealth > 0.0f)) continue;
     const float fraction = stats->CurrentHealth / maxHealth;
-    const int32_t d = DistanceOrFar(distance, *candidate);
     const bool better = !best || fraction < bestFraction ||
-                        (d < bestDistance && eng::Approximately(fraction, bestFraction));
+                        (c.distance < best->distance && eng::Approximately(fraction, bestFraction));
     if (better) {
-      best = candidate;
+      best = &c;
       bestFraction = fraction;
-      bestDistance = d;
     }
   }
-  return best;
+  return best ? *best->unit : nullptr;
 }
 
-std::shared_ptr<BattleUnitRuntime> BattleUnitRuntime::SelectRandom(const BattleUnitList& list) {
-  BattleUnitList alive;
-  for (const auto& candidate : list)
-    if (Alive(candidate)) alive.push_back(candidate);
-  if (alive.empty()) return nullptr;
-  const int index = eng::Random::Range(0, static_cast<int>(alive.size()));
-  return alive[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(alive.size()) - 1))];
+std::shared_ptr<BattleUnitRuntime> BattleUnitRuntime::SelectRandom(
+    std::span<const Candidate> list) {
+  if (list.empty()) return nullptr;
+  const int index = eng::Random::Range(0, static_cast<int>(list.size()));
+  return *list[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size()) - 1))].unit;
 }
 
 void BattleUnitRuntime::MarkPrimarySkillUsed(float nowTime, float cooldown) {

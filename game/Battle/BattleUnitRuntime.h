@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,14 +92,17 @@ class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime>
   void ConsumeGauge(float amount);
 
  private:
-  std::shared_ptr<BattleUnitRuntime> SelectTarget(const BattleUnitList& list,
-                                                  const BattleDistanceFunction& distance,
+  // A living candidate and its distance (DistanceOrFar).
+  struct Candidate {
+    const std::shared_ptr<BattleUnitRuntime>* unit;
+    int32_t distance;
+  };
+  std::shared_ptr<BattleUnitRuntime> SelectTarget(std::span<const Candidate> list,
                                                   std::optional<BattleTargetPolicy> policy) const;
-  std::shared_ptr<BattleUnitRuntime> SelectNearest(const BattleUnitList& list,
-                                                   const BattleDistanceFunction& distance) const;
-  std::shared_ptr<BattleUnitRuntime> SelectLowestHealthPercent(
-      const BattleUnitList& list, const BattleDistanceFunction& distance) const;
-  static std::shared_ptr<BattleUnitRuntime> SelectRandom(const BattleUnitList& list);
+  std::shared_ptr<BattleUnitRuntime> SelectNearest(std::span<const Candidate> list) const;
+  static std::shared_ptr<BattleUnitRuntime> SelectLowestHealthPercent(
+      std::span<const Candidate> list);
+  static std::shared_ptr<BattleUnitRuntime> SelectRandom(std::span<const Candidate> list);
 
   eng::Ref<CharacterBase> character_;
   BattleSide side_;
@@ -108,6 +112,8 @@ class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime>
   float actionGauge_ = 0.0f;
   float nextSkillReadyTime_ = 0.0f;
   std::shared_ptr<BattleSkillCaster> skillCaster_;
+  // Reused by target selection, which runs for every action.
+  mutable std::vector<Candidate> candidateScratch_;
 };
 
 }  // namespace game

@@ -217,22 +217,20 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   CharacterRecoveryState recoveryState_ = CharacterRecoveryState::Normal;
   // What the last plain frame update left behind, bit for bit. The update only clamps, so it
   // changes nothing when it finds this again.
+  // Each word holds two floats' bits, so the every-frame comparison is a few word compares.
   struct SettledResources {
-    uint32_t health = 0;
-    uint32_t mana = 0;
-    uint32_t maxHealth = 0;
-    uint32_t maxMana = 0;
+    uint64_t healthAndMana = 0;
+    uint64_t maxima = 0;
     CharacterRecoveryState recovery = CharacterRecoveryState::Normal;
     bool valid = false;
     bool operator==(const SettledResources&) const = default;
   };
+  static uint64_t BitsOf(float low, float high) {
+    return uint64_t{std::bit_cast<uint32_t>(low)} | uint64_t{std::bit_cast<uint32_t>(high)} << 32;
+  }
   static SettledResources Settled(const CharacterStats& stats, float maxHealth, float maxMana,
                                   CharacterRecoveryState recovery) {
-    return {std::bit_cast<uint32_t>(stats.CurrentHealth),
-            std::bit_cast<uint32_t>(stats.CurrentMana),
-            std::bit_cast<uint32_t>(maxHealth),
-            std::bit_cast<uint32_t>(maxMana),
-            recovery,
+    return {BitsOf(stats.CurrentHealth, stats.CurrentMana), BitsOf(maxHealth, maxMana), recovery,
             true};
   }
   SettledResources settled_;

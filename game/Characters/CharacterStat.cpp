@@ -42,7 +42,7 @@ float CharacterStat::GetValueWithSourceType(StatModSourceType sourceType) const 
 
 void CharacterStat::AddModifier(std::shared_ptr<StatModifier> modifier) {
   if (!modifier) return;
-  if (modifier->Duration == StatModDuration::Temporary) ++temporaryCount_;
+  if (modifier->Duration == StatModDuration::Temporary) AddTemporary();
   modifiers_.push_back(std::move(modifier));
   ModifiersChanged();
 }
@@ -51,7 +51,7 @@ bool CharacterStat::RemoveModifier(const std::shared_ptr<StatModifier>& modifier
   if (!modifier) return false;
   auto it = std::find(modifiers_.begin(), modifiers_.end(), modifier);
   if (it == modifiers_.end()) return false;
-  if ((*it)->Duration == StatModDuration::Temporary) --temporaryCount_;
+  if ((*it)->Duration == StatModDuration::Temporary) RemoveTemporary();
   modifiers_.erase(it);
   ModifiersChanged();
   return true;
@@ -61,7 +61,7 @@ bool CharacterStat::RemoveAllModifiersFromSource(std::string_view sourceId) {
   const auto before = modifiers_.size();
   std::erase_if(modifiers_, [&](const std::shared_ptr<StatModifier>& m) {
     if (!m || m->SourceID != sourceId) return false;
-    if (m->Duration == StatModDuration::Temporary) --temporaryCount_;
+    if (m->Duration == StatModDuration::Temporary) RemoveTemporary();
     return true;
   });
   if (modifiers_.size() == before) return false;
@@ -76,7 +76,7 @@ void CharacterStat::AgeTemporaryModifiers(float deltaTime) {
     modifier->RemainingDuration -= deltaTime;
     if (modifier->RemainingDuration <= 0.0f) {
       modifiers_.erase(modifiers_.begin() + i);
-      --temporaryCount_;
+      RemoveTemporary();
       ModifiersChanged();
     }
   }

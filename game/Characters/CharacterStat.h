@@ -20,6 +20,10 @@ class CharacterStat {
 
   CharacterStat(float baseValue, CharacterStatCalculationMode mode)
       : BaseValue(baseValue), calculationMode_(mode) {}
+  // A stat of a CharacterStats block reports its temporary modifiers to the block's tally, which
+  // points into the block: neither is copied or moved.
+  CharacterStat(const CharacterStat&) = delete;
+  CharacterStat& operator=(const CharacterStat&) = delete;
 
   float BaseValue;
 
@@ -55,10 +59,22 @@ class CharacterStat {
   float Recalculate(uint32_t baseBits) const;
   void AgeTemporaryModifiers(float deltaTime);
   void ModifiersChanged() { cacheValid_ = false; }
+  void AddTemporary() {
+    ++temporaryCount_;
+    if (blockTemporaryCount_) ++*blockTemporaryCount_;
+  }
+  void RemoveTemporary() {
+    --temporaryCount_;
+    if (blockTemporaryCount_) --*blockTemporaryCount_;
+  }
+
+  friend class CharacterStats;
 
   CharacterStatCalculationMode calculationMode_;
   ModifierList modifiers_;
   std::size_t temporaryCount_ = 0;
+  // The owning block's count of temporary modifiers over all its stats (none when standalone).
+  std::size_t* blockTemporaryCount_ = nullptr;
   mutable bool cacheValid_ = false;
   mutable uint32_t cachedBaseBits_ = 0;
   mutable float cachedValue_ = 0.0f;

@@ -38,6 +38,8 @@ CharacterStats::CharacterStats(const CharacterStatTemplateSO& t)
       DodgeRate(t.BaseDodgeRate, kMultiply),
       AttackRange(static_cast<float>(t.BaseAttackRange), kBaseOnly),
       MoveRange(static_cast<float>(t.BaseMoveRange), kBaseOnly) {
+  ForEachStat(
+      [this](CharacterStat& stat) { stat.blockTemporaryCount_ = &temporaryModifierCount_; });
   CurrentHealth = MaxHealth.GetValue();
   CurrentMana = MaxMana.GetValue();
 }

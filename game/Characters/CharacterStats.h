@@ -13,6 +13,9 @@ class CharacterStatTemplateSO;
 class CharacterStats {
  public:
   explicit CharacterStats(const CharacterStatTemplateSO& source);
+  // The stats point at this block's tally of temporary modifiers.
+  CharacterStats(const CharacterStats&) = delete;
+  CharacterStats& operator=(const CharacterStats&) = delete;
 
   CharacterStat MaxHealth;
   CharacterStat MaxMana;
@@ -41,16 +44,7 @@ class CharacterStats {
   // Ages every temporary modifier, then clamps the current health and mana to their maxima.
   void UpdateTemporaryModifiers(float deltaTime);
   // Any of the fifteen stats holds a temporary modifier. Asked for every unit every frame.
-  bool HasTemporaryModifiers() const {
-    return MaxHealth.HasTemporaryModifiers() | MaxMana.HasTemporaryModifiers() |
-           Attack.HasTemporaryModifiers() | Intelligence.HasTemporaryModifiers() |
-           AttackSpeed.HasTemporaryModifiers() | AttackSpeedMultiplier.HasTemporaryModifiers() |
-           Speed.HasTemporaryModifiers() | CriticalRate.HasTemporaryModifiers() |
-           CriticalDamage.HasTemporaryModifiers() | LifeSteal.HasTemporaryModifiers() |
-           MagicResist.HasTemporaryModifiers() | PhysicalResist.HasTemporaryModifiers() |
-           DodgeRate.HasTemporaryModifiers() | AttackRange.HasTemporaryModifiers() |
-           MoveRange.HasTemporaryModifiers();
-  }
+  bool HasTemporaryModifiers() const { return temporaryModifierCount_ != 0; }
   // Lowers the current health and mana to the given maxima (read by the caller), no further.
   void ClampToMaxima(float maxHealth, float maxMana) {
     if (CurrentHealth > maxHealth) CurrentHealth = maxHealth;
@@ -72,6 +66,11 @@ class CharacterStats {
           &DodgeRate, &AttackRange, &MoveRange})
       f(*stat);
   }
+
+ private:
+  // Kept by the stats as their temporary modifiers come and go, so the every-frame question
+  // reads one number instead of fifteen.
+  std::size_t temporaryModifierCount_ = 0;
 };
 
 }  // namespace game

@@ -31,7 +31,13 @@ void AimLineFollower::LateUpdate() {
   eng::Transform* to = target.Get();
   const eng::Vector3 end =
       followTarget && to ? to->Position() + offset : start + from->Forward() * 10.0f;
-  line->SetPositions({start, end});
+  // Every frame: a line that already has its two points takes them in place.
+  if (line->PositionCount() == 2) {
+    line->SetPosition(0, start);
+    line->SetPosition(1, end);
+  } else {
+    line->SetPositions({start, end});
+  }
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -491,6 +492,39 @@ TEST_F(CharacterStatsTest, HealManaAndClampAfterAgeing) {
   s.CurrentHealth = 10;
   s.UpdateTemporaryModifiers(0.0f);
   EXPECT_EQ(s.CurrentHealth, 10);  // never raised
+}
+
+TEST_F(CharacterStatsTest, BlockHasTemporaryModifiersWhileAnyStatHoldsOne) {
+  CharacterStats s = Make();
+  std::vector<CharacterStat*> stats;
+  s.ForEachStat([&](CharacterStat& stat) { stats.push_back(&stat); });
+  ASSERT_EQ(stats.size(), 15u);
+  EXPECT_FALSE(s.HasTemporaryModifiers());
+  for (size_t i = 0; i < stats.size(); ++i) {
+    CharacterStat& stat = *stats[i];
+    const auto a = Mod(0, StatModType::Flat, "a", StatModDuration::Temporary, 1.0f);
+    const auto b = Mod(0, StatModType::Flat, "b", StatModDuration::Temporary, 5.0f);
+    stat.AddModifier(Mod(0, StatModType::Flat, "p"));
+    EXPECT_FALSE(s.HasTemporaryModifiers()) << i;
+    stat.AddModifier(a);
+    stat.AddModifier(b);
+    stat.RemoveModifier(a);
+    EXPECT_TRUE(s.HasTemporaryModifiers()) << i;
+    stat.RemoveAllModifiersFromSource("b");
+    EXPECT_FALSE(s.HasTemporaryModifiers()) << i;
+    // Two stats at once: one expiring leaves the other's still counted.
+    stat.AddModifier(a);
+    stats[(i + 1) % stats.size()]->AddModifier(b);
+    s.UpdateTemporaryModifiers(2.0f);
+    EXPECT_TRUE(s.HasTemporaryModifiers()) << i;
+    s.UpdateTemporaryModifiers(4.0f);
+    EXPECT_FALSE(s.HasTemporaryModifiers()) << i;
+    // A stat outside any block keeps its own count only.
+    CharacterStat alone(1, Mode::PercentOnBaseOnly);
+    alone.AddModifier(a);
+    EXPECT_TRUE(alone.HasTemporaryModifiers());
+    EXPECT_FALSE(s.HasTemporaryModifiers()) << i;
+  }
 }
 
 TEST_F(CharacterStatsTest, NegativeAmountsAreRefusedWithoutChange) {
