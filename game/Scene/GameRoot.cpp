@@ -125,8 +125,7 @@ std::shared_ptr<const CharacterStatTemplateSO> FirstOf(
 
 void BuildUi(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
   eng::GameObject& camera = GameScene::CreateCamera(scene);
-  root.canvas = &GameScene::CreateCanvas(scene);
-  root.ui = scene.FindFirst<UIManager>(true);
+  root.canvas = &GameScene::CreateCanvas(scene, &root.ui);
   std::shared_ptr<const UITheme> theme = Asset<UITheme>(options, UITheme::kTypeName);
   if (!theme) theme = UITheme::LoadOrDefaults(options.themePath);
   if (auto* fit = camera.GetComponent<WorldCameraFit>())
@@ -254,7 +253,8 @@ void BuildItemScreens(eng::Scene& scene, GameRoot& root) {
   eng::GameObject* base = root.canvas->FindChild("Base");
   eng::GameObject* popup = root.canvas->FindChild("Popup");
   if (base == nullptr || popup == nullptr) return;
-  root.items = ItemScreens::Build(scene, *root.kit, *root.canvas, *base, *popup, root.inventory);
+  root.items =
+      ItemScreens::Build(scene, *root.kit, *root.canvas, *base, *popup, root.inventory, root.ui);
   if (root.inventory != nullptr && root.items.storage != nullptr) {
     root.inventory->BagInventoryItemGrid = root.items.storage->bagGrid.Get();
   }

@@ -43,7 +43,7 @@ eng::GameObject& GameScene::CreateCamera(eng::Scene& scene) {
   return object;
 }
 
-eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene) {
+eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene, UIManager** panels) {
   eng::GameObject& canvasObject = scene.CreateUIObject(kCanvasName);
   canvasObject.AddComponent<eng::Canvas>().SetSortingOrder(DrawOrder::kMainCanvas);
   auto& scaler = canvasObject.AddComponent<eng::CanvasScaler>();
@@ -64,6 +64,7 @@ eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene) {
   manager.baseLayerRoot = roots[0];
   manager.popupLayerRoot = roots[1];
   manager.overlayLayerRoot = roots[2];
+  if (panels != nullptr) *panels = &manager;
   return canvasObject;
 }
 

@@ -11,6 +11,8 @@ class GameObject;
 
 namespace game {
 
+class UIManager;
+
 // The scene wiring of the app: which objects exist and how they are placed. The main scene has
 // the camera, the event system and the UI canvas "Canvas" (1080 x 1920 reference, matched on
 // width) with the three layer roots "Base", "Popup" and "Overlay" stretched over it, handed to
@@ -36,7 +38,8 @@ class GameScene {
 
   // The builder parts, for tests.
   static eng::GameObject& CreateCamera(eng::Scene& scene);
-  static eng::GameObject& CreateCanvas(eng::Scene& scene);
+  // panels: where to hand out the panel manager it makes.
+  static eng::GameObject& CreateCanvas(eng::Scene& scene, UIManager** panels = nullptr);
 };
 
 }  // namespace game

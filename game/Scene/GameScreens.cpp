@@ -314,7 +314,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   const ItemScreens::Built items =
       root.items.inventoryPanel
           ? root.items
-          : ItemScreens::Build(scene, kit, *root.canvas, base, popup, root.inventory);
+          : ItemScreens::Build(scene, kit, *root.canvas, base, popup, root.inventory, root.ui);
   built.inventory = items.inventoryPanel;
   const BattleScreens::Built battle =
       BattleScreens::Build(scene, kit, base, popup, overlay, root.battle);

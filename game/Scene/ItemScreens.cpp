@@ -555,7 +555,7 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
 
 ItemScreens::Built ItemScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,
                                       eng::GameObject& baseLayer, eng::GameObject& popupLayer,
-                                      InventoryManager* inventory) {
+                                      InventoryManager* inventory, UIManager* panels) {
   Built built;
   built.inventoryPanel = &BuildInventoryPanel(scene, kit, baseLayer, inventory);
   built.storage = built.inventoryPanel->GetGameObject().GetComponent<InventoryViewController>();
@@ -578,8 +578,8 @@ ItemScreens::Built ItemScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameOb
   mark.GetGameObject().SetActive(false);
   built.controller = &controller;
 
-  if (UIManager* ui = UIManager::Instance())
-    ui->PanelClosing.Add([](eng::Transform& host) { ItemDescPanel::HideIfHostedBy(host); });
+  if (panels != nullptr)
+    panels->PanelClosing.Add([](eng::Transform& host) { ItemDescPanel::HideIfHostedBy(host); });
   return built;
 }
 

@@ -26,6 +26,7 @@ class InventoryController;
 class InventoryManager;
 class InventoryPanel;
 class InventoryViewController;
+class UIManager;
 class ItemDescPanel;
 class ItemGrid;
 class MapSearchLootGrid;
@@ -85,7 +86,7 @@ class ItemScreens {
   // Everything, under the layer roots; the pool entry must already be in the scene's pools.
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,
                      eng::GameObject& baseLayer, eng::GameObject& popupLayer,
-                     InventoryManager* inventory);
+                     InventoryManager* inventory, UIManager* panels);
   static ItemDescPanel& BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
   static InventoryPanel& BuildInventoryPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
                                              InventoryManager* inventory);

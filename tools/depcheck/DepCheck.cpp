@@ -4,9 +4,9 @@
 //     under it;
 //   - game/ includes SDL, OpenSSL, nlohmann, a backend, a generated header other than
 //     squad/Settings.h, or a file of a higher layer (layers.txt);
-//   - game/ code at or above the layer file's "handed-over" layer finds a collaborator itself,
-//     through a static X::Instance() or a scene search (FindFirst, FindAll), instead of having
-//     it handed over where the scene is composed;
+//   - game/ code of a layer the layer file's "handed-over" line names finds a collaborator
+//     itself, through a static X::Instance() or a scene search (FindFirst, FindAll), instead of
+//     having it handed over where the scene is composed;
 //   - tests/ and bench/ include the SDL backend outside the SDL tests, the gallery and the
 //     drawing benchmarks (the folders the build links it into).
 // Usage: depcheck SOURCE_DIR LAYER_FILE ENGINE_FOLDER_FILE
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ const EngineFolder* EngineFolderOf(const std::vector<EngineFolder>& folders,
 
 struct LayerFile {
   std::vector<Layer> layers;
-  int handedOverFrom = 0;  // 0: no layer is held to it
+  std::set<int> handedOver;  // the layers whose code gets its collaborators handed over
 };
 
 LayerFile ReadLayers(const fs::path& file, std::string& error) {
@@ -108,8 +109,10 @@ LayerFile ReadLayers(const fs::path& file, std::string& error) {
         text.compare(text.find_first_not_of(" \t"), 11, "handed-over") == 0) {
       std::string word;
       words >> word;
-      if (!(words >> result.handedOverFrom) || result.handedOverFrom <= 0)
-        error = file.string() + ":" + std::to_string(lineNo) + ": handed-over takes a layer";
+      int held = 0;
+      while (words >> held) result.handedOver.insert(held);
+      if (result.handedOver.empty() || *result.handedOver.begin() <= 0 || !words.eof())
+        error = file.string() + ":" + std::to_string(lineNo) + ": handed-over takes layers";
       continue;
     }
     if (!(words >> rank)) {
@@ -265,7 +268,7 @@ class Checker {
   Checker(fs::path root, LayerFile layers, std::vector<EngineFolder> engineFolders)
       : root_(std::move(root)),
         layers_(std::move(layers.layers)),
-        handedOverFrom_(layers.handedOverFrom),
+        handedOver_(std::move(layers.handedOver)),
         engineFolders_(std::move(engineFolders)) {}
 
   void CheckTree(const std::string& top) {
@@ -307,7 +310,7 @@ class Checker {
     const EngineFolder* ownFolder =
         inEngine ? EngineFolderOf(engineFolders_, file.substr(7)) : nullptr;
     if (inEngine && !ownFolder) Fail(file, 1, "its folder is not in the engine folder file");
-    if (inGame && handedOverFrom_ > 0 && ownRank >= handedOverFrom_)
+    if (inGame && handedOver_.count(ownRank) > 0)
       for (const Lookup& lookup : ReadLookups(root_ / file))
         Fail(file, lookup.line,
              "layer " + std::to_string(ownRank) + " (" + ownPrefix + ") looks up " + lookup.what +
@@ -358,7 +361,7 @@ class Checker {
 
   fs::path root_;
   std::vector<Layer> layers_;
-  int handedOverFrom_ = 0;
+  std::set<int> handedOver_;
   std::vector<EngineFolder> engineFolders_;
   int failures_ = 0;
   int files_ = 0;

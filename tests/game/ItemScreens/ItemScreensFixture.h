@@ -101,7 +101,7 @@ class ItemScreensFixture : public EngineFixture {
     manager->bagLevelLayouts = {{1, 4, 3}};
     inventoryObject.SetActive(true);
 
-    built = ItemScreens::Build(scene, *kit, *canvas, *base, *popup, manager);
+    built = ItemScreens::Build(scene, *kit, *canvas, *base, *popup, manager, uiManager);
     manager->BagInventoryItemGrid = built.storage->bagGrid.Get();
     Step();
     OpenInventory();
