@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "engine/backend/sdl/SdlFonts.h"
+#include "engine/backend/sdl/SdlTextBlend.h"
 #include "engine/core/Log.h"
 #include "engine/draw/Texture.h"
 
@@ -189,9 +190,12 @@ bool SdlRenderer::DirectFill(const SDL_Rect& rect, SDL_Color color, bool clipped
   SDL_RenderFlush(renderer_);
   const Uint32 pixel = SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a);
   auto* rows = static_cast<Uint8*>(surface->pixels);
-  for (int y = r.y; y < r.y + r.h; ++y) {
+  // The first row pixel by pixel, the others copied from it in wide moves.
+  Uint32* first = reinterpret_cast<Uint32*>(rows + size_t(r.y) * size_t(surface->pitch)) + r.x;
+  std::fill(first, first + r.w, pixel);
+  for (int y = r.y + 1; y < r.y + r.h; ++y) {
     Uint32* row = reinterpret_cast<Uint32*>(rows + size_t(y) * size_t(surface->pitch)) + r.x;
-    std::fill(row, row + r.w, pixel);
+    std::memcpy(row, first, size_t(r.w) * 4);
   }
   ++directFills_;
   return true;
@@ -448,7 +452,7 @@ void SdlRenderer::Text(const DrawText& t) {
   }
   TextEntry& e = it->second;
   e.lastFrame = frame_;
-  if (!e.texture) return;
+  if (!e.texture && e.coverage.empty()) return;
   ClearIfPending();
   if (upright) {
     // Whole pixels, as a quad of the line box's size would land; only the ink is copied (the
@@ -458,17 +462,22 @@ void SdlRenderer::Text(const DrawText& t) {
     const float top = std::round(float(height_) - t.origin.y) + float(e.y + e.ink.y);
     const SDL_FRect dst{left, top, float(e.ink.w), float(e.ink.h)};
     if (OutsideView(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) return;
-    SDL_SetTextureAlphaMod(e.texture, color.a);
-    SDL_RenderCopyF(renderer_, e.texture, &e.ink, &dst);
-    SDL_SetTextureAlphaMod(e.texture, 255);
+    if (DirectText(e, int(left), int(top), color.a)) return;
+    SDL_Texture* texture = TextTexture(e);
+    if (!texture) return;
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyF(renderer_, texture, &e.ink, &dst);
+    SDL_SetTextureAlphaMod(texture, 255);
     return;
   }
+  SDL_Texture* texture = TextTexture(e);
+  if (!texture) return;
   const Vector2 tl = t.origin + right * float(e.x) - up * float(e.y);
   const Vector2 tr = tl + right * float(e.width);
   const Vector2 bl = tl - up * float(e.height);
   const Vector2 br = bl + right * float(e.width);
   Flush();
-  batchTexture_ = e.texture;
+  batchTexture_ = texture;
   batchBlend_ = SDL_BLENDMODE_BLEND;
   const SDL_Color alphaOnly{255, 255, 255, color.a};
   const Vector2 corners[4] = {bl, tl, tr, br};
@@ -503,12 +512,34 @@ void SdlRenderer::KeepInked(SDL_Surface* s, TextEntry& e) {
     // One transparent pixel kept around the ink, inside the line box.
     const int left = std::max(0, x0 - 1), top = std::max(0, y0 - 1);
     const int right = std::min(argb->w, x1 + 2), bottom = std::min(argb->h, y1 + 2);
-    SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormatFrom(
-        static_cast<Uint8*>(argb->pixels) + size_t(top) * size_t(argb->pitch) + size_t(left) * 4,
-        right - left, bottom - top, 32, argb->pitch, SDL_PIXELFORMAT_ARGB8888);
-    if (inked) {
-      e.texture = SDL_CreateTextureFromSurface(renderer_, inked);
-      SDL_FreeSurface(inked);
+    auto rowOf = [argb, left](int y) {
+      return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                             size_t(y) * size_t(argb->pitch)) +
+             left;
+    };
+    const Uint32 rgb = rowOf(top)[0] & 0x00FFFFFFu;
+    bool oneColour = software_;
+    for (int y = top; y < bottom && oneColour; ++y) {
+      const Uint32* row = rowOf(y);
+      for (int x = 0; x < right - left && oneColour; ++x) oneColour = (row[x] & 0x00FFFFFFu) == rgb;
+    }
+    if (oneColour) {
+      e.rgb = rgb;
+      // Padded, so that the blend may read a few bytes past the last row.
+      e.coverage.resize(size_t(right - left) * size_t(bottom - top) + 8);
+      std::uint8_t* out = e.coverage.data();
+      for (int y = top; y < bottom; ++y) {
+        const Uint32* row = rowOf(y);
+        for (int x = 0; x < right - left; ++x) *out++ = std::uint8_t(row[x] >> 24);
+      }
+    } else {
+      SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormatFrom(
+          static_cast<Uint8*>(argb->pixels) + size_t(top) * size_t(argb->pitch) + size_t(left) * 4,
+          right - left, bottom - top, 32, argb->pitch, SDL_PIXELFORMAT_ARGB8888);
+      if (inked) {
+        e.texture = SDL_CreateTextureFromSurface(renderer_, inked);
+        SDL_FreeSurface(inked);
+      }
     }
     e.x = left;
     e.y = top;
@@ -517,6 +548,49 @@ void SdlRenderer::KeepInked(SDL_Surface* s, TextEntry& e) {
     e.ink = SDL_Rect{x0 - left, y0 - top, x1 + 1 - x0, y1 + 1 - y0};
   }
   if (argb != s) SDL_FreeSurface(argb);
+}
+
+SDL_Texture* SdlRenderer::TextTexture(TextEntry& e) {
+  if (e.texture || e.coverage.empty()) return e.texture;
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  const std::uint8_t* alpha = e.coverage.data();
+  for (int y = 0; y < e.height; ++y) {
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    for (int x = 0; x < e.width; ++x) row[x] = Uint32(*alpha++) << 24 | e.rgb;
+  }
+  e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  return e.texture;
+}
+
+bool SdlRenderer::DirectText(const TextEntry& e, int left, int top, Uint8 alpha) {
+  if (e.coverage.empty() || alpha != 255) return false;
+  SDL_Surface* surface = DirectTarget();
+  if (!surface) return false;
+  if (blendCheckedFormat_ != surface->format->format) {
+    blendCheckedFormat_ = surface->format->format;
+    blendMatches_ = SdlTextBlend::MatchesSdl(blendCheckedFormat_);
+  }
+  if (!blendMatches_) return false;
+  SDL_Rect area{0, 0, width_, height_};
+  if (!clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return true;
+  const SDL_Rect ink{left, top, e.ink.w, e.ink.h};
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&area, &ink, &r)) return true;
+  // Whatever SDL still holds queued lands first.
+  SDL_RenderFlush(renderer_);
+  Uint32* corner = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                             size_t(r.y) * size_t(surface->pitch)) +
+                   r.x;
+  SdlTextBlend::Box(corner, surface->pitch,
+                    e.coverage.data() + size_t(e.ink.y + r.y - top) * size_t(e.width) +
+                        size_t(e.ink.x + r.x - left),
+                    e.width, r.w, r.h, e.rgb);
+  ++directTexts_;
+  return true;
 }
 
 bool SdlRenderer::OutsideView(float left, float top, float right, float bottom) const {

@@ -19,8 +19,9 @@ class SdlFonts;
 
 // Replays world commands and UI draw lists on an SDL renderer. Quads sharing a texture and
 // blend mode go out in one geometry call; text runs are rendered once per (text, pixel size,
-// style, colour) and kept as textures while they are drawn, so an unchanged label renders
-// nothing.
+// style, colour) and kept while they are drawn, so an unchanged label renders nothing. The
+// software renderer keeps a run as its coverage and blends upright, unfaded runs into the window
+// itself (SdlTextBlend); a texture is made only for what SDL draws.
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, SdlFonts& fonts);
@@ -41,6 +42,8 @@ class SdlRenderer {
   std::size_t ScaledCopyCount() const { return scaled_.size(); }
   // Opaque fills (the clear among them) written straight to the window surface since start.
   std::uint64_t DirectFills() const { return directFills_; }
+  // Text runs blended straight into the window surface since start.
+  std::uint64_t DirectTexts() const { return directTexts_; }
   int OutputHeight() const { return height_; }
 
  private:
@@ -52,9 +55,13 @@ class SdlRenderer {
   };
   // The texture holds only the inked part of the run's line box, plus a transparent pixel on each
   // side where the box allows (so a rotated run samples the same edges). `x`, `y` place it in the
-  // box; `ink` is the inked part within the texture.
+  // box; `ink` is the inked part within the texture. On the software renderer a run of one colour
+  // (the font engine renders every pixel in the run's colour, only alpha varies) keeps just its
+  // coverage, a byte a pixel, and its texture is made from that when SDL first has to draw it.
   struct TextEntry {
     SDL_Texture* texture = nullptr;
+    std::vector<std::uint8_t> coverage;  // width x height, rows top-down, then 8 spare bytes
+    Uint32 rgb = 0;                      // 0xRRGGBB of every pixel
     int x = 0;
     int y = 0;
     int width = 0;
@@ -99,8 +106,14 @@ class SdlRenderer {
   // memory; a frame fits in the last-level cache, so on that renderer the window surface is
   // written directly. False when it must go through SDL.
   bool DirectFill(const SDL_Rect& rect, SDL_Color color, bool clipped);
-  // Keeps the inked part of a rendered run as the entry's texture.
+  // Keeps the inked part of a rendered run as the entry's texture or coverage.
   void KeepInked(SDL_Surface* surface, TextEntry& e);
+  // The run's texture, made from its coverage the first time; null when it has none.
+  SDL_Texture* TextTexture(TextEntry& e);
+  // Blends an upright run's ink with its top-left corner at (left, top) into the window surface
+  // within the current clip. False when it must go through SDL (no window surface, a fade, or a
+  // blitter whose arithmetic differs from SdlTextBlend's).
+  bool DirectText(const TextEntry& e, int left, int top, Uint8 alpha);
   // True when a box (pixels, y down) lies wholly outside the current clip, or the output when
   // nothing is clipped: drawing it would change no pixel, so it is not handed to SDL at all.
   bool OutsideView(float left, float top, float right, float bottom) const;
@@ -137,6 +150,10 @@ class SdlRenderer {
   std::vector<int> edges_;
   std::uint64_t textRenders_ = 0;
   std::uint64_t directFills_ = 0;
+  std::uint64_t directTexts_ = 0;
+  // The window format SdlTextBlend was last checked on against SDL's blit, and the answer.
+  Uint32 blendCheckedFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+  bool blendMatches_ = false;
 };
 
 }  // namespace eng

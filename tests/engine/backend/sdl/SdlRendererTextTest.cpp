@@ -1,17 +1,20 @@
 // Upright text drawn by the software renderer from its cached, ink-trimmed runs must give exactly
-// the picture of the font engine's whole line box blended at the run's origin.
+// the picture of the font engine's whole line box blended at the run's origin, and runs the
+// renderer blends into a window itself exactly the pixels SDL's blit of them gives.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/draw/Texture.h"
 #include "support/sdl/SurfacePixels.h"
 
 namespace {
@@ -94,6 +97,128 @@ TEST(SdlRendererText, TrimmedRunsDrawExactlyTheWholeLineBox) {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(target);
   }
+}
+
+// A background of many different pixels, so that runs blend over every kind of colour.
+std::shared_ptr<eng::Texture> Backdrop() {
+  std::vector<std::uint8_t> px(std::size_t(kWidth) * kHeight * 4);
+  Uint32 seed = 12345;
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    seed = seed * 1103515245u + 12345u;
+    const int x = int(i / 4) % kWidth, y = int(i / 4) / kWidth;
+    px[i] = std::uint8_t(x * 255 / kWidth);
+    px[i + 1] = std::uint8_t(y * 255 / kHeight);
+    px[i + 2] = std::uint8_t(seed >> 24);
+    px[i + 3] = 255;
+  }
+  return eng::Texture::CreateFromPixels(kWidth, kHeight, std::move(px), "Backdrop");
+}
+
+eng::DrawText Run(std::string text, float size, eng::Color color, eng::Vector2 origin,
+                  bool bold = false) {
+  eng::DrawText t;
+  t.text = std::move(text);
+  t.fontSize = size;
+  t.bold = bold;
+  t.color = color;
+  t.origin = origin;
+  t.axisX = {1, 0};
+  t.axisY = {0, 1};
+  return t;
+}
+
+eng::DrawList BlendScene(eng::DrawTextureId backdrop) {
+  eng::DrawList list;
+  auto& c = list.batches.emplace_back().commands;
+  eng::DrawQuad q;
+  const eng::Vector2 corners[4] = {{0, 0}, {0, kHeight}, {kWidth, kHeight}, {kWidth, 0}};
+  const eng::Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    q.corners[i] = corners[i];
+    q.uv[i] = uv[i];
+  }
+  q.color = {1, 1, 1, 1};
+  q.texture = backdrop;
+  c.push_back(q);
+  // Colours at the ends of each channel and between, runs over runs.
+  c.push_back(Run("物品背包 Lv.3", 30, {1, 1, 1, 1}, {5, 195}));
+  c.push_back(Run("物品背包 Lv.3", 30, {0, 0, 0, 1}, {9, 191}, true));
+  c.push_back(Run("gÅ 出发远征 12%", 22, {0.9f, 0.35f, 0.05f, 1}, {3, 150}));
+  c.push_back(Run("gÅ 出发远征 12%", 17, {0.2f, 0.6f, 1, 1}, {6.4f, 147.6f}));
+  c.push_back(Run("队伍", 64, {0.5f, 0.5f, 0.5f, 1}, {200, 160}, true));
+  // Faded runs go through SDL's modulating blit.
+  c.push_back(Run("背包", 40, {1, 0, 0, 0.5f}, {150, 120}));
+  c.push_back(Run("背包", 40, {0, 1, 0, 0.02f}, {160, 110}));
+  // Over every edge of the output.
+  c.push_back(Run("物品背包物品", 36, {1, 1, 0, 1}, {-20, 215}));
+  c.push_back(Run("物品背包物品", 36, {0, 1, 1, 1}, {230, 20}));
+  // Clips cutting through glyphs, nested, and one that leaves nothing.
+  c.push_back(eng::DrawPushClip{eng::Rect{20.5f, 40, 130, 45.5f}});
+  c.push_back(Run("角色技能装备", 40, {1, 0.8f, 0.9f, 1}, {0, 100}));
+  c.push_back(eng::DrawPushClip{eng::Rect{60, 0, 35, 200}});
+  c.push_back(Run("角色技能装备", 40, {0.1f, 0.1f, 0.4f, 1}, {10, 90}, true));
+  c.push_back(eng::DrawPushClip{eng::Rect{300, 300, 5, 5}});
+  c.push_back(Run("角色", 40, {1, 1, 1, 1}, {60, 90}));
+  c.push_back(eng::DrawPopClip{});
+  c.push_back(eng::DrawPopClip{});
+  c.push_back(eng::DrawPopClip{});
+  // A turned run is drawn by SDL from a texture made of the kept coverage.
+  eng::DrawText turned = Run("物品 Lv.3", 24, {1, 1, 1, 1}, {180, 90});
+  turned.axisX = {0.8f, 0.6f};
+  turned.axisY = {-0.6f, 0.8f};
+  c.push_back(turned);
+  return list;
+}
+
+void DrawBlendScene(SDL_Renderer* sdl, eng::SdlFonts& fonts, std::uint64_t* direct) {
+  const auto backdrop = Backdrop();
+  eng::SdlRenderer renderer(sdl, fonts);
+  const eng::DrawList list = BlendScene(backdrop->GetId());
+  // The second frame draws every run from the cache.
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer.Begin(eng::Color{0.1f, 0.15f, 0.2f, 1});
+    renderer.DrawScreen(list);
+    renderer.End();
+    SDL_RenderFlush(sdl);
+  }
+  if (direct) *direct = renderer.DirectTexts();
+}
+
+TEST(SdlRendererText, RunsBlendedIntoTheWindowGiveThePixelsOfSdlsBlit) {
+  eng::SdlFonts fonts;
+  if (!fonts.Available()) GTEST_SKIP() << "no CJK font here";
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // As the backend draws without a screen: into the driver's own framebuffer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("text", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+  std::uint64_t direct = 0;
+  DrawBlendScene(onWindow, fonts, &direct);
+  SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
+  ASSERT_NE(windowSurface, nullptr);
+  const std::vector<Uint32> drawn = PixelsOf(windowSurface);
+  EXPECT_GT(direct, 0u) << "every run went through SDL";
+
+  // SDL blits every run: a software renderer on a plain surface of the window's format.
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, windowSurface->format->format);
+  SDL_Renderer* onSurface = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(onSurface, nullptr);
+  DrawBlendScene(onSurface, fonts, nullptr);
+  const std::vector<Uint32> want = PixelsOf(target);
+
+  int differing = 0;
+  for (size_t i = 0; i < want.size(); ++i) differing += drawn[i] != want[i];
+  EXPECT_EQ(differing, 0);
+
+  SDL_DestroyRenderer(onSurface);
+  SDL_FreeSurface(target);
+  SDL_DestroyRenderer(onWindow);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
