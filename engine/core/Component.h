@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineHandle.h"
+#include "engine/core/SlabAllocator.h"
 
 namespace eng {
 
@@ -25,6 +28,19 @@ class Component : public Object {
  public:
   Component();
   ~Component() override;
+
+  // Components of one size are allocated side by side, so the frame's update loop walks memory
+  // in order instead of all over the heap.
+  static void* operator new(std::size_t size) { return SlabAllocator::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    SlabAllocator::Free(block, size);
+  }
+  static void* operator new(std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+  }
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(block, size, align);
+  }
 
   GameObject& GetGameObject() const { return *gameObject_; }
   Transform& GetTransform() const;

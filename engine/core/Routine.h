@@ -1,11 +1,13 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/SlabAllocator.h"
 #include "engine/core/Time.h"
 
 namespace eng {
@@ -51,6 +53,7 @@ struct RoutineRecord {
   std::coroutine_handle<> leaf;  // innermost suspended frame, the one to resume
   Component* host = nullptr;
   RoutineScheduler* scheduler = nullptr;
+  uint64_t seq = 0;  // start order
   WaitKind wait = WaitKind::None;
   bool running = false;
   bool stopped = false;
@@ -58,6 +61,7 @@ struct RoutineRecord {
   bool failed = false;
   int64_t waitFrame = 0;
   double waitUntil = 0.0;
+  // Set by the waits that read them; left as they were by the others.
   const std::function<bool()>* predicate = nullptr;
   PolledWait* polled = nullptr;
 };
@@ -72,8 +76,6 @@ inline void SuspendForNextFrame(RoutineRecord* record, std::coroutine_handle<> a
   record->leaf = at;
   record->wait = WaitKind::NextFrame;
   record->waitFrame = Time::FrameCount();
-  record->predicate = nullptr;
-  record->polled = nullptr;
 }
 bool EvaluateNow(RoutineRecord* record, WaitKind kind, const std::function<bool()>* predicate,
                  PolledWait* polled);
@@ -183,6 +185,12 @@ class Routine {
   struct promise_type {
     detail::RoutineRecord* record = nullptr;
     std::coroutine_handle<> continuation;
+
+    // Frames of one size lie together, as components do.
+    static void* operator new(std::size_t size) { return SlabAllocator::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      SlabAllocator::Free(frame, size);
+    }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -1,17 +1,38 @@
 #include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SlabAllocator.h"
 #include "engine/core/Time.h"
 
 namespace eng {
 
 using detail::RoutineRecord;
 using detail::WaitKind;
+
+namespace {
+
+// Records, which the routine step reads for every routine, lie together like their frames.
+template <class T>
+struct SlabAllocated {
+  using value_type = T;
+  SlabAllocated() = default;
+  template <class U>
+  SlabAllocated(const SlabAllocated<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(SlabAllocator::Allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { SlabAllocator::Free(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const SlabAllocated<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace
 
 RoutineScheduler::RoutineScheduler() = default;
 
@@ -26,17 +47,26 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& host) {
                "' is inactive or being destroyed");
     return {};
   }
-  auto record = std::make_shared<RoutineRecord>();
+  auto record = std::allocate_shared<RoutineRecord>(SlabAllocated<RoutineRecord>{});
   Routine::Handle h = routine.Release();
   h.promise().record = record.get();
   record->top = h;
   record->leaf = h;
   record->host = &host;
   record->scheduler = this;
+  record->seq = nextSeq_++;
   records_.push_back(record);
   host.routines_.push_back(record.get());
   RoutineHandle handle{std::weak_ptr<RoutineRecord>(record)};
   Resume(*record);
+  if (!record->finished) {
+    if (IsTimed(record->wait)) {
+      Sleep(*record);
+    } else {
+      // The newest start comes last in start order.
+      (iterating_ ? startedInStep_ : awake_).push_back(record.get());
+    }
+  }
   return handle;
 }
 
@@ -50,6 +80,12 @@ void RoutineScheduler::Resume(RoutineRecord& record) {
   }
   record.running = false;
   if (record.failed || record.stopped || record.top.done()) Finish(record);
+}
+
+void RoutineScheduler::Sleep(RoutineRecord& record) {
+  std::vector<Timer>& timers = record.wait == WaitKind::Scaled ? scaledTimers_ : unscaledTimers_;
+  timers.push_back({record.waitUntil, &record});
+  std::push_heap(timers.begin(), timers.end(), std::greater<>{});
 }
 
 void RoutineScheduler::Finish(RoutineRecord& record) {
@@ -127,40 +163,99 @@ bool RoutineScheduler::IsDue(RoutineRecord& record) {
   }
 }
 
-void RoutineScheduler::RunFrame() {
-  ++iterating_;
-  // Time stands still during the step, and a routine started in it waits at least until the
-  // next frame, so the timed waits are decided here against one reading of the clock.
-  const int64_t frame = Time::FrameCount();
-  const double now = Time::NowPrecise();
-  const double unscaledNow = Time::UnscaledTimePrecise();
-  for (size_t i = 0; i < records_.size(); ++i) {
-    RoutineRecord* r = records_[i].get();
-    if (r->finished || r->stopped || r->running || frame <= r->waitFrame) continue;
-    bool due;
-    switch (r->wait) {
-      case WaitKind::None:
-      case WaitKind::NextFrame:
-        due = true;
-        break;
-      case WaitKind::Scaled:
-        due = now >= r->waitUntil;
-        break;
-      case WaitKind::Unscaled:
-        due = unscaledNow >= r->waitUntil;
-        break;
-      default:
-        due = IsDue(*r);
-        if (r->finished || r->stopped) continue;
-        break;
+void RoutineScheduler::TakeDueTimers(std::vector<Timer>& timers, double now, int64_t frame) {
+  while (!timers.empty() && timers.front().until <= now) {
+    std::pop_heap(timers.begin(), timers.end(), std::greater<>{});
+    const Timer timer = timers.back();
+    timers.pop_back();
+    if (timer.record->finished) continue;
+    // A wait that began this frame ends no earlier than the next one.
+    if (frame <= timer.record->waitFrame) {
+      heldTimers_.push_back(timer);
+    } else {
+      due_.push_back(timer.record);
     }
-    if (due) Resume(*r);
   }
-  --iterating_;
-  if (needsCompact_ && iterating_ == 0) Compact();
+  for (const Timer& timer : heldTimers_) {
+    timers.push_back(timer);
+    std::push_heap(timers.begin(), timers.end(), std::greater<>{});
+  }
+  heldTimers_.clear();
+}
+
+void RoutineScheduler::RunFrame() {
+  if (iterating_) {
+    Log::Error("RoutineScheduler::RunFrame called from inside the routine step; ignored");
+    return;
+  }
+  iterating_ = true;
+  // Time stands still during the step, and a routine started in it waits at least until the
+  // next frame, so which timed waits end is decided once, before any routine runs; those
+  // routines then take their place in start order among the rest.
+  const int64_t frame = Time::FrameCount();
+  TakeDueTimers(scaledTimers_, Time::NowPrecise(), frame);
+  TakeDueTimers(unscaledTimers_, Time::UnscaledTimePrecise(), frame);
+  if (due_.size() > 1)
+    std::sort(due_.begin(), due_.end(),
+              [](const RoutineRecord* a, const RoutineRecord* b) { return a->seq < b->seq; });
+
+  // Every record looked at is kept at most once, so the next list fits in this one's size.
+  nextAwake_.resize(awake_.size() + due_.size());
+  RoutineRecord** kept = nextAwake_.data();
+  size_t keptCount = 0;
+  auto step = [&](RoutineRecord* r) {
+    Resume(*r);
+    if (r->finished) return;
+    if (IsTimed(r->wait)) {
+      Sleep(*r);
+    } else {
+      kept[keptCount++] = r;
+    }
+  };
+  RoutineRecord* const* due = due_.data();
+  const size_t dueCount = due_.size();
+  size_t nextDue = 0;
+  RoutineRecord* const* awake = awake_.data();
+  const size_t awakeCount = awake_.size();
+  for (size_t i = 0; i < awakeCount; ++i) {
+    RoutineRecord* r = awake[i];
+    for (; nextDue < dueCount && due[nextDue]->seq < r->seq; ++nextDue)
+      if (!due[nextDue]->finished) step(due[nextDue]);
+    if (r->finished) continue;
+    if (r->stopped || frame <= r->waitFrame) {
+      kept[keptCount++] = r;
+      continue;
+    }
+    if (r->wait != WaitKind::None && r->wait != WaitKind::NextFrame) {
+      const bool isDue = IsDue(*r);
+      if (r->finished) continue;
+      if (!isDue) {
+        kept[keptCount++] = r;
+        continue;
+      }
+    }
+    step(r);
+  }
+  for (; nextDue < dueCount; ++nextDue)
+    if (!due[nextDue]->finished) step(due[nextDue]);
+  nextAwake_.resize(keptCount);
+  due_.clear();
+  awake_.swap(nextAwake_);
+  awake_.insert(awake_.end(), startedInStep_.begin(), startedInStep_.end());
+  startedInStep_.clear();
+  iterating_ = false;
+  if (needsCompact_) Compact();
 }
 
 void RoutineScheduler::Compact() {
+  auto finished = [](const RoutineRecord* r) { return r->finished; };
+  auto finishedTimer = [](const Timer& t) { return t.record->finished; };
+  std::erase_if(awake_, finished);
+  if (std::erase_if(scaledTimers_, finishedTimer) > 0)
+    std::make_heap(scaledTimers_.begin(), scaledTimers_.end(), std::greater<>{});
+  if (std::erase_if(unscaledTimers_, finishedTimer) > 0)
+    std::make_heap(unscaledTimers_.begin(), unscaledTimers_.end(), std::greater<>{});
+  // Records go last: the lists above point into them.
   std::erase_if(records_, [](const std::shared_ptr<RoutineRecord>& r) { return r->finished; });
   needsCompact_ = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,20 +31,47 @@ class RoutineScheduler {
   // Called before a host's memory is released: no record may point at it afterwards.
   void ForgetHost(Component& host);
 
-  // The routine step of the frame.
+  // The routine step of the frame. Refused (logged) from inside itself.
   void RunFrame();
 
   int ActiveCount() const;
 
  private:
+  // A routine sleeping on a timed wait, keyed by the clock reading that ends it.
+  struct Timer {
+    double until;
+    detail::RoutineRecord* record;
+    bool operator>(const Timer& other) const { return until > other.until; }
+  };
+
   void Resume(detail::RoutineRecord& record);
+  // A routine suspended on a timed wait sleeps in its clock's queue until its time comes; every
+  // other wait is looked at each frame.
+  static bool IsTimed(detail::WaitKind wait) {
+    return wait == detail::WaitKind::Scaled || wait == detail::WaitKind::Unscaled;
+  }
+  void Sleep(detail::RoutineRecord& record);
   void StopRecord(detail::RoutineRecord& record);
   void Finish(detail::RoutineRecord& record);
   bool IsDue(detail::RoutineRecord& record);
+  void TakeDueTimers(std::vector<Timer>& timers, double now, int64_t frame);
   void Compact();
 
+  // Owns every record, in start order.
   std::vector<std::shared_ptr<detail::RoutineRecord>> records_;
-  int iterating_ = 0;
+  // Records whose wait is looked at each frame, in start order.
+  std::vector<detail::RoutineRecord*> awake_;
+  std::vector<detail::RoutineRecord*> nextAwake_;
+  // Started during the routine step; they join the end of `awake_` after it.
+  std::vector<detail::RoutineRecord*> startedInStep_;
+  // Min-heaps on `until`, one per clock.
+  std::vector<Timer> scaledTimers_;
+  std::vector<Timer> unscaledTimers_;
+  std::vector<Timer> heldTimers_;
+  // Timers whose time has come this frame, in start order.
+  std::vector<detail::RoutineRecord*> due_;
+  uint64_t nextSeq_ = 1;
+  bool iterating_ = false;
   bool needsCompact_ = false;
 };
 

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -121,6 +123,109 @@ TEST_F(RoutineTest, TimedWaitsUseScaledOrUnscaledTimeAndNeverResumeInTheSameFram
     host.StartRoutine(c.make(j));
     for (int i = 0; i < 200 && j.lines.empty(); ++i) engine.Step(c.dt);
     EXPECT_THAT(j.lines, ElementsAre(std::to_string(c.expectedFrame)));
+  }
+}
+
+enum class WaitKind { Frame, Scaled, Realtime, Until };
+struct WaitStep {
+  WaitKind kind;
+  float seconds = 0.f;
+};
+
+// Logs "<name>.<step>" as each wait ends.
+eng::Routine WaitInTurn(Journal& journal, std::string name, std::vector<WaitStep> steps) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    switch (steps[i].kind) {
+      case WaitKind::Frame:
+        co_await eng::NextFrame{};
+        break;
+      case WaitKind::Scaled:
+        co_await eng::WaitForSeconds{steps[i].seconds};
+        break;
+      case WaitKind::Realtime:
+        co_await eng::WaitForSecondsRealtime{steps[i].seconds};
+        break;
+      case WaitKind::Until:
+        co_await eng::WaitUntil{
+            [begun = eng::Time::FrameCount()] { return eng::Time::FrameCount() > begun; }};
+        break;
+    }
+    journal.Add(name + "." + std::to_string(i));
+  }
+}
+
+TEST_F(RoutineTest, WaitsOfEveryKindEndingInOneFrameResumeInStartOrder) {
+  Host& host = MakeHost();
+  // Timed waits are started out of the order of their ends, and each routine changes kind of
+  // wait between the two frames.
+  const std::vector<std::pair<std::string, std::vector<WaitStep>>> routines = {
+      {"a", {{WaitKind::Scaled, 0.2f}, {WaitKind::Frame}}},
+      {"b", {{WaitKind::Frame}, {WaitKind::Scaled, 0.1f}}},
+      {"c", {{WaitKind::Realtime, 0.1f}, {WaitKind::Until}}},
+      {"d", {{WaitKind::Until}, {WaitKind::Realtime, 0.2f}}},
+      {"e", {{WaitKind::Scaled, 0.05f}, {WaitKind::Scaled, 0.01f}}},
+      {"f", {{WaitKind::Frame}, {WaitKind::Realtime, 0.f}}},
+  };
+  for (const auto& [name, steps] : routines) host.StartRoutine(WaitInTurn(journal_, name, steps));
+  GetEngine().Step(0.25f);
+  GetEngine().Step(0.25f);
+  GetEngine().Step(0.25f);
+  std::erase(journal_.lines, "update");
+  EXPECT_THAT(journal_.lines, ElementsAre("a.0", "b.0", "c.0", "d.0", "e.0", "f.0", "a.1", "b.1",
+                                          "c.1", "d.1", "e.1", "f.1"));
+}
+
+// Starts a routine from the Update of the first frame.
+class UpdateStarter : public eng::Component {
+ public:
+  explicit UpdateStarter(std::function<eng::Routine()> make) : make_(std::move(make)) {}
+  void Update() override {
+    if (make_) StartRoutine(std::exchange(make_, nullptr)());
+  }
+
+ private:
+  std::function<eng::Routine()> make_;
+};
+
+TEST_F(RoutineTest, ATimedWaitBegunDuringAFrameEndsNoEarlierThanTheNextFrame) {
+  struct Case {
+    const char* name;
+    bool realtime;
+    float seconds;
+  };
+  const std::vector<Case> cases = {
+      {"zero scaled", false, 0.f},
+      {"zero realtime", true, 0.f},
+      {"shorter than the frame", false, 0.001f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal j;
+    auto wait = [&j, c](std::string name) -> eng::Routine {
+      const int64_t begun = eng::Time::FrameCount();
+      if (c.realtime) {
+        co_await eng::WaitForSecondsRealtime{c.seconds};
+      } else {
+        co_await eng::WaitForSeconds{c.seconds};
+      }
+      j.Add(name + " +" + std::to_string(eng::Time::FrameCount() - begun));
+    };
+    eng::GameObject& object = GetScene().CreateObject("starter");
+    Host& host = object.AddComponent<Host>(j);
+    // Begun in an Update, by a routine resumed in the routine step, and by a routine that one
+    // resumed there starts.
+    object.AddComponent<UpdateStarter>([&] { return wait("update"); });
+    auto resumed = [&]() -> eng::Routine {
+      co_await eng::NextFrame{};
+      host.StartRoutine(wait("started in the step"));
+      co_await wait("resumed in the step");
+    };
+    host.StartRoutine(resumed());
+    StepFrames(3);
+    std::erase(j.lines, "update");
+    EXPECT_THAT(j.lines,
+                ElementsAre("resumed in the step +1", "update +1", "started in the step +1"));
+    GetScene().DestroyImmediate(object);
   }
 }
 

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,6 +161,47 @@ TEST_F(SceneTest, InstanceIdsAreUniqueAndNonZero) {
   }
   EXPECT_EQ(ids.size(), 30u);
   EXPECT_EQ(ids.count(0), 0u);
+}
+
+// A component that needs more than the usual alignment, and one too large for the small-block
+// slabs; both write their whole storage.
+class alignas(64) AlignedPanel : public eng::Component {
+ public:
+  void Awake() override { std::fill(std::begin(bytes), std::end(bytes), 0x5a); }
+  unsigned char bytes[64] = {};
+};
+class LargePanel : public eng::Component {
+ public:
+  void Awake() override { std::fill(std::begin(bytes), std::end(bytes), 0x3c); }
+  unsigned char bytes[4096] = {};
+};
+
+TEST_F(SceneTest, ComponentsOfEveryAlignmentAndSizeAreMadeAndFreedAgainAndAgain) {
+  const int before = GetScene().ObjectCount();
+  for (int round = 0; round < 3; ++round) {
+    std::vector<eng::GameObject*> objects;
+    for (int i = 0; i < 50; ++i) {
+      eng::GameObject& o = GetScene().CreateObject("o");
+      auto& aligned = o.AddComponent<AlignedPanel>();
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&aligned) % 64, 0u);
+      o.AddComponent<LargePanel>();
+      o.AddComponent<Panel>();
+      objects.push_back(&o);
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+      eng::GameObject* o = objects[i];
+      EXPECT_EQ(o->GetComponent<AlignedPanel>()->bytes[63], 0x5a);
+      EXPECT_EQ(o->GetComponent<LargePanel>()->bytes[4095], 0x3c);
+      // Every other object goes at the end of the frame, the rest at once.
+      if (i % 2 == 0) {
+        GetScene().Destroy(*o);
+      } else {
+        GetScene().DestroyImmediate(*o);
+      }
+    }
+    Step();
+    EXPECT_EQ(GetScene().ObjectCount(), before);
+  }
 }
 
 class Service : public eng::Component, public eng::Singleton<Service> {
