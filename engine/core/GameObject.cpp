@@ -29,12 +29,13 @@ GameObject* GameObject::ParentObject() const {
   return parent != nullptr ? &parent->GetGameObject() : nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate) {
+void GameObject::Attach(std::unique_ptr<Component> component, detail::FrameCall update,
+                        detail::FrameCall lateUpdate) {
   Component& c = *component;
   c.gameObject_ = this;
   components_.push_back(std::move(component));
   ++componentsVersion_;
-  scene_->RegisterComponent(c, hasUpdate, hasLateUpdate);
+  scene_->RegisterComponent(c, update, lateUpdate);
   scene_->OnComponentAdded(c);
 }
 

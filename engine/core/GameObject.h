@@ -17,22 +17,30 @@ namespace eng {
 class Scene;
 
 namespace detail {
-// A class overrides a callback unless &T::Name still names the base's member; when the lookup is
-// ambiguous or inaccessible we assume it does.
+// How the frame calls a component's Update or LateUpdate.
+using FrameCall = void (*)(Component&);
+
+// The class's own callback, called without a virtual dispatch since a component made by
+// AddComponent<T> is exactly a T; nullptr when it keeps the base's empty one. When the member
+// cannot be named here (ambiguous or not public) the call goes through the virtual table.
 template <class T>
-constexpr bool OverridesUpdate() {
-  if constexpr (requires { &T::Update; }) {
-    return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+constexpr FrameCall UpdateCall() {
+  if constexpr (!requires { &T::Update; }) {
+    return [](Component& c) { c.Update(); };
+  } else if constexpr (std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+    return nullptr;
   } else {
-    return true;
+    return [](Component& c) { static_cast<T&>(c).T::Update(); };
   }
 }
 template <class T>
-constexpr bool OverridesLateUpdate() {
-  if constexpr (requires { &T::LateUpdate; }) {
-    return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+constexpr FrameCall LateUpdateCall() {
+  if constexpr (!requires { &T::LateUpdate; }) {
+    return [](Component& c) { c.LateUpdate(); };
+  } else if constexpr (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+    return nullptr;
   } else {
-    return true;
+    return [](Component& c) { static_cast<T&>(c).T::LateUpdate(); };
   }
 }
 }  // namespace detail
@@ -68,7 +76,7 @@ class GameObject final : public Object {
     static_assert(!std::is_base_of_v<Transform, T>, "an object has exactly one transform");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    Attach(std::move(component), detail::OverridesUpdate<T>(), detail::OverridesLateUpdate<T>());
+    Attach(std::move(component), detail::UpdateCall<T>(), detail::LateUpdateCall<T>());
     return ref;
   }
 
@@ -135,7 +143,8 @@ class GameObject final : public Object {
 
   GameObject(Scene& scene, std::string name);
 
-  void Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
+  void Attach(std::unique_ptr<Component> component, detail::FrameCall update,
+              detail::FrameCall lateUpdate);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;

@@ -25,20 +25,25 @@ bool Scene::RunsBefore(const Component* a, const Component* b) {
   return a->creationSeq_ < b->creationSeq_;
 }
 
-void Scene::OrderedList::Merge() {
+template <class Item>
+void Scene::OrderedList<Item>::Merge() {
   if (pending.empty()) return;
-  std::sort(pending.begin(), pending.end(), &Scene::RunsBefore);
-  if (items.empty() || !RunsBefore(pending.front(), items.back())) {
+  auto before = [](const Item& a, const Item& b) {
+    return RunsBefore(ComponentOf(a), ComponentOf(b));
+  };
+  std::sort(pending.begin(), pending.end(), before);
+  if (items.empty() || !before(pending.front(), items.back())) {
     items.insert(items.end(), pending.begin(), pending.end());
   } else {
-    for (Component* c : pending)
-      items.insert(std::upper_bound(items.begin(), items.end(), c, &Scene::RunsBefore), c);
+    for (const Item& c : pending)
+      items.insert(std::upper_bound(items.begin(), items.end(), c, before), c);
   }
   pending.clear();
 }
 
-void Scene::OrderedList::Purge() {
-  auto dead = [](const Component* c) { return c->finalized_; };
+template <class Item>
+void Scene::OrderedList<Item>::Purge() {
+  auto dead = [](const Item& c) { return ComponentOf(c)->finalized_; };
   std::erase_if(items, dead);
   std::erase_if(pending, dead);
 }
@@ -94,18 +99,19 @@ GameObject& Scene::CreateObjectImpl(std::string name, Transform* parent,
   ++object.componentsVersion_;
   t.LinkUnder(parent, -1);
   object.activeInHierarchy_ = parent == nullptr || parent->GetGameObject().activeInHierarchy_;
-  RegisterComponent(t, false, false);
+  RegisterComponent(t, nullptr, nullptr);
   if (parent != nullptr) parent->OnTransformChildrenChanged();
   OnComponentAdded(t);
   return object;
 }
 
-void Scene::RegisterComponent(Component& component, bool hasUpdate, bool hasLateUpdate) {
+void Scene::RegisterComponent(Component& component, detail::FrameCall update,
+                              detail::FrameCall lateUpdate) {
   component.instanceId_ = nextInstanceId_++;
   component.creationSeq_ = nextSeq_++;
   component.executionOrder_ = component.ExecutionOrder();
-  component.hasUpdate_ = hasUpdate;
-  component.hasLateUpdate_ = hasLateUpdate;
+  component.hasUpdate_ = update != nullptr;
+  component.hasLateUpdate_ = lateUpdate != nullptr;
   GameObject& object = *component.gameObject_;
   if (object.finalized_) {
     // Added to an object already torn down: it never runs and goes with the object.
@@ -117,8 +123,8 @@ void Scene::RegisterComponent(Component& component, bool hasUpdate, bool hasLate
   }
   all_.Add(&component);
   TrackComponent(component);
-  if (hasUpdate) updates_.Add(&component);
-  if (hasLateUpdate) lateUpdates_.Add(&component);
+  if (update != nullptr) updates_.Add({&component, update});
+  if (lateUpdate != nullptr) lateUpdates_.Add({&component, lateUpdate});
   if (object.marked_) MarkComponent(component);
 }
 
@@ -617,22 +623,24 @@ void Scene::RunUpdates() {
   updates_.Merge();
   lateUpdates_.Merge();
   // Nothing merges or purges the list while the frame runs, so its storage stays put.
-  Component* const* items = updates_.items.data();
+  const FrameEntry* items = updates_.items.data();
   const size_t count = updates_.items.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = items[i];
-    if (c->Updatable()) Guard(*c, "Update", [c] { c->Update(); });
+    const FrameEntry& e = items[i];
+    Component* c = e.component;
+    if (c->Updatable()) Guard(*c, "Update", [&] { e.call(*c); });
   }
 }
 
 void Scene::RunRoutines() { routines_.RunFrame(); }
 
 void Scene::RunLateUpdates() {
-  Component* const* items = lateUpdates_.items.data();
+  const FrameEntry* items = lateUpdates_.items.data();
   const size_t count = lateUpdates_.items.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = items[i];
-    if (c->Updatable()) Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    const FrameEntry& e = items[i];
+    Component* c = e.component;
+    if (c->Updatable()) Guard(*c, "LateUpdate", [&] { e.call(*c); });
   }
 }
 

@@ -130,13 +130,21 @@ class Scene {
 
   // Components sorted by (execution order, creation order). Additions wait in `pending` until the
   // next merge so that iteration is never disturbed; dead entries are nulled, then compacted.
+  template <class Item>
   struct OrderedList {
-    std::vector<Component*> items;
-    std::vector<Component*> pending;
-    void Add(Component* c) { pending.push_back(c); }
+    std::vector<Item> items;
+    std::vector<Item> pending;
+    void Add(Item item) { pending.push_back(item); }
     void Merge();
     void Purge();
   };
+  // A component of the update or late-update list with the callback the frame calls on it.
+  struct FrameEntry {
+    Component* component;
+    detail::FrameCall call;
+  };
+  static Component* ComponentOf(Component* c) { return c; }
+  static Component* ComponentOf(const FrameEntry& e) { return e.component; }
 
   // Counts nested entry points; memory of objects destroyed immediately is released when the
   // outermost one ends.
@@ -170,7 +178,8 @@ class Scene {
 
   GameObject& CreateObjectImpl(std::string name, Transform* parent,
                                std::unique_ptr<Transform> transform);
-  void RegisterComponent(Component& component, bool hasUpdate, bool hasLateUpdate);
+  void RegisterComponent(Component& component, detail::FrameCall update,
+                         detail::FrameCall lateUpdate);
   void OnComponentAdded(Component& component);
   void RefreshActivation(GameObject& root);
   void Reconcile(Component& component);
@@ -208,9 +217,9 @@ class Scene {
   Engine& engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
-  OrderedList all_;
-  OrderedList updates_;
-  OrderedList lateUpdates_;
+  OrderedList<Component*> all_;
+  OrderedList<FrameEntry> updates_;
+  OrderedList<FrameEntry> lateUpdates_;
   std::vector<Component*> startQueue_;
   std::vector<Component*> startBatch_;
   std::vector<GameObject*> pendingObjects_;
