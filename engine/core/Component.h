@@ -16,6 +16,10 @@ namespace eng {
 class GameObject;
 class Transform;
 class Scene;
+namespace detail {
+template <class T>
+struct FrameCalls;
+}  // namespace detail
 
 // Behaviour attached to a GameObject. Lifecycle, run by the scene and each call guarded:
 // Awake once (when added to an object active in the hierarchy, else at the object's first
@@ -80,6 +84,8 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   friend class RoutineScheduler;
+  template <class T>
+  friend struct detail::FrameCalls;
 
   // Enabled and delivered, started and not marked: kept as one flag, read for every component
   // each Update and LateUpdate.

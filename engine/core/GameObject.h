@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,30 +18,86 @@ namespace eng {
 class Scene;
 
 namespace detail {
-// How the frame calls a component's Update or LateUpdate.
-using FrameCall = void (*)(Component&);
+// An entry of the frame's update or late-update list. `run` is set at the first entry of a run
+// of neighbours sharing `call`: the number of entries in that run.
+struct FrameEntry;
+// Calls the callback on each of `count` entries from `entries` that is still updatable when
+// reached, each call guarded.
+using FrameCall = void (*)(const FrameEntry* entries, size_t count);
+struct FrameEntry {
+  Component* component;
+  FrameCall call;
+  size_t run = 1;
+};
 
-// The class's own callback, called without a virtual dispatch since a component made by
-// AddComponent<T> is exactly a T; nullptr when it keeps the base's empty one. When the member
-// cannot be named here (ambiguous or not public) the call goes through the virtual table.
+// Logs the exception being handled as thrown by `what` of the component, as every guarded
+// callback does.
+void ReportCallbackFailure(const Component& component, const char* what);
+
+// The loops over a run of components of class T. A component made by AddComponent<T> is exactly
+// a T, so its own callback is called without a virtual dispatch; when it cannot be named here
+// (ambiguous or not public) the call goes through the virtual table.
+template <class T>
+struct FrameCalls {
+  static void Update(const FrameEntry* entries, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      Component& c = *entries[i].component;
+      if (!c.Updatable()) continue;
+      try {
+        if constexpr (requires { &T::Update; }) {
+          static_cast<T&>(c).T::Update();
+        } else {
+          c.Update();
+        }
+      } catch (...) {
+        ReportCallbackFailure(c, "Update");
+      }
+    }
+  }
+  static void LateUpdate(const FrameEntry* entries, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      Component& c = *entries[i].component;
+      if (!c.Updatable()) continue;
+      try {
+        if constexpr (requires { &T::LateUpdate; }) {
+          static_cast<T&>(c).T::LateUpdate();
+        } else {
+          c.LateUpdate();
+        }
+      } catch (...) {
+        ReportCallbackFailure(c, "LateUpdate");
+      }
+    }
+  }
+};
+
+// Classes that keep the base's empty callbacks are left out of the frame's lists.
+template <class T>
+concept KeepsEmptyUpdate = requires {
+  &T::Update;
+}
+&&std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept KeepsEmptyLateUpdate = requires {
+  &T::LateUpdate;
+}
+&&std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+
+// The frame's loop for T's callback, or nullptr when T keeps the base's empty one.
 template <class T>
 constexpr FrameCall UpdateCall() {
-  if constexpr (!requires { &T::Update; }) {
-    return [](Component& c) { c.Update(); };
-  } else if constexpr (std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+  if constexpr (KeepsEmptyUpdate<T>) {
     return nullptr;
   } else {
-    return [](Component& c) { static_cast<T&>(c).T::Update(); };
+    return &FrameCalls<T>::Update;
   }
 }
 template <class T>
 constexpr FrameCall LateUpdateCall() {
-  if constexpr (!requires { &T::LateUpdate; }) {
-    return [](Component& c) { c.LateUpdate(); };
-  } else if constexpr (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+  if constexpr (KeepsEmptyLateUpdate<T>) {
     return nullptr;
   } else {
-    return [](Component& c) { static_cast<T&>(c).T::LateUpdate(); };
+    return &FrameCalls<T>::LateUpdate;
   }
 }
 }  // namespace detail

@@ -18,6 +18,16 @@ void LogCallbackFailure(const Component& component, const char* what, const char
 
 }  // namespace
 
+void detail::ReportCallbackFailure(const Component& component, const char* what) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    LogCallbackFailure(component, what, e.what());
+  } catch (...) {
+    LogCallbackFailure(component, what, "unknown exception");
+  }
+}
+
 // ---- ordered component lists ------------------------------------------------------------------
 
 bool Scene::RunsBefore(const Component* a, const Component* b) {
@@ -39,13 +49,21 @@ void Scene::OrderedList<Item>::Merge() {
       items.insert(std::upper_bound(items.begin(), items.end(), c, before), c);
   }
   pending.clear();
+  MarkRuns(items);
 }
 
 template <class Item>
 void Scene::OrderedList<Item>::Purge() {
   auto dead = [](const Item& c) { return ComponentOf(c)->finalized_; };
-  std::erase_if(items, dead);
+  if (std::erase_if(items, dead) > 0) MarkRuns(items);
   std::erase_if(pending, dead);
+}
+
+void Scene::MarkRuns(std::vector<FrameEntry>& entries) {
+  for (size_t i = entries.size(); i-- > 0;) {
+    const bool joins = i + 1 < entries.size() && entries[i + 1].call == entries[i].call;
+    entries[i].run = joins ? entries[i + 1].run + 1 : 1;
+  }
 }
 
 Scene::DispatchScope::~DispatchScope() {
@@ -622,14 +640,11 @@ void Scene::RunUpdates() {
   all_.Merge();
   updates_.Merge();
   lateUpdates_.Merge();
-  // Nothing merges or purges the list while the frame runs, so its storage stays put.
+  // Nothing merges or purges the list while the frame runs, so its storage stays put. Each run
+  // of neighbours of one class goes through one loop of that class's.
   const FrameEntry* items = updates_.items.data();
   const size_t count = updates_.items.size();
-  for (size_t i = 0; i < count; ++i) {
-    const FrameEntry& e = items[i];
-    Component* c = e.component;
-    if (c->Updatable()) Guard(*c, "Update", [&] { e.call(*c); });
-  }
+  for (size_t i = 0; i < count; i += items[i].run) items[i].call(items + i, items[i].run);
 }
 
 void Scene::RunRoutines() { routines_.RunFrame(); }
@@ -637,11 +652,7 @@ void Scene::RunRoutines() { routines_.RunFrame(); }
 void Scene::RunLateUpdates() {
   const FrameEntry* items = lateUpdates_.items.data();
   const size_t count = lateUpdates_.items.size();
-  for (size_t i = 0; i < count; ++i) {
-    const FrameEntry& e = items[i];
-    Component* c = e.component;
-    if (c->Updatable()) Guard(*c, "LateUpdate", [&] { e.call(*c); });
-  }
+  for (size_t i = 0; i < count; i += items[i].run) items[i].call(items + i, items[i].run);
 }
 
 template <class F>

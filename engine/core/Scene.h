@@ -138,13 +138,11 @@ class Scene {
     void Merge();
     void Purge();
   };
-  // A component of the update or late-update list with the callback the frame calls on it.
-  struct FrameEntry {
-    Component* component;
-    detail::FrameCall call;
-  };
+  using FrameEntry = detail::FrameEntry;
   static Component* ComponentOf(Component* c) { return c; }
   static Component* ComponentOf(const FrameEntry& e) { return e.component; }
+  static void MarkRuns(std::vector<Component*>&) {}
+  static void MarkRuns(std::vector<FrameEntry>& entries);
 
   // Counts nested entry points; memory of objects destroyed immediately is released when the
   // outermost one ends.

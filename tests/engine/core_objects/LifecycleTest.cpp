@@ -384,6 +384,38 @@ class PrivateUpdater : public eng::Component {
 
 class InheritsUpdate : public PrivateUpdater {};
 
+TEST_F(LifecycleTest, InARowOfOneClassEachComponentIsLookedAtWhenItsTurnComes) {
+  // Five components of one class made one after another update one after another; the first
+  // changes three of the others in its Update and the fourth throws.
+  struct Row : Recorder {
+    using Recorder::Recorder;
+    void Update() override {
+      Note("Update");
+      if (act) std::exchange(act, nullptr)();
+      if (throws) throw std::runtime_error("row broke");
+    }
+    std::function<void()> act;
+    bool throws = false;
+  };
+  std::vector<Row*> row;
+  for (const char* name : {"r0", "r1", "r2", "r3", "r4"})
+    row.push_back(&GetScene().CreateObject(name).AddComponent<Row>(journal_));
+  Step();
+  row[3]->SetEnabled(false);
+  row[3]->throws = true;
+  row[0]->act = [&] {
+    row[1]->SetEnabled(false);
+    GetScene().Destroy(row[2]->GetGameObject());
+    row[3]->SetEnabled(true);
+  };
+  journal_.Clear();
+  Step();
+  EXPECT_THAT(journal_.lines, ElementsAre("r0.Update", "r1.OnDisable", "r3.OnEnable", "r3.Update",
+                                          "r4.Update", "r0.LateUpdate", "r3.LateUpdate",
+                                          "r4.LateUpdate", "r2.OnDisable", "r2.OnDestroy"));
+  EXPECT_TRUE(log_.Contains(eng::LogLevel::Error, "Row.Update on 'r3': row broke"));
+}
+
 TEST_F(LifecycleTest, UpdatesReachOverridesWhateverTheirAccessOrDepth) {
   auto& direct = GetScene().CreateObject("a").AddComponent<PrivateUpdater>();
   auto& inherited = GetScene().CreateObject("b").AddComponent<InheritsUpdate>();
