@@ -239,7 +239,7 @@ void BM_SaveManagerCaptureAndSeal(benchmark::State& state) {
   const std::string hash = SaveIdentityHelper::GetAccountBindingHash("store", "player-000042");
   for (auto _ : state) {
     GameSaveData data = world.Save().CaptureSaveData("store", "player-000042");
-    const std::string text = SaveCryptoHelper::Encrypt(data.ToJsonText(), hash).ToJsonText();
+    const std::string text = SaveCryptoHelper::EncryptToText(data.ToJsonText(), hash);
     benchmark::DoNotOptimize(text.data());
   }
 }

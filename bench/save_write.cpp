@@ -199,19 +199,19 @@ void BM_MinimalSealedWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_MinimalSealedWrite)->Unit(benchmark::kMillisecond);
 
-// The sealing step alone: the payload encrypted, signed and put into its envelope's fields.
+// The sealing step alone: the payload encrypted, signed and laid out as the file's text.
 void BM_SealFullSave(benchmark::State& state) {
   const GameSaveData data = RealisticSave();
   const std::string payload = data.ToJsonText();
   for (auto _ : state) {
-    SaveEnvelopeData envelope = SaveCryptoHelper::Encrypt(payload, data.account.bindingHash);
-    benchmark::DoNotOptimize(envelope.hmacBase64.data());
+    const std::string text = SaveCryptoHelper::EncryptToText(payload, data.account.bindingHash);
+    benchmark::DoNotOptimize(text.data());
   }
   state.counters["payload_KB"] = double(payload.size()) / 1024.0;
 }
 BENCHMARK(BM_SealFullSave)->Unit(benchmark::kMicrosecond);
 
-// Serialising the record alone (the step the tree used to dominate).
+// Serialising the record alone.
 void BM_FullSaveToText(benchmark::State& state) {
   const GameSaveData data = RealisticSave();
   std::size_t bytes = 0;

@@ -1,6 +1,7 @@
 #include "engine/io/JsonWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -183,6 +184,26 @@ JsonWriter& JsonWriter::Double(double value) {
   // The tree's own shortest-digits formatter, so both writers agree to the byte.
   char* at = Comma(Room(66));
   at_ = std::size_t(nlohmann::detail::to_chars(at, at + 64, value) - out_.data());
+  return Done();
+}
+
+JsonWriter& JsonWriter::Decimal(std::int64_t units, int decimals) {
+  char* at = Comma(Room(48));
+  if (units == 0) {
+    std::memcpy(at, "0.0", 3);
+    at_ = std::size_t(at + 3 - out_.data());
+    return Done();
+  }
+  std::uint64_t digits = static_cast<std::uint64_t>(units);
+  if (units < 0) {
+    *at++ = '-';
+    digits = 0 - digits;
+  }
+  for (; digits % 10 == 0; digits /= 10) --decimals;  // the digit search gives no trailing zeros
+  char* const first = at;
+  const int length = int(std::to_chars(first, first + 20, digits).ptr - first);
+  at = nlohmann::detail::dtoa_impl::format_buffer(first, length, -decimals, -4, 15);
+  at_ = std::size_t(at - out_.data());
   return Done();
 }
 

@@ -102,6 +102,11 @@ class JsonWriter {
   JsonWriter& Int(std::int64_t value) { return Integer(value); }
   JsonWriter& UInt(std::uint64_t value) { return Integer(value); }
   JsonWriter& Double(double value);
+  // The decimal units / 10^decimals in Double's form (".0" on whole numbers, exponents below 1e-4
+  // and from 1e15), from its digits. For the double nearest that decimal it is Double's text
+  // wherever Double's digit search finds that decimal, which the caller vouches for; zero is
+  // written as 0.0.
+  JsonWriter& Decimal(std::int64_t units, int decimals);
   JsonWriter& Null() {
     char* at = Comma(Room(5));
     std::memcpy(at, "null", 4);

@@ -9,7 +9,7 @@ void AffixSaveData::WriteJson(eng::JsonWriter& writer) const {
   writer.Field("affixId", affixId);
   writer.Field("targetStat", targetStat);
   writer.Field("modType", modType);
-  writer.Field("value", savejson::FloatValue(value, "value"));
+  savejson::WriteFloat(writer, "value", value);
   writer.Field("tier", tier);
   writer.EndObject();
 }

@@ -12,8 +12,8 @@ void CharacterSaveData::WriteJson(eng::JsonWriter& writer) const {
   writer.Field("primarySkillLevel", primarySkillLevel);
   writer.Field("currentExperience", currentExperience);
   writer.Field("experienceToNextLevel", experienceToNextLevel);
-  writer.Field("currentHealth", savejson::FloatValue(currentHealth, "currentHealth"));
-  writer.Field("currentMana", savejson::FloatValue(currentMana, "currentMana"));
+  savejson::WriteFloat(writer, "currentHealth", currentHealth);
+  savejson::WriteFloat(writer, "currentMana", currentMana);
   writer.Field("isAlive", isAlive);
   writer.Field("recoveryState", recoveryState);
   writer.Field("teamSkills", teamSkills);

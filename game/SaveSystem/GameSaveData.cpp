@@ -1,5 +1,6 @@
 #include "game/SaveSystem/GameSaveData.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "game/SaveSystem/SaveJson.h"
@@ -38,7 +39,26 @@ GameSaveData GameSaveData::FromJson(const eng::Json& json) {
   return data;
 }
 
-std::string GameSaveData::ToJsonText() const { return savejson::ToText(*this); }
+std::string GameSaveData::ToJsonText() const {
+  // Room for the whole text up front (some hundred bytes per item, affix and piece of
+  // equipment), so that it is not copied as it grows.
+  std::size_t entries = 8 + resources.size() + characters.size() + buildings.size();
+  const auto count = [&entries](const auto& pieces) {
+    for (const auto& piece : pieces)
+      entries += 1 + piece.affixes.size() + piece.traitAffixes.size();
+  };
+  for (const CharacterSaveData& hero : characters) count(hero.equipments);
+  count(inventory.bag.items);
+  for (const auto* pages :
+       {&inventory.consumablePages, &inventory.equipmentPages, &inventory.materialPages,
+        &inventory.buildingMaterialPages, &inventory.questItemPages, &inventory.miscellaneousPages})
+    for (const InventoryPageSaveData& page : *pages) count(page.items);
+  std::string text;
+  text.reserve(1024 + 100 * entries);
+  eng::JsonWriter writer(text);
+  WriteJson(writer);
+  return text;
+}
 
 std::optional<GameSaveData> GameSaveData::Parse(std::string_view text) {
   eng::Json json;

@@ -2,17 +2,25 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 #include "engine/core/Log.h"
 
 namespace game::savejson {
 
-double FloatValue(float value, std::string_view key) {
-  if (!std::isfinite(value)) {
-    eng::Log::Warning("[SaveSystem] Non-finite value written as 0: " + std::string(key));
-    return 0.0;
-  }
+namespace {
+
+// The double nearest a finite float's shortest decimal, and that decimal as units / 10^decimals
+// where the short search finds it (decimals is -1 where it does not).
+struct NearestDecimal {
+  double value = 0;
+  double units = 0;
+  int decimals = -1;
+};
+
+NearestDecimal FindNearestDecimal(float value) {
   // Hand the writer the double nearest the float's shortest decimal, so the file holds "0.1"
   // rather than "0.10000000149011612"; keep the exact widening unless that double narrows back
   // to the very same float.
@@ -24,11 +32,12 @@ double FloatValue(float value, std::string_view key) {
   const double wide = value;
   if (std::fabs(wide) < 8388608.0) {
     static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    for (double scale : kScales) {
+    for (int decimals = 0; decimals < int(std::size(kScales)); ++decimals) {
+      const double scale = kScales[decimals];
       const double k = std::nearbyint(wide * scale);
       for (double nearby : {k, k + 1, k - 1}) {  // k itself first: -0 stays -0
         const double candidate = nearby / scale;
-        if (static_cast<float>(candidate) == value) return candidate;
+        if (static_cast<float>(candidate) == value) return {candidate, nearby, decimals};
       }
     }
   }
@@ -38,9 +47,35 @@ double FloatValue(float value, std::string_view key) {
   double shortest = 0;
   std::from_chars(buffer, printed.ptr, shortest);
   if (static_cast<float>(shortest) == value && std::signbit(shortest) == std::signbit(value)) {
-    return shortest;
+    return {shortest};
   }
-  return wide;
+  return {wide};
+}
+
+}  // namespace
+
+double FloatValue(float value, std::string_view key) {
+  if (!std::isfinite(value)) {
+    eng::Log::Warning("[SaveSystem] Non-finite value written as 0: " + std::string(key));
+    return 0.0;
+  }
+  return FindNearestDecimal(value).value;
+}
+
+void WriteFloat(eng::JsonWriter& writer, eng::JsonKey key, float value) {
+  writer.Key(key);
+  if (!std::isfinite(value)) {
+    writer.Double(FloatValue(value, key.Text()));
+    return;
+  }
+  const NearestDecimal nearest = FindNearestDecimal(value);
+  // Up to four decimals the writer's digit search prints the decimal itself for every float
+  // (checked for each one below 2^23); from five on it gives seventeen digits for some.
+  if (nearest.decimals >= 0 && nearest.decimals <= 4 && nearest.units != 0) {
+    writer.Decimal(static_cast<std::int64_t>(nearest.units), nearest.decimals);
+  } else {
+    writer.Double(nearest.value);
+  }
 }
 
 bool ParseRoot(std::string_view text, eng::Json& out, std::string_view what) {

@@ -15,6 +15,9 @@ namespace game::savejson {
 // digits. A non-finite value cannot be a JSON number, so it is written as 0 with a warning naming
 // the key.
 double FloatValue(float value, std::string_view key);
+// The key and FloatValue(value, key), the same text to the byte; a value of at most four decimals
+// is written from its digits, without the double's digit search.
+void WriteFloat(eng::JsonWriter& writer, eng::JsonKey key, float value);
 
 // A record written straight to compact text.
 template <eng::WritesJson T>

@@ -7,7 +7,7 @@ namespace game {
 void TeamSkillSaveData::WriteJson(eng::JsonWriter& writer) const {
   writer.BeginObject();
   writer.Field("type", type);
-  writer.Field("value", savejson::FloatValue(value, "value"));
+  savejson::WriteFloat(writer, "value", value);
   writer.EndObject();
 }
 

@@ -97,6 +97,47 @@ TEST(JsonWriter, NumbersMatchTheTreeToTheByte) {
   EXPECT_EQ(Written([&](JsonWriter& w) { w.UInt(big); }), eng::JsonDumpCompact(Json(big)));
 }
 
+// A decimal written from its digits is the text of its nearest double.
+TEST(JsonWriter, DecimalsMatchTheirDoublesToTheByte) {
+  const double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  const struct {
+    std::int64_t units;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0, 0, "0.0"},
+      {0, 3, "0.0"},
+      {1, 0, "1.0"},
+      {15, 1, "1.5"},
+      {-75, 2, "-0.75"},
+      {5, 2, "0.05"},
+      {1, 4, "0.0001"},
+      {12345, 4, "1.2345"},
+      {1, 5, "1e-05"},
+      {-35, 6, "-3.5e-05"},
+      {1200, 0, "1200.0"},
+      {1500, 3, "1.5"},
+      {2500, 5, "0.025"},
+      {-8388607, 0, "-8388607.0"},
+      {123456789012345, 0, "123456789012345.0"},
+      {1234567890123456, 0, "1.234567890123456e+15"},
+      {10000000000000000, 0, "1e+16"},
+      {123456789012345, 8, "1234567.89012345"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string written = Written([&](JsonWriter& w) { w.Decimal(c.units, c.decimals); });
+    EXPECT_EQ(written, c.text);
+    EXPECT_EQ(written, Written([&](JsonWriter& w) {
+                w.Double(static_cast<double>(c.units) / kScales[c.decimals]);
+              }));
+    EXPECT_EQ(Written([&](JsonWriter& w) {
+                w.BeginArray().Int(1).Decimal(c.units, c.decimals).EndArray();
+              }),
+              "[1," + std::string(c.text) + "]");
+  }
+}
+
 enum class Kind : std::int32_t { A = 3 };
 
 struct Item {

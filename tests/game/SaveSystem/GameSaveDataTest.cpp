@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,54 @@ TEST(GameSaveData, FloatsAreWrittenAsTheirShortestDecimal) {
     const double written = savejson::FloatValue(value, "value");
     EXPECT_EQ(std::bit_cast<uint64_t>(written), std::bit_cast<uint64_t>(expected))
         << std::string(digits, printed.ptr);
+  }
+}
+
+// Floats written from their decimal digits give the text of the double FloatValue hands the
+// writer, to the byte: short decimals of every length, values whose double the writer prints with
+// seventeen digits, binade edges, a spread of random floats, signs and zeros.
+TEST(GameSaveData, FloatsWrittenFromTheirDigitsMatchTheirDoubles) {
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               0.02133f,
+                               0.010103f,
+                               0.0078772f,
+                               4.91e-6f,
+                               8388607.5f,
+                               8388608.0f,
+                               123456.789f,
+                               1e-7f,
+                               FLT_MAX,
+                               FLT_MIN,
+                               std::numeric_limits<float>::denorm_min()};
+  for (int d = 0; d <= 9; ++d)
+    for (int k = 1; k <= 30000; k += (k < 300 ? 1 : 97))
+      values.push_back(float(double(k) / std::pow(10.0, d)));
+  for (int e = -30; e <= 24; ++e) {
+    const float edge = std::ldexp(1.0f, e);
+    values.insert(values.end(), {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 1e30f)});
+  }
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    // Uniform in magnitude between 1e-4 and 1e6, and over every bit pattern.
+    values.push_back(float(std::pow(10.0, std::uniform_real_distribution<double>(-4, 6)(random))));
+    const float any = std::bit_cast<float>(std::uint32_t(random()));
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  for (std::size_t i = 0, n = values.size(); i < n; ++i) values.push_back(-values[i]);
+  for (float value : values) {
+    std::string viaDouble, viaDigits;
+    {
+      eng::JsonWriter writer(viaDouble);
+      writer.BeginObject().Field("v", savejson::FloatValue(value, "v")).EndObject();
+    }
+    {
+      eng::JsonWriter writer(viaDigits);
+      writer.BeginObject();
+      savejson::WriteFloat(writer, "v", value);
+      writer.EndObject();
+    }
+    ASSERT_EQ(viaDigits, viaDouble) << std::bit_cast<std::uint32_t>(value);
   }
 }
 
