@@ -79,6 +79,7 @@ class MapBench {
     map_ = &object.AddComponent<game::MapController>();
     map_->buildOnEnable = false;
     map_->verboseLog = false;
+    map_->enemyDatabase = database;
     map_->enemyAmbushOnEnterChance = 0;
     map_->enemyAmbushStayChance = 0;
     map_->testHigh = 1;

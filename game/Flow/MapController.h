@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -26,7 +25,10 @@
 #include "game/Maps/MapNodeViewBase.h"
 #include "game/Maps/MapNodeVisualState.h"
 #include "game/Maps/MapProfile.h"
+#include "game/Maps/MapRun.h"
 #include "game/Maps/MapSearchLootRecordRuntime.h"
+#include "game/UI/Maps/MapBoardLine.h"
+#include "game/UI/Maps/MapBoardView.h"
 
 namespace eng {
 class Camera;
@@ -38,10 +40,15 @@ class Transform;
 
 namespace game {
 
+class BattleModeController;
+class CollectionBuffService;
+struct CollectionBuffSnapshot;
 class EnemyDatabase;
+class InventoryManager;
 class MapConfigSO;
 class MapCountdownPanel;
 class MapNodeSearchLootPanel;
+class UIManager;
 
 // Runs one expedition on a node map. OpenMap throws the previous run away and builds a new one
 // from a profile: the graph (directed adjacency, first node of an id wins), the start and
@@ -62,38 +69,15 @@ class MapNodeSearchLootPanel;
 //   (EnterResultResolutionState) unblocking is refused until the next build.
 // Every random draw (start, evacuation, capacities, squads, levels, ambush rolls) goes through
 // eng::Random in a fixed order, so a seeded run is the same run. Nothing of a run is saved.
+// The run itself is a MapRun and what the player sees of it a MapBoardView; the controller
+// drives both and answers for them.
 class MapController : public eng::Component, public eng::WorldPointerHandler {
  public:
   using MapProfile = game::MapProfile;
   using NodeViewFactory = std::function<MapNodeViewBase*(eng::Transform& parent)>;
 
   // One drawn line between two nodes; its colour fades are hosted by the controller.
-  class LineRuntime {
-   public:
-    LineRuntime(MapController& owner, std::string fromNodeId, std::string toNodeId,
-                eng::LineRenderer& line);
-
-    const std::string& FromNodeId() const { return fromNodeId_; }
-    const std::string& ToNodeId() const { return toNodeId_; }
-    const std::string& EdgeKey() const { return edgeKey_; }
-    eng::LineRenderer* Line() const;
-    eng::Color CurrentColor() const { return currentColor_; }
-
-    void SetColor(eng::Color targetColor, float duration, bool instant);
-    void ApplyColor(eng::Color color);
-    void StopFade();
-
-   private:
-    eng::Routine LerpColor(eng::Color targetColor, float duration);
-
-    MapController& owner_;
-    std::string fromNodeId_;
-    std::string toNodeId_;
-    std::string edgeKey_;
-    eng::Ref<eng::LineRenderer> line_;
-    eng::RoutineHandle colorRoutine_;
-    eng::Color currentColor_ = eng::Color::White();
-  };
+  using LineRuntime = MapBoardLine;
 
   // ---- settings (scene data) ----
   std::vector<MapProfile> mapProfiles;
@@ -137,7 +121,13 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   bool stopMovementWhenPassiveEventTriggered = true;
   bool buildOnEnable = true;
   bool verboseLog = false;
+  // Handed over by the root.
   eng::Ref<EnemyDatabase> enemyDatabase;
+  eng::Ref<CollectionBuffService> collectionBuffs;
+  eng::Ref<InventoryManager> inventory;
+  eng::Ref<UIManager> uiManager;
+  // Told when the countdown runs out.
+  eng::Ref<BattleModeController> modeController;
 
   // Takes the authored profiles and settings.
   void ApplyConfig(const MapConfigSO& config);
@@ -179,30 +169,32 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   MapNodeActionList BuildRuntimeActionList(const std::string& nodeId) const;
   MapNodeType GetRuntimeNodeType(const std::string& nodeId) const;
 
-  const std::string& CurrentNodeId() const { return currentNodeId_; }
-  const std::string& CurrentMapId() const { return currentMapId_; }
+  const std::string& CurrentNodeId() const { return run_.CurrentNodeId(); }
+  const std::string& CurrentMapId() const { return run_.MapId(); }
   bool IsBuilt() const { return isBuilt_; }
   bool IsMoving() const { return isMoving_; }
   bool IsNodeInputBlocked() const { return nodeInputBlocked_; }
   bool IsResolvingMapResult() const { return isResolvingMapResult_; }
-  const std::string& SelectedStartNodeId() const { return selectedStartNodeId_; }
-  const std::string& SelectedEvacNodeId() const { return selectedEvacNodeId_; }
+  const std::string& SelectedStartNodeId() const { return run_.SelectedStartNodeId(); }
+  const std::string& SelectedEvacNodeId() const { return run_.SelectedEvacNodeId(); }
   const std::shared_ptr<const MapDefinitionSO>& ActiveMapDefinition() const {
-    return activeMapDefinition_;
+    return run_.Definition();
   }
-  const std::shared_ptr<const MapActionRuleSO>& ActiveActionRule() const {
-    return activeActionRule_;
-  }
+  const std::shared_ptr<const MapActionRuleSO>& ActiveActionRule() const { return run_.Rule(); }
   const std::string& PendingMoveTargetNodeId() const { return pendingMoveTargetNodeId_; }
 
   // Run nodes in first-appearance order, and their lookups.
-  const std::vector<std::string>& NodeIds() const { return nodeOrder_; }
-  const MapNodeData* GetNode(const std::string& nodeId) const;
-  const std::vector<std::string>* GetNeighbors(const std::string& nodeId) const;
-  MapNodeViewBase* GetNodeView(const std::string& nodeId) const;
-  const std::vector<std::unique_ptr<LineRuntime>>& Lines() const { return lineRuntimes_; }
-  bool HasMapLocalBounds() const { return hasMapLocalBounds_; }
-  const eng::Bounds& MapLocalBounds() const { return mapLocalBounds_; }
+  const std::vector<std::string>& NodeIds() const { return run_.NodeIds(); }
+  const MapNodeData* GetNode(const std::string& nodeId) const { return run_.GetNode(nodeId); }
+  const std::vector<std::string>* GetNeighbors(const std::string& nodeId) const {
+    return run_.GetNeighbors(nodeId);
+  }
+  MapNodeViewBase* GetNodeView(const std::string& nodeId) const {
+    return board_.GetNodeView(nodeId);
+  }
+  const std::vector<std::unique_ptr<LineRuntime>>& Lines() const { return board_.Lines(); }
+  bool HasMapLocalBounds() const { return board_.HasBounds(); }
+  const eng::Bounds& MapLocalBounds() const { return board_.LocalBounds(); }
 
   // ---- fog and node states ----
   void DiscoverAdjacentHiddenNodes(const std::string& centerNodeId);
@@ -211,15 +203,15 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   MapNodeVisualState CalculateNodeVisualState(const std::string& nodeId) const;
   void RefreshAllVisuals(bool instant);
   void HandleCollectionChanged();
-  bool IsNodeRevealed(const std::string& id) const { return revealedNodeIds_.count(id) > 0; }
-  bool IsNodeVisible(const std::string& id) const { return visibleNodeIds_.count(id) > 0; }
+  bool IsNodeRevealed(const std::string& id) const { return run_.IsNodeRevealed(id); }
+  bool IsNodeVisible(const std::string& id) const { return run_.IsNodeVisible(id); }
   bool IsHiddenNodeDiscovered(const std::string& id) const {
-    return discoveredHiddenNodeIds_.count(id) > 0;
+    return run_.IsHiddenNodeDiscovered(id);
   }
-  bool IsEdgeRevealed(const std::string& key) const { return revealedEdgeKeys_.count(key) > 0; }
-  bool IsEdgeTraversed(const std::string& key) const { return traversedEdgeKeys_.count(key) > 0; }
-  bool IsNodeVisited(const std::string& id) const { return visitedNodeIds_.count(id) > 0; }
-  bool IsNodeCleared(const std::string& id) const { return clearedNodeIds_.count(id) > 0; }
+  bool IsEdgeRevealed(const std::string& key) const { return run_.IsEdgeRevealed(key); }
+  bool IsEdgeTraversed(const std::string& key) const { return run_.IsEdgeTraversed(key); }
+  bool IsNodeVisited(const std::string& id) const { return run_.IsNodeVisited(id); }
+  bool IsNodeCleared(const std::string& id) const { return run_.IsNodeCleared(id); }
 
   // ---- movement and dragging ----
   void HandleNodeClicked(const std::string& nodeId);
@@ -234,7 +226,7 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   float GetEffectiveTeamMoveSpeed() const;
   void StopMoveRoutine();
   void SetNodeInputBlocked(bool blocked);
-  bool IsDraggingMap() const { return isDraggingMap_; }
+  bool IsDraggingMap() const { return board_.IsDragging(); }
   eng::Vector3 ClampContentPosition(const eng::Camera* camera, eng::Vector3 desired) const;
   void FocusOnCurrentNode();
   void FocusMapOnWorldPosition(eng::Vector3 worldPosition);
@@ -248,7 +240,7 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
                        std::shared_ptr<MapNodeEncounterRuntime>& encounter) const;
   const std::vector<std::shared_ptr<MapNodeEncounterRuntime>>& GetNodeEncounters(
       const std::string& nodeId) const;
-  size_t EncounterCount() const { return encounterById_.size(); }
+  size_t EncounterCount() const { return run_.EncounterCount(); }
   void MarkEncounterCleared(const std::string& encounterId);
   bool HasUnclearedEncounter(const std::string& nodeId) const;
   bool TryGetRandomUnclearedEncounter(const std::string& nodeId,
@@ -256,7 +248,7 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   bool TryTriggerEnemyAmbush(const std::string& nodeId, float chance);
   void TriggerEnemyAmbush(const std::string& encounterId);
   void HandleEnemyAmbushStayCheck();
-  float EnemyAmbushStayTimer() const { return enemyAmbushStayTimer_; }
+  float EnemyAmbushStayTimer() const { return run_.StayTimer(); }
 
   // ---- search loot ----
   using SearchRecord = std::shared_ptr<MapSearchLootRecordRuntime>;
@@ -278,13 +270,13 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   static bool TryExtractEncounterLootEncounterId(const std::string& actionKey,
                                                  std::string& encounterId);
   int GetEffectiveSearchLuckTierOffset() const;
-  static std::shared_ptr<ItemRuntime> CreateSearchRuntime(const std::shared_ptr<ItemData>& data);
+  std::shared_ptr<ItemRuntime> CreateSearchRuntime(const std::shared_ptr<ItemData>& data) const;
   // Marks every entry whose runtime is no longer in the record's grid as picked (and back).
   static void SyncSearchEntryPickedFlags(MapSearchLootRecordRuntime* record);
   void MarkSearchRecordRevealed(const std::string& actionKey);
   void ClearSearchLootSession();
   const std::unordered_map<std::string, SearchRecord>& SearchLootByActionKey() const {
-    return searchLootByActionKey_;
+    return run_.SearchLootByActionKey();
   }
 
   // ---- countdown ----
@@ -296,30 +288,18 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   void EnsureCountdownUI();
   void SetMapCountdownVisible(bool visible);
   void ResetMapCountdownState();
-  bool IsMapTimeExpired() const { return mapTimeExpired_; }
-  bool HasActiveTimeLimit() const { return hasActiveTimeLimit_; }
-  float RemainingTimeSeconds() const { return remainingTimeSeconds_; }
+  bool IsMapTimeExpired() const { return run_.IsTimeExpired(); }
+  bool HasActiveTimeLimit() const { return run_.HasActiveTimeLimit(); }
+  float RemainingTimeSeconds() const { return run_.RemainingTimeSeconds(); }
 
  private:
   const MapProfile* FindProfile(const std::string& mapId) const;
-  void ApplyMapBackground(const MapProfile* profile);
-  void ApplyBackgroundLayout();
   void BuildAndStart();
-  void ClearRuntimeViews();
-  void ClearRuntimeState();
-  void BuildDataGraph();
-  void TryAddNeighbor(const std::string& fromNodeId, const std::string& toNodeId);
-  void SelectRuntimeSpecialNodes();
-  std::vector<std::string> CollectStartNodeCandidates() const;
-  std::vector<std::string> CollectEvacNodeCandidates() const;
-  void AppendValidUniqueNodeIds(std::vector<std::string>& result,
-                                const std::vector<std::string>& source) const;
-  static std::string PickRandomValidNodeId(const std::vector<std::string>& candidates);
-  void BuildMapViews();
-  void RebuildMapLocalBounds();
   void SelectStartNode();
-  void AppendKnownEnemyActions(const std::string& nodeId, MapNodeActionList& actions) const;
   void HandleActionClicked(std::string nodeId, const MapNodeActionConfig& action);
+  MapRun::LootInputs LootInputs() const;
+  const CollectionBuffSnapshot* Bonuses() const;
+  MapBoardView::Framing Framing() const;
 
   void SubscribeCollectionBuffChanges();
   void UnsubscribeCollectionBuffChanges();
@@ -330,65 +310,18 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   void EndWalk();
   bool TryHandlePassiveEvent(const std::string& nodeId);
   void HandleMapDragInput();
-  static eng::Vector3 ScreenToWorldPoint(const eng::Camera* camera, eng::Vector2 screenPoint);
   void Trace(const std::string& text) const;
 
-  EnemyDatabase* ResolveEnemyDatabase();
-  std::vector<std::shared_ptr<MapEncounterEnemyRuntime>> BuildEncounterEnemies(
-      const std::vector<std::shared_ptr<CharacterStatTemplateSO>>& squad) const;
-  std::string BuildEncounterId();
-
-  // run graph
-  std::vector<std::string> nodeOrder_;
-  std::unordered_map<std::string, const MapNodeData*> nodeById_;
-  std::unordered_map<std::string, std::vector<std::string>> adjacency_;
-  std::unordered_map<std::string, eng::Ref<MapNodeViewBase>> viewById_;
-  std::unordered_set<std::string> visitedNodeIds_;
-  std::unordered_set<std::string> traversedEdgeKeys_;
-  std::unordered_set<std::string> clearedNodeIds_;
-  std::unordered_set<std::string> discoveredHiddenNodeIds_;
-  std::unordered_set<std::string> revealedNodeIds_;
-  std::unordered_set<std::string> visibleNodeIds_;
-  std::unordered_set<std::string> revealedEdgeKeys_;
-  std::unordered_set<std::string> visibleEdgeKeys_;
-  std::vector<std::unique_ptr<LineRuntime>> lineRuntimes_;
-  std::unordered_map<std::string, std::vector<std::shared_ptr<MapNodeEncounterRuntime>>>
-      encountersByNodeId_;
-  std::unordered_map<std::string, std::shared_ptr<MapNodeEncounterRuntime>> encounterById_;
-  std::string currentNodeId_;
-  std::string currentMapId_;
+  MapRun run_;
+  MapBoardView board_{*this};
   bool isMoving_ = false;
   eng::RoutineHandle moveCoroutine_;
   std::string pendingMoveTargetNodeId_;
-  int32_t encounterSequence_ = 0;
   IMapPassiveEventResolver* passiveEventResolver_ = nullptr;
-  std::shared_ptr<const MapDefinitionSO> activeMapDefinition_;
-  std::shared_ptr<const MapActionRuleSO> activeActionRule_;
   bool nodeInputBlocked_ = false;
   bool isResolvingMapResult_ = false;
   bool skipNextOnEnableAutoOpen_ = false;
   bool isBuilt_ = false;
-  std::string selectedStartNodeId_;
-  std::string selectedEvacNodeId_;
-
-  // dragging: the world press as the engine told it this frame, and the drag it makes
-  eng::WorldPointer worldPointer_{};
-  bool worldHeld_ = false;
-  bool worldPressedThisFrame_ = false;
-  bool worldReleasedThisFrame_ = false;
-  bool isDraggingMap_ = false;
-  bool pointerPressTracked_ = false;
-  eng::Vector3 mapDragLastWorldPoint_{};
-  eng::Bounds mapLocalBounds_{};
-  bool hasMapLocalBounds_ = false;
-
-  std::unordered_map<std::string, SearchRecord> searchLootByActionKey_;
-
-  // countdown and ambush timers
-  float remainingTimeSeconds_ = 0.f;
-  bool hasActiveTimeLimit_ = false;
-  bool mapTimeExpired_ = false;
-  float enemyAmbushStayTimer_ = 0.f;
 };
 
 }  // namespace game

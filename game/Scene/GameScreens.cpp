@@ -18,6 +18,7 @@
 #include "game/Characters/PlayerManager.h"
 #include "game/Flow/BattleModeController.h"
 #include "game/Flow/MapController.h"
+#include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Maps/MapSelectionSO.h"
@@ -308,6 +309,11 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
       MapScreens::Build(scene, kit, mapConfig.get(), base, popup, root.enemies, root.inventory);
   built.mapRoot = maps.mapRoot;
   built.map = maps.controller;
+  if (MapController* map = built.map) {
+    map->collectionBuffs = root.collection;
+    map->inventory = root.inventory;
+    map->uiManager = root.ui;
+  }
 
   // Screens, back to front within each layer.
   // The root builds the item screens with its kit; build them here only when it did not.
@@ -404,6 +410,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
     modes->mapRoot = built.mapRoot;
     modes->battleRoot = battle.battleRoot;
     modes->mapController = built.map;
+    if (built.map) built.map->modeController = modes;
     modes->mapPanel = mapSelection.maps;
     modes->mapDescPanel = mapSelection.desc;
     // The map shows none of the managed panels (the list's only entry, the gold display, is

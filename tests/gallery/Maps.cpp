@@ -11,7 +11,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "gallery/GalleryFixture.h"
+#include "game/Characters/EnemyDatabase.h"
 #include "game/Flow/MapController.h"
+#include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Pools/ObjPools.h"
@@ -43,7 +45,12 @@ class MapScreensGallery : public GalleryFixture {
     auto config = Assets().Get<game::MapConfigSO>("map_config");
     ASSERT_NE(config, nullptr);
     built = game::MapScreens::Build(GetScene(), Kit(), config.get(), Layer("Base"), Layer("Popup"),
-                                    nullptr, game::InventoryManager::Instance());
+                                    game::EnemyDatabase::Instance(),
+                                    game::InventoryManager::Instance());
+    // The rest of what the game's root hands the map.
+    built.controller->collectionBuffs = game::CollectionBuffService::Instance();
+    built.controller->inventory = game::InventoryManager::Instance();
+    built.controller->uiManager = game::UIManager::Instance();
     built.controller->SkipNextOnEnableAutoOpen();
     built.mapRoot->SetActive(true);
     ASSERT_TRUE(built.controller->OpenMap("park"));

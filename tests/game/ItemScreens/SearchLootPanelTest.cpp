@@ -52,6 +52,7 @@ class SearchLootPanelTest : public ItemScreensFixture {
     map->mapProfiles = {MapProfile{"test", def, rule, eng::Color::White()}};
     panel = &MapScreens::BuildSearchLootPanel(GetScene(), *kit, *popup, manager);
     map->searchLootPanel = panel;
+    map->inventory = manager;
     mapObject.SetActive(true);
     ASSERT_TRUE(map->OpenMap("test"));
     Step();

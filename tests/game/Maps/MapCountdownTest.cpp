@@ -36,6 +36,7 @@ class MapCountdownTest : public map_test::MapWorld {
   void Collect(game::CollectibleEffectType type, float value) {
     if (!inventory)
       inventory = &GetScene().CreateObject("Inventory").AddComponent<game::InventoryManager>();
+    map->inventory = inventory;
     auto item = std::make_shared<game::BuildingMaterialItemData>();
     item->id = item->itemID = item->name = "bonus" + std::to_string(inventory->ItemList.size());
     item->itemType = game::ItemType::BuildingMaterial;
@@ -45,6 +46,7 @@ class MapCountdownTest : public map_test::MapWorld {
     if (!collection)
       collection =
           &GetScene().CreateObject("Collection").AddComponent<game::CollectionBuffService>();
+    map->collectionBuffs = collection;
     std::string reason;
     ASSERT_TRUE(collection->TryCollect(item.get(), reason)) << reason;
   }
@@ -154,6 +156,7 @@ TEST_F(MapCountdownTest, KeepsCountingDuringABattleAndTheModeControllerEndsTheRu
   auto& modes = GetScene().CreateObject("Modes").AddComponent<game::BattleModeController>();
   modes.mapController = map;
   modes.enemyDatabase = database;
+  map->modeController = modes;
   modes.mapRoot = &map->GetGameObject();
   Step();
   ASSERT_TRUE(OpenTimed(2));

@@ -47,6 +47,8 @@ class MapFlowMendsTest : public map_test::MapScreensWorld {
     modes->mapController = map;
     modes->uiManager = game::UIManager::Instance();
     modes->enemyDatabase = database;
+    map->modeController = modes;
+    map->uiManager = game::UIManager::Instance();
     modes->mapEnemyPreviewPanel = preview;
     modes->battleResultPanel = result;
     modesObject.SetActive(true);

@@ -375,6 +375,8 @@ TEST_F(MapSearchRecordTest, CollectionBonusesAddExtraAndEncounterDrops) {
   inventory.ItemList = {bonus, Def("potion", ItemType::Consumable, Rarity::Common)};
   auto& collection =
       GetScene().CreateObject("Collection").AddComponent<game::CollectionBuffService>();
+  map->inventory = inventory;
+  map->collectionBuffs = collection;
   std::string reason;
   ASSERT_TRUE(collection.TryCollect(bonus.get(), reason)) << reason;
   ASSERT_FLOAT_EQ(collection.CurrentSnapshot()->searchExtraDropChance, 1.f);

@@ -122,6 +122,8 @@ class MapSelectionPanelsTest : public map_test::MapWorld {
     modes->mapController = map;
     modes->uiManager = game::UIManager::Instance();
     modes->enemyDatabase = database;
+    map->modeController = modes;
+    map->uiManager = game::UIManager::Instance();
     modes->mapPanel = maps;
     modes->mapDescPanel = desc;
     StepFrames(2);  // panels hide themselves; the mode controller enters the main menu

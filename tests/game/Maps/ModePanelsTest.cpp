@@ -47,6 +47,8 @@ class ModePanelsTest : public map_test::MapScreensWorld {
     modes->mapController = map;
     modes->uiManager = game::UIManager::Instance();
     modes->enemyDatabase = database;
+    map->modeController = modes;
+    map->uiManager = game::UIManager::Instance();
     modes->mapEnemyPreviewPanel = preview;
     modes->mainMenuPanel = menu;
     modes->resourcePanel = gold;
