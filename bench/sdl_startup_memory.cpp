@@ -48,7 +48,6 @@
 #include "game/Flow/BattleModeController.h"
 #include "game/Flow/MapController.h"
 #include "game/Maps/MapNodeEncounterRuntime.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/UI/BattleResultPanel.h"
@@ -164,7 +163,6 @@ class WindowGame {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Log::SetQuiet(true);
     eng::Paths::SetPersistentDataPath(folder_.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
     game::RegisterGameAssetTypes(assets_);
     std::string error;
     if (!assets_.LoadFolder(eng::Paths::DataPath(), &error)) error_ = error;

@@ -30,27 +30,14 @@ const ItemData* UniformPick(const std::vector<const ItemData*>& candidates) {
 
 }  // namespace
 
-BlackMarketManager& BlackMarketManager::EnsureInstance(eng::Scene& scene) {
-  if (BlackMarketManager* live = Instance()) return *live;
-  return scene.CreateObject(kAutoObjectName).AddComponent<BlackMarketManager>();
-}
-
 void BlackMarketManager::Awake() { ClaimOrDestroySelf(false); }
 
 void BlackMarketManager::OnDestroy() { ReleaseIfInstance(); }
 
-InventoryManager* BlackMarketManager::Inventory() const {
-  return inventoryManager ? inventoryManager.Get() : InventoryManager::Instance();
-}
-ResourceService* BlackMarketManager::Wallet() const {
-  return resourceService ? resourceService.Get() : ResourceService::Instance();
-}
-PlayerManager* BlackMarketManager::Roster() const {
-  return playerManager ? playerManager.Get() : PlayerManager::Instance();
-}
-BuildingManager* BlackMarketManager::Buildings() const {
-  return buildingManager ? buildingManager.Get() : BuildingManager::Instance();
-}
+InventoryManager* BlackMarketManager::Inventory() const { return inventoryManager.Get(); }
+ResourceService* BlackMarketManager::Wallet() const { return resourceService.Get(); }
+PlayerManager* BlackMarketManager::Roster() const { return playerManager.Get(); }
+BuildingManager* BlackMarketManager::Buildings() const { return buildingManager.Get(); }
 
 std::string BlackMarketManager::NewOfferId() const {
   return offerIdSource ? offerIdSource() : eng::Text::NewGuid();
@@ -290,7 +277,7 @@ void BlackMarketManager::RestoreAutoRefreshProgress(int32_t entriesSinceAutoRefr
 
 void BlackMarketManager::NotifyAutoRefreshNoticeChanged() {
   AutoRefreshNoticeChanged.Raise();
-  AnyAutoRefreshNoticeChanged.Raise();
+  if (autoRefreshNoticeHook) autoRefreshNoticeHook();
 }
 
 bool BlackMarketManager::TryBuy(const OfferPtr& offer, std::string& reason) {

@@ -15,10 +15,6 @@
 #include "game/BlackMarket/BlackMarketOffer.h"
 #include "game/Inventory/ItemData.h"
 
-namespace eng {
-class Scene;
-}
-
 namespace game {
 
 class BuildingManager;
@@ -32,15 +28,14 @@ class ResourceService;
 // fee or by itself every few map entries. Offers live only in memory; the map-entry counter and
 // the new-stock notice flag are saved by the save manager.
 //
-// Services that are not wired are taken from their Instance at every call. Both events are
-// raised synchronously after the state changed. A purchase that cannot be created or stored
-// gives the gold back; prices are computed wide and capped, so no authored price wraps to free.
+// The services are handed over where the manager is built; one that is not counts as missing.
+// Both events are raised synchronously after the state changed. A purchase that cannot be created
+// or stored gives the gold back; prices are computed wide and capped, so no authored price wraps to
+// free.
 class BlackMarketManager : public eng::Component, public eng::Singleton<BlackMarketManager> {
  public:
   using OfferPtr = std::shared_ptr<BlackMarketOffer>;
   using OfferList = std::vector<OfferPtr>;
-
-  static constexpr const char* kAutoObjectName = "BlackMarketManager_Auto";
 
   // ---- references and settings
   eng::Ref<InventoryManager> inventoryManager;
@@ -55,12 +50,9 @@ class BlackMarketManager : public eng::Component, public eng::Singleton<BlackMar
   eng::Event<> OffersChanged;
   // The new-stock notice flag was set, cleared or restored.
   eng::Event<> AutoRefreshNoticeChanged;
-  // Raised by any manager right after its AutoRefreshNoticeChanged: lets the hint service, which
-  // lives above this layer, re-read the notice even before it follows this instance.
-  static inline eng::Event<> AnyAutoRefreshNoticeChanged;
-
-  // The live manager, or a new one on an object "BlackMarketManager_Auto" in the scene.
-  static BlackMarketManager& EnsureInstance(eng::Scene& scene);
+  // Called right after AutoRefreshNoticeChanged: lets the hint service, which lives above this
+  // layer, re-read the notice even before it follows this manager (handed over by the root).
+  std::function<void()> autoRefreshNoticeHook;
 
   void Awake() override;
   void OnDestroy() override;

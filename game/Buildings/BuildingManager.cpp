@@ -52,17 +52,11 @@ void BuildingManager::Awake() {
 
 void BuildingManager::OnDestroy() { ReleaseIfInstance(); }
 
-ResourceService* BuildingManager::Wallet() const {
-  return resourceService ? resourceService.Get() : ResourceService::Instance();
-}
+ResourceService* BuildingManager::Wallet() const { return resourceService.Get(); }
 
-InventoryManager* BuildingManager::Warehouse() const {
-  return inventoryManager ? inventoryManager.Get() : InventoryManager::Instance();
-}
+InventoryManager* BuildingManager::Warehouse() const { return inventoryManager.Get(); }
 
-BuildingUnlockService* BuildingManager::Unlocks() const {
-  return unlockService ? unlockService.Get() : BuildingUnlockService::Instance();
-}
+BuildingUnlockService* BuildingManager::Unlocks() const { return unlockService.Get(); }
 
 void BuildingManager::Initialize() {
   RebuildDefinitionCache();

@@ -25,8 +25,8 @@ class ResourceService;
 // the whole game gates on, and upgrades paid with gold (wallet), material values and material
 // items (warehouse), in that order. Ids compare exactly; an unknown id reads as level 0.
 //
-// Wake runs Initialize (indexes, views, level unlocks). Services that are not wired are looked
-// up through their Instance at each use, so wake order does not matter. Inside a successful
+// Wake runs Initialize (indexes, views, level unlocks), so the services are handed over before
+// it wakes; one that is not handed over counts as missing. Inside a successful
 // TryUpgrade events come in this order: the wallet's, the warehouse's after each payment, then
 // the level is stored, OnItemUnlocked per new item, the registered view is refreshed,
 // OnBuildingUpgraded, and last every scene view of that building. A refused payment gives back

@@ -5,34 +5,6 @@
 
 namespace game {
 
-namespace {
-
-struct CurrentAccount {
-  std::string provider;
-  std::string userId;
-};
-
-CurrentAccount& Current() {
-  static CurrentAccount account;
-  return account;
-}
-
-}  // namespace
-
-const std::string& SaveIdentityHelper::CurrentProvider() { return Current().provider; }
-
-const std::string& SaveIdentityHelper::CurrentUserId() { return Current().userId; }
-
-void SaveIdentityHelper::SetCurrentAccount(std::string_view provider, std::string_view userId) {
-  Current().provider = TrimText(provider);
-  Current().userId = TrimText(userId);
-}
-
-void SaveIdentityHelper::ClearCurrentAccount() {
-  Current().provider.clear();
-  Current().userId.clear();
-}
-
 bool SaveIdentityHelper::IsGuestAccount(std::string_view provider, std::string_view userId) {
   return eng::Text::IsBlank(provider) || eng::Text::IsBlank(userId);
 }

@@ -5,20 +5,13 @@
 
 namespace game {
 
-// The account whose save is read and written, and the names and hashes derived from an account.
+// The names and hashes derived from an account.
 // Every operation accepts untrimmed texts; an empty text stands for a missing one.
 class SaveIdentityHelper {
  public:
   SaveIdentityHelper() = delete;
 
   static constexpr std::string_view GuestIdentity = "guest";
-
-  // The current account, both empty (the guest) until a login sets them.
-  static const std::string& CurrentProvider();
-  static const std::string& CurrentUserId();
-  // Stores both texts trimmed; a white-space-only text is stored empty and so counts as a guest.
-  static void SetCurrentAccount(std::string_view provider, std::string_view userId);
-  static void ClearCurrentAccount();
 
   // A guest when either text is empty or only white space.
   static bool IsGuestAccount(std::string_view provider, std::string_view userId);

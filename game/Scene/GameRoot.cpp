@@ -18,6 +18,7 @@
 #include "game/Ads/AdService.h"
 #include "game/Ads/DesktopAdNetworkSdk.h"
 #include "game/Audio/AudioBootstrap.h"
+#include "game/Audio/AudioManager.h"
 #include "game/Battle/BattleConfigSO.h"
 #include "game/Battle/BattleManager.h"
 #include "game/BlackMarket/BlackMarketConfigSO.h"
@@ -313,6 +314,7 @@ void BuildApp(eng::Scene& scene, GameRoot& root) {
   if (root.inventory) root.save->inventoryManager = root.inventory;
   if (root.buildings) root.save->buildingManager = root.buildings;
   if (root.collection) root.save->collectionBuffService = root.collection;
+  if (root.blackMarket) root.save->blackMarketManager = root.blackMarket;
   // After a load the building views show the loaded levels once more.
   if (root.buildings) {
     root.save->LoadCompleted.Add([buildings = eng::Ref<BuildingManager>(root.buildings)] {
@@ -339,14 +341,26 @@ void BuildApp(eng::Scene& scene, GameRoot& root) {
       std::make_shared<DesktopStoreLoginSdk>(), squad::settings::kLoginAppKey);
   root.platform = std::make_shared<PlatformService>(root.platformFactory);
   root.login = &scene.CreateObject("LoginService").AddComponent<LoginService>();
-  root.login->setCurrentAccount = [](const std::string& channelId, const std::string& userId) {
-    if (SaveManager* save = SaveManager::Instance()) save->SetCurrentAccount(channelId, userId);
+  const eng::Ref<SaveManager> save(root.save);
+  root.login->setCurrentAccount = [save](const std::string& channelId, const std::string& userId) {
+    if (SaveManager* s = save.Get()) s->SetCurrentAccount(channelId, userId);
   };
-  root.login->clearCurrentAccount = [] {
-    if (SaveManager* save = SaveManager::Instance()) save->ClearCurrentAccount();
+  root.login->clearCurrentAccount = [save] {
+    if (SaveManager* s = save.Get()) s->ClearCurrentAccount();
   };
 
-  root.redDots = &scene.CreateObject(RedDotService::kAutoObjectName).AddComponent<RedDotService>();
+  // Handed its sources before it wakes, also on a live scene.
+  eng::GameObject& dotObject = scene.CreateObject(RedDotService::kAutoObjectName);
+  dotObject.SetActive(false);
+  root.redDots = &dotObject.AddComponent<RedDotService>();
+  root.redDots->buildingManager = root.buildings;
+  root.redDots->inventoryManager = root.inventory;
+  root.redDots->playerManager = root.roster;
+  root.redDots->resourceService = root.resources;
+  root.redDots->saveManager = root.save;
+  root.redDots->blackMarketManager = root.blackMarket;
+  if (root.blackMarket) root.blackMarket->autoRefreshNoticeHook = root.redDots->MarketNoticeHook();
+  dotObject.SetActive(true);
   root.screenshots = &scene.CreateObject("ScreenshotCapture").AddComponent<ScreenshotCapture>();
   root.modes = &scene.CreateObject("BattleModeController").AddComponent<BattleModeController>();
   BattleModeController& modes = *root.modes;
@@ -362,10 +376,39 @@ void BuildApp(eng::Scene& scene, GameRoot& root) {
 
 }  // namespace
 
+std::function<void()> GameRoot::BlackMarketRemaker(eng::Scene& scene) const {
+  struct Wiring {
+    eng::Ref<ResourceService> wallet;
+    eng::Ref<InventoryManager> inventory;
+    eng::Ref<PlayerManager> roster;
+    eng::Ref<BuildingManager> buildings;
+    eng::Ref<SaveManager> save;
+    eng::Ref<RedDotService> dots;
+    eng::Ref<BattleModeController> modes;
+  };
+  const Wiring w{resources, inventory, roster, buildings, save, redDots, modes};
+  return [&scene, w] {
+    if (BlackMarketManager::HasInstance()) return;
+    // Default settings, as a market made on first use always had.
+    auto& market = scene.CreateObject(kRemadeBlackMarketName).AddComponent<BlackMarketManager>();
+    market.resourceService = w.wallet;
+    market.inventoryManager = w.inventory;
+    market.playerManager = w.roster;
+    market.buildingManager = w.buildings;
+    if (SaveManager* s = w.save.Get()) s->blackMarketManager = &market;
+    if (BattleModeController* m = w.modes.Get()) m->blackMarketManager = &market;
+    if (RedDotService* d = w.dots.Get()) {
+      d->blackMarketManager = &market;
+      market.autoRefreshNoticeHook = d->MarketNoticeHook();
+    }
+  };
+}
+
 GameRoot GameRoot::Build(eng::Scene& scene, const GameRootOptions& options) {
   GameRoot root;
   if (options.ui) BuildUi(scene, options, root);
   if (options.audio) AudioBootstrap::EnsureAudioManager(scene);
+  root.audio = AudioManager::Instance();
   if (options.resources) BuildResources(scene, options, root);
   if (options.battle || WantsItemScreens(options, root)) BuildPools(scene, options, root);
   if (options.roster) BuildRoster(scene, options, root);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "game/Scene/GameRootOptions.h"
@@ -14,6 +15,7 @@ class Transform;
 namespace game {
 
 class AdService;
+class AudioManager;
 class BattleManager;
 class BattleModeController;
 class DesktopAdNetworkSdk;
@@ -48,7 +50,8 @@ class UIManager;
 struct GameRoot {
   eng::GameObject* canvas = nullptr;
   UIManager* ui = nullptr;
-  UIKit* kit = nullptr;  // the themed widget kit every screen is built with
+  UIKit* kit = nullptr;           // the themed widget kit every screen is built with
+  AudioManager* audio = nullptr;  // made by the scene's start-up hook or here
   ResourceService* resources = nullptr;
   ObjPools* pools = nullptr;
   PlayerManager* roster = nullptr;
@@ -74,6 +77,12 @@ struct GameRoot {
   ItemScreens::Built items{};
 
   static GameRoot Build(eng::Scene& scene, const GameRootOptions& options = {});
+
+  // What the menu calls before it makes the market's screen on first use: when the scene has no
+  // market (the one built here is gone), makes one named kRemadeBlackMarketName, handed the
+  // services this root's market had and handed to every service that used it.
+  static constexpr const char* kRemadeBlackMarketName = "BlackMarketManager_Auto";
+  std::function<void()> BlackMarketRemaker(eng::Scene& scene) const;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/Ads/DesktopAdNetworkSdk.h"
+#include "game/Audio/AudioManager.h"
 #include "game/Buildings/BuildingCatalogSO.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Flow/BattleModeController.h"
@@ -28,6 +29,7 @@
 #include "game/Scene/ItemScreens.h"
 #include "game/Scene/MapScreens.h"
 #include "game/Session/LoginService.h"
+#include "game/Session/SaveManager.h"
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/BattleStartPromptPanel.h"
@@ -344,6 +346,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   built.menu = &BuildMenu(scene, kit, base);
   built.gold = &BuildGold(scene, kit, base);
   built.settings = &BuildSettings(scene, kit, popup);
+  built.settings->saveManager = root.save;
+  built.settings->audioManager = root.audio;
   built.login = &BuildLogin(scene, kit, overlay);
   built.toasts = &BuildToasts(scene, kit, overlay);
   // The screens built before the toasts are handed them now.
@@ -388,6 +392,9 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   menu.buildingCollectionPanelFactory = [k](eng::GameObject& object) -> UIPanel* {
     return &BuildingCollectionPanel::BuildOn(*k, object);
   };
+  menu.ensureBlackMarket = root.BlackMarketRemaker(scene);
+  menu.uiManager = root.ui;
+  menu.modeController = root.modes;
   // Screens that are not built yet keep their buttons hidden rather than dead.
   for (eng::Ref<eng::Button>* unbuilt : {&menu.warehouseButton})
     if (eng::Button* b = unbuilt->Get()) b->GetGameObject().SetActive(false);
@@ -398,7 +405,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
         std::pair{menu.recruitButton.Get(), RedDotType::RecruitAvailable},
         std::pair{team.recruitButton.Get(), RedDotType::RecruitAvailable},
         std::pair{menu.blackMarketButton.Get(), RedDotType::BlackMarketAutoRefreshed}})
-    if (button) RedDotView::Attach(kit, button->GetGameObject(), type);
+    if (button) RedDotView::Attach(kit, button->GetGameObject(), type, root.redDots);
 
   if (root.login) {
     built.login->loginService = root.login;

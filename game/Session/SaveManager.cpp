@@ -15,7 +15,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Text.h"
 #include "engine/io/File.h"
 #include "game/BlackMarket/BlackMarketManager.h"
@@ -97,12 +96,15 @@ void RegisterTraits(
 
 }  // namespace
 
-void SaveManager::Awake() { ClaimOrDestroySelf(true); }
+void SaveManager::Awake() { claimed_ = ClaimOrDestroySelf(true); }
 
-void SaveManager::OnDestroy() { ReleaseIfInstance(); }
+void SaveManager::OnDestroy() {
+  claimed_ = false;
+  ReleaseIfInstance();
+}
 
 void SaveManager::Start() {
-  if (!autoLoadOnStart || Instance() != this) return;
+  if (!autoLoadOnStart || !claimed_) return;
   StartRoutine([](SaveManager* self) -> eng::Routine {
     co_await eng::NextFrame{};
     self->LoadCurrent();
@@ -118,18 +120,21 @@ bool SaveManager::TrySetBestExtractedBagValue(int64_t value) {
 }
 
 void SaveManager::SetCurrentAccount(std::string_view provider, std::string_view userId) {
-  SaveIdentityHelper::SetCurrentAccount(provider, userId);
+  currentProvider_ = SaveIdentityHelper::TrimText(provider);
+  currentUserId_ = SaveIdentityHelper::TrimText(userId);
 }
 
-void SaveManager::ClearCurrentAccount() { SaveIdentityHelper::ClearCurrentAccount(); }
+void SaveManager::ClearCurrentAccount() {
+  currentProvider_.clear();
+  currentUserId_.clear();
+}
 
 std::string SaveManager::GetSaveFilePath(std::string_view provider, std::string_view userId) const {
   return SaveFileIO::GetSaveFilePath(provider, userId);
 }
 
 std::string SaveManager::GetCurrentSavePath() const {
-  return GetSaveFilePath(SaveIdentityHelper::CurrentProvider(),
-                         SaveIdentityHelper::CurrentUserId());
+  return GetSaveFilePath(currentProvider_, currentUserId_);
 }
 
 bool SaveManager::HasSaveForAccount(std::string_view provider, std::string_view userId) const {
@@ -139,21 +144,16 @@ bool SaveManager::HasSaveForAccount(std::string_view provider, std::string_view 
 
 bool SaveManager::HasCurrentSave() const { return eng::File::PathExists(GetCurrentSavePath()); }
 
-bool SaveManager::SaveCurrent() {
-  return SaveForAccount(SaveIdentityHelper::CurrentProvider(), SaveIdentityHelper::CurrentUserId());
-}
+bool SaveManager::SaveCurrent() { return SaveForAccount(currentProvider_, currentUserId_); }
 
-bool SaveManager::LoadCurrent() {
-  return LoadForAccount(SaveIdentityHelper::CurrentProvider(), SaveIdentityHelper::CurrentUserId());
-}
+bool SaveManager::LoadCurrent() { return LoadForAccount(currentProvider_, currentUserId_); }
 
 bool SaveManager::Resolve(Services& out) const {
-  out.resources = resourceService ? resourceService.Get() : ResourceService::Instance();
-  out.roster = playerManager ? playerManager.Get() : PlayerManager::Instance();
-  out.inventory = inventoryManager ? inventoryManager.Get() : InventoryManager::Instance();
-  out.buildings = buildingManager ? buildingManager.Get() : BuildingManager::Instance();
-  out.collection =
-      collectionBuffService ? collectionBuffService.Get() : CollectionBuffService::Instance();
+  out.resources = resourceService.Get();
+  out.roster = playerManager.Get();
+  out.inventory = inventoryManager.Get();
+  out.buildings = buildingManager.Get();
+  out.collection = collectionBuffService.Get();
   if (out.resources && out.roster && out.inventory && out.buildings) return true;
   eng::Log::Error("[SaveManager] Missing required manager dependency.");
   return false;
@@ -207,7 +207,7 @@ GameSaveData SaveManager::CaptureSaveData(std::string_view provider, std::string
   data.activeParty.activePartySize = s.roster->ActivePartySize();
   data.activeParty.activePartyCharacterIds = s.roster->ActivePartyCharacterIds();
   data.progress.bestExtractedBagValue = BestExtractedBagValue();
-  if (const BlackMarketManager* market = BlackMarketManager::Instance()) {
+  if (const BlackMarketManager* market = blackMarketManager.Get()) {
     data.progress.blackMarketMapEntriesSinceAutoRefresh = market->MapEntriesSinceAutoRefresh();
     data.progress.blackMarketHasUnviewedAutoRefresh = market->HasUnviewedAutoRefresh();
   }
@@ -427,8 +427,8 @@ SaveManager::PreparedLoad SaveManager::Prepare(const Services& s, const GameSave
 void SaveManager::Commit(const Services& s, PreparedLoad& p, LoadWarnings& w) {
   traitLookup_ = std::move(p.traitLookup);
   bestExtractedBagValue_ = p.bestExtractedBagValue;
-  BlackMarketManager::EnsureInstance(GetScene())
-      .RestoreAutoRefreshProgress(p.blackMarketEntries, p.blackMarketUnviewed);
+  if (BlackMarketManager* market = blackMarketManager.Get())
+    market->RestoreAutoRefreshProgress(p.blackMarketEntries, p.blackMarketUnviewed);
   for (int type = 0; type < kResourceTypeCount; ++type)
     s.resources->Set(static_cast<ResourceType>(type), 0);
   for (const auto& [type, amount] : p.resources) s.resources->Set(type, amount);

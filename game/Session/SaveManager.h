@@ -14,6 +14,7 @@
 
 namespace game {
 
+class BlackMarketManager;
 class BuildingManager;
 class CharacterRuntime;
 class CharacterTraitDefinitionSO;
@@ -51,12 +52,14 @@ class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
 
   bool autoLoadOnStart = false;
   bool verboseLogging = false;
-  // Scene references; an empty one falls back to that manager's Instance at every save and load.
+  // The owners whose state is saved, handed over where the save manager is built. The first four
+  // are required for a save or load; the collection and the market are saved when there.
   eng::Ref<ResourceService> resourceService;
   eng::Ref<PlayerManager> playerManager;
   eng::Ref<InventoryManager> inventoryManager;
   eng::Ref<BuildingManager> buildingManager;
   eng::Ref<CollectionBuffService> collectionBuffService;
+  eng::Ref<BlackMarketManager> blackMarketManager;
 
   eng::Event<> SaveCompleted;
   eng::Event<> LoadCompleted;
@@ -67,8 +70,13 @@ class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
   // A negative value counts as 0, a value past the 32-bit range as its largest value.
   bool TrySetBestExtractedBagValue(int64_t value);
 
+  // The account whose save is read and written: both empty (the guest) until a login sets them.
+  // Both texts are stored trimmed; a white-space-only text is stored empty and so counts as a
+  // guest.
   void SetCurrentAccount(std::string_view provider, std::string_view userId);
   void ClearCurrentAccount();
+  const std::string& CurrentProvider() const { return currentProvider_; }
+  const std::string& CurrentUserId() const { return currentUserId_; }
   std::string GetSaveFilePath(std::string_view provider, std::string_view userId) const;
   std::string GetCurrentSavePath() const;
   bool HasSaveForAccount(std::string_view provider, std::string_view userId) const;
@@ -99,6 +107,9 @@ class SaveManager : public eng::Component, public eng::Singleton<SaveManager> {
   void Commit(const Services& services, PreparedLoad& prepared, LoadWarnings& warnings);
   void KeepUnreadableAside(const std::string& path, SaveLoadProblem problem);
 
+  bool claimed_ = false;  // the scene's one save manager, not a duplicate
+  std::string currentProvider_;
+  std::string currentUserId_;
   int32_t bestExtractedBagValue_ = 0;
   LoadFailure lastLoadFailure_;
   std::string stuckUnreadable_;  // a save that did not load and could not be renamed

@@ -8,10 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/BlackMarket/BlackMarketManager.h"
 #include "game/Flow/BattleModeController.h"
-#include "game/UI/BlackMarket/BlackMarketPanel.h"
-#include "game/UI/Buildings/BuildingCollectionPanel.h"
 #include "game/UI/UIManager.h"
 
 namespace game {
@@ -67,7 +64,7 @@ void MainMenuPanel::BindButtons() {
 }
 
 void MainMenuPanel::OpenDirect(UIPanel* panel) {
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = uiManager.Get();
   if (!panel || !ui) return;
   if (eng::Transform* layer = ui->GetLayerRoot(panel->Layer());
       layer && panel->GetTransform().Parent() != layer)
@@ -78,7 +75,7 @@ void MainMenuPanel::OpenDirect(UIPanel* panel) {
 }
 
 void MainMenuPanel::CloseByType(UIPanel* panel) {
-  if (panel && UIManager::Instance()) UIManager::Instance()->Close(typeid(*panel));
+  if (UIManager* ui = uiManager.Get(); panel && ui) ui->Close(typeid(*panel));
 }
 
 void MainMenuPanel::OpenMaps() {
@@ -87,46 +84,42 @@ void MainMenuPanel::OpenMaps() {
 
 UIPanel* MainMenuPanel::FindOrBuild(eng::Ref<UIPanel>& field, bool blackMarket) {
   if (UIPanel* live = field.Get()) return live;
-  UIPanel* found = blackMarket
-                       ? static_cast<UIPanel*>(GetScene().FindFirst<BlackMarketPanel>(true))
-                       : static_cast<UIPanel*>(GetScene().FindFirst<BuildingCollectionPanel>(true));
-  if (!found) {
-    if (blackMarket) BlackMarketManager::EnsureInstance(GetScene());
-    const PanelFactory& factory =
-        blackMarket ? blackMarketPanelFactory : buildingCollectionPanelFactory;
-    UIManager* ui = UIManager::Instance();
-    eng::Transform* parent = ui ? ui->GetLayerRoot(UILayer::Base) : GetTransform().Parent();
-    if (factory && parent) {
-      eng::GameObject& object = GetScene().CreateUIObject(
-          blackMarket ? "BlackMarketPanel_Auto" : "BuildingCollectionPanel_Auto",
-          parent->GetGameObject());
-      auto& rect = *object.GetTransformAs<eng::RectTransform>();
-      rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-      rect.SetPivot({0.5f, 0.5f});
-      rect.SetAnchoredPosition({0, 0});
-      rect.SetSizeDelta({kRuntimePanelWidth, kRuntimePanelHeight});
-      object.AddComponent<eng::Image>();
-      found = factory(object);
-      // A factory that made nothing leaves no empty box behind.
-      if (!found) GetScene().DestroyImmediate(object);
-    }
+  if (blackMarket && ensureBlackMarket) ensureBlackMarket();
+  UIPanel* made = nullptr;
+  const PanelFactory& factory =
+      blackMarket ? blackMarketPanelFactory : buildingCollectionPanelFactory;
+  UIManager* ui = uiManager.Get();
+  eng::Transform* parent = ui ? ui->GetLayerRoot(UILayer::Base) : GetTransform().Parent();
+  if (factory && parent) {
+    eng::GameObject& object = GetScene().CreateUIObject(
+        blackMarket ? "BlackMarketPanel_Auto" : "BuildingCollectionPanel_Auto",
+        parent->GetGameObject());
+    auto& rect = *object.GetTransformAs<eng::RectTransform>();
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetAnchoredPosition({0, 0});
+    rect.SetSizeDelta({kRuntimePanelWidth, kRuntimePanelHeight});
+    object.AddComponent<eng::Image>();
+    made = factory(object);
+    // A factory that made nothing leaves no empty box behind.
+    if (!made) GetScene().DestroyImmediate(object);
   }
-  field = eng::Ref<UIPanel>(found);
-  return found;
+  field = eng::Ref<UIPanel>(made);
+  return made;
 }
 
 void MainMenuPanel::OpenBlackMarket() {
-  if (!UIManager::Instance()) return;
+  if (!uiManager) return;
   OpenDirect(FindOrBuild(blackMarketPanel, true));
 }
 
 void MainMenuPanel::OpenBuildingCollection() {
-  if (!UIManager::Instance()) return;
+  if (!uiManager) return;
   OpenDirect(FindOrBuild(buildingCollectionPanel, false));
 }
 
 void MainMenuPanel::EnterMapById(const std::string& mapId) {
-  if (BattleModeController* modes = BattleModeController::Instance()) modes->EnterMap(mapId);
+  if (BattleModeController* modes = modeController.Get()) modes->EnterMap(mapId);
 }
 
 }  // namespace game

@@ -14,12 +14,13 @@ class GameObject;
 
 namespace game {
 
-class BuildingCollectionPanel;
+class BattleModeController;
+class UIManager;
 
 // The base screen's menu: buttons that open the base's screens directly on their layer's root
 // (drawn on top and focused, without touching the panel manager's focus record), the maps
-// panel, and the black market and building collection screens, which are found in the scene or
-// built on first use. Rebinding a button replaces its listeners, so a handler is never doubled.
+// panel, and the black market and building collection screens, which are handed over or built
+// on first use. Rebinding a button replaces its listeners, so a handler is never doubled.
 class MainMenuPanel : public SlideAnimatedPanel {
  public:
   // Furnishes a screen made at run time: `panelObject` is the centred 900 x 640 object the menu
@@ -37,6 +38,10 @@ class MainMenuPanel : public SlideAnimatedPanel {
   eng::Ref<UIPanel> buildingCollectionPanel;
   PanelFactory blackMarketPanelFactory;
   PanelFactory buildingCollectionPanelFactory;
+  // Called before the market's screen is made on first use, so that a market is there.
+  std::function<void()> ensureBlackMarket;
+  eng::Ref<UIManager> uiManager;
+  eng::Ref<BattleModeController> modeController;
 
   void OpenInventory() { OpenDirect(inventoryPanel.Get()); }
   void OpenWarehouse() { OpenDirect(warehousePanel.Get()); }

@@ -51,7 +51,7 @@ void SettingsPanel::Awake() {
 void SettingsPanel::OnDestroy() {
   for (auto* b : {&saveButton, &loadButton, &bgmToggleButton, &sfxToggleButton, &closeButton})
     if (eng::Button* button = b->Get()) button->RemoveAllClickListeners();
-  if (SaveManager::Instance()) Subscribe(false);
+  if (saveManager) Subscribe(false);
   UnregisterSelf();
   SlideAnimatedPanel::OnDestroy();
 }
@@ -82,7 +82,7 @@ void SettingsPanel::Bind() {
 }
 
 void SettingsPanel::Subscribe(bool on) {
-  SaveManager* save = SaveManager::Instance();
+  SaveManager* save = saveManager.Get();
   if (!save) return;
   save->SaveCompleted.Remove(this, &SettingsPanel::HandleSaveCompleted);
   save->LoadCompleted.Remove(this, &SettingsPanel::HandleLoadCompleted);
@@ -104,13 +104,13 @@ void SettingsPanel::OnClose() {
 }
 
 std::string SettingsPanel::StatusText() const {
-  const std::string& provider = SaveIdentityHelper::CurrentProvider();
-  const std::string& user = SaveIdentityHelper::CurrentUserId();
+  const SaveManager* save = saveManager.Get();
+  if (!save) return "账号: guest\n存档系统: 不可用";
+  const std::string& provider = save->CurrentProvider();
+  const std::string& user = save->CurrentUserId();
   const std::string account = SaveIdentityHelper::IsGuestAccount(provider, user)
                                   ? std::string("guest")
                                   : provider + ":" + user;
-  const SaveManager* save = SaveManager::Instance();
-  if (!save) return "账号: " + account + "\n存档系统: 不可用";
   const bool hasSave = save->HasCurrentSave();
   const std::string path = save->GetCurrentSavePath();
   std::string last = "最近保存: -";
@@ -122,9 +122,9 @@ std::string SettingsPanel::StatusText() const {
 
 void SettingsPanel::RefreshState() {
   if (eng::TextLabel* t = titleText.Get()) t->SetText(titleLabel);
-  const SaveManager* save = SaveManager::Instance();
+  const SaveManager* save = saveManager.Get();
   const bool hasSave = save && save->HasCurrentSave();
-  const AudioManager* audio = AudioManager::Instance();
+  const AudioManager* audio = audioManager.Get();
   if (eng::Button* b = saveButton.Get()) b->SetInteractable(save != nullptr);
   if (eng::Button* b = loadButton.Get()) b->SetInteractable(hasSave);
   if (eng::Button* b = bgmToggleButton.Get()) b->SetInteractable(audio != nullptr);
@@ -152,7 +152,7 @@ void SettingsPanel::Message(const std::string& text) {
 void SettingsPanel::HandleSave() {
   UIAudio::PlayClick();
   loadConfirmPending_ = false;
-  if (SaveManager* save = SaveManager::Instance()) {
+  if (SaveManager* save = saveManager.Get()) {
     if (!save->SaveCurrent()) Message("保存失败。");
   } else {
     Message("SaveManager 不存在。");
@@ -162,7 +162,7 @@ void SettingsPanel::HandleSave() {
 
 void SettingsPanel::HandleLoad() {
   UIAudio::PlayClick();
-  SaveManager* save = SaveManager::Instance();
+  SaveManager* save = saveManager.Get();
   if (!save) {
     Message("SaveManager 不存在。");
   } else if (!save->HasCurrentSave()) {
@@ -179,7 +179,7 @@ void SettingsPanel::HandleLoad() {
 
 void SettingsPanel::HandleBgm() {
   UIAudio::PlayClick();
-  if (AudioManager* audio = AudioManager::Instance()) {
+  if (AudioManager* audio = audioManager.Get()) {
     audio->SetBgmEnabled(!audio->IsBgmEnabled());
   } else {
     Message("AudioManager 不存在。");
@@ -189,7 +189,7 @@ void SettingsPanel::HandleBgm() {
 
 void SettingsPanel::HandleSfx() {
   UIAudio::PlayClick();
-  if (AudioManager* audio = AudioManager::Instance()) {
+  if (AudioManager* audio = audioManager.Get()) {
     audio->SetSfxEnabled(!audio->IsSfxEnabled());
   } else {
     Message("AudioManager 不存在。");

@@ -12,11 +12,17 @@ class TextLabel;
 
 namespace game {
 
+class AudioManager;
+class SaveManager;
+
 // The settings popup: saves the game, loads the account's save after a confirming second click,
 // switches music and sound effects (the audio service keeps the choice in its settings file),
 // and shows the account and the save's state. Listens to the save manager only while open.
 class SettingsPanel : public SlideAnimatedPanel {
  public:
+  // Handed over where the panel is built; without them saving or the switches are unavailable.
+  eng::Ref<SaveManager> saveManager;
+  eng::Ref<AudioManager> audioManager;
   eng::Ref<eng::TextLabel> titleText, statusText;
   eng::Ref<eng::Button> saveButton, loadButton, bgmToggleButton, sfxToggleButton, closeButton;
   eng::Ref<eng::TextLabel> saveButtonText, loadButtonText, bgmToggleButtonText, sfxToggleButtonText,

@@ -22,7 +22,6 @@
 #include "game/Platform/Implementations/DesktopStoreLoginSdk.h"
 #include "game/SaveSystem/SaveCryptoHelper.h"
 #include "game/SaveSystem/SaveFileIO.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/Session/SaveManager.h"
@@ -76,7 +75,6 @@ class Game {
  public:
   Game(const eng::AssetDatabase& assets, const std::string& folder) {
     eng::Paths::SetPersistentDataPath(folder);
-    game::SaveIdentityHelper::ClearCurrentAccount();
     auto backend = std::make_unique<eng::HeadlessBackend>();
     headless_ = backend.get();
     engine_ = std::make_unique<eng::Engine>(std::move(backend));
@@ -144,8 +142,8 @@ class HostileFiles : public testing::TestWithParam<Row> {
     good_ = std::make_unique<TestDir>();
     Game game(*assets_, good_->Path());
     game.SignIn();
-    userId_ = game::SaveIdentityHelper::CurrentUserId();
-    provider_ = game::SaveIdentityHelper::CurrentProvider();
+    userId_ = game::SaveManager::Instance()->CurrentUserId();
+    provider_ = game::SaveManager::Instance()->CurrentProvider();
     game::ResourceService::Instance()->Set(game::ResourceType::Gold, kSavedGold);
     game::AudioManager::Instance()->SetMasterVolume(kSavedVolume);
     ASSERT_TRUE(game::SaveManager::Instance()->SaveCurrent());
@@ -319,7 +317,8 @@ TEST_P(HostileFiles, TheGameStartsSaysWhatItCouldNotReadAndLosesNothing) {
     if (row.left == Left::MovedAside) {
       EXPECT_TRUE(log.ContainsAny("kept as")) << "and where it went";
     }
-    EXPECT_EQ(game::SaveIdentityHelper::CurrentUserId(), userId_) << "the same player signs in";
+    EXPECT_EQ(game::SaveManager::Instance()->CurrentUserId(), userId_)
+        << "the same player signs in";
     const int64_t gold = game::ResourceService::Instance()->Get(game::ResourceType::Gold);
     EXPECT_EQ(gold == kSavedGold, row.progressKept) << "gold " << gold;
     EXPECT_FLOAT_EQ(game::AudioManager::Instance()->MasterVolume(),

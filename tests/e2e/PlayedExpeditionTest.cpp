@@ -25,7 +25,6 @@
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/ItemRuntime.h"
 #include "game/Maps/MapNodeEncounterRuntime.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/Session/SaveManager.h"
@@ -79,7 +78,6 @@ class PlayedExpedition : public testing::Test {
  protected:
   void SetUp() override {
     eng::Paths::SetPersistentDataPath(folder.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
     game::RegisterGameAssetTypes(assets);
     std::string error;
     ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
@@ -136,9 +134,9 @@ TEST_F(PlayedExpedition, SignInThroughTheStoreThenOpenTheInventoryAndSave) {
   EXPECT_FALSE(game.screens.login->GetGameObject().ActiveInHierarchy());
   EXPECT_EQ(game.script->Modes().CurrentMode(), ExpeditionScript::Mode::MainMenu);
   EXPECT_TRUE(game.screens.menu->IsOpen());
-  EXPECT_FALSE(game::SaveIdentityHelper::CurrentUserId().empty())
+  EXPECT_FALSE(game::SaveManager::Instance()->CurrentUserId().empty())
       << "the store account, not the guest";
-  EXPECT_NE(game::SaveIdentityHelper::CurrentUserId(), "guest");
+  EXPECT_NE(game::SaveManager::Instance()->CurrentUserId(), "guest");
 
   ASSERT_TRUE(game.finger->Tap("InventoryButton", &game.screens.menu->GetGameObject()));
   EXPECT_TRUE(game.screens.inventory->IsOpen());
@@ -168,7 +166,6 @@ TEST_F(PlayedExpedition, SearchFightEvacuateSaveAndLoadInASecondEngine) {
 
   // A second engine: signing in as the same guest loads the save; 读取存档 in settings again
   // changes nothing.
-  game::SaveIdentityHelper::ClearCurrentAccount();
   auto second = std::make_unique<HeadlessGame>(assets);
   EXPECT_NE(Snapshot(), before) << "a fresh start is not the played game";
   ASSERT_TRUE(second->script->SignIn());
@@ -327,7 +324,6 @@ TEST_F(ExpeditionPaths, AQuitInTheMiddleOfAMapLoadsTheGameSavedBefore) {
   ASSERT_NE(Snapshot(), saved);
   game.reset();  // the app quits mid-map
 
-  game::SaveIdentityHelper::ClearCurrentAccount();
   game = std::make_unique<HeadlessGame>(assets);
   ASSERT_TRUE(Script().SignIn());
   EXPECT_EQ(Script().Modes().CurrentMode(), ExpeditionScript::Mode::MainMenu);

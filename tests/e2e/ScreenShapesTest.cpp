@@ -18,7 +18,6 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Flow/BattleModeController.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/UI/BlackMarket/BlackMarketPanel.h"
@@ -83,7 +82,6 @@ class ScreenShapes : public testing::Test {
  protected:
   void SetUp() override {
     eng::Paths::SetPersistentDataPath(folder.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
     game::RegisterGameAssetTypes(assets);
     std::string error;
     ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
@@ -97,7 +95,6 @@ class ScreenShapes : public testing::Test {
   void Start(const Shape& shape) {
     finger.reset();
     engine.reset();
-    game::SaveIdentityHelper::ClearCurrentAccount();
     auto owned = std::make_unique<eng::HeadlessBackend>();
     owned->SetScreenSize(shape.width, shape.height);
     backend = owned.get();

@@ -15,7 +15,6 @@
 #include "engine/io/Paths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/Session/SaveManager.h"
@@ -40,7 +39,6 @@ class SettingsPanelTest : public testing::Test {
     std::string error;
     ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
     eng::Paths::SetPersistentDataPath(folder.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
     auto backend = std::make_unique<eng::HeadlessBackend>();
     headless = backend.get();
     engine = std::make_unique<eng::Engine>(std::move(backend));
@@ -103,7 +101,7 @@ class SettingsPanelTest : public testing::Test {
 TEST_F(SettingsPanelTest, TheStatusNamesTheAccountTheSaveItsTimeAndPath) {
   const game::SaveManager& save = *game::SaveManager::Instance();
   ASSERT_FALSE(save.HasCurrentSave()) << "a new player on a fresh folder";
-  const std::string account = "账号: zelv:" + game::SaveIdentityHelper::CurrentUserId();
+  const std::string account = "账号: zelv:" + save.CurrentUserId();
   EXPECT_EQ(Status(), account + "\n状态: 无存档\n最近保存: -\n路径: " + save.GetCurrentSavePath());
   EXPECT_FALSE(Interactable("Load")) << "nothing to load yet";
 

@@ -15,9 +15,9 @@
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/ItemRuntime.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
+#include "game/Session/SaveManager.h"
 #include "game/UI/Items/ItemGrid.h"
 #include "support/TestDir.h"
 #include "tools/soak/SoakLedger.h"
@@ -87,12 +87,12 @@ class SoakLedgerTest : public ::testing::Test {
  public:
   void SetUp() override {
     eng::Paths::SetPersistentDataPath(dir_.Path());
-    game::SaveIdentityHelper::SetCurrentAccount("guest", "soak");
     game::RegisterGameAssetTypes(assets_);
     std::string error;
     ASSERT_TRUE(assets_.LoadFolder(eng::Paths::DataPath(), &error)) << error;
     engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
     game::GameScene::BuildGame(engine_->GetScene(), assets_);
+    game::SaveManager::Instance()->SetCurrentAccount("guest", "soak");
     engine_->StepFrames(2);
     inventory_ = game::InventoryManager::Instance();
     ASSERT_NE(inventory_, nullptr);
@@ -100,7 +100,6 @@ class SoakLedgerTest : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
-    game::SaveIdentityHelper::ClearCurrentAccount();
     eng::Paths::ResetPersistentDataPath();
   }
 

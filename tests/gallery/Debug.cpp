@@ -7,7 +7,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "gallery/GalleryFixture.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/UI/DebugPanel.h"
 #include "support/TestDir.h"
 
@@ -24,7 +23,6 @@ class DebugPictures : public GalleryFixture {
     GTEST_SKIP() << "the debug panel is built into development builds only";
 #endif
     eng::Paths::SetPersistentDataPath(folder.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
   }
   void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
 

@@ -12,7 +12,6 @@
 #include "game/Platform/Implementations/DesktopStoreLoginSdk.h"
 #include "game/Platform/LoginChannelIds.h"
 #include "game/SaveSystem/SaveFileIO.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/BlackMarket/BlackMarketPanel.h"
 #include "game/UI/Buildings/BuildingCollectionPanel.h"
@@ -30,7 +29,6 @@ class GamePictures : public GalleryFixture {
   void SetUp() override {
     GalleryFixture::SetUp();
     eng::Paths::SetPersistentDataPath(folder.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
   }
   void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
 

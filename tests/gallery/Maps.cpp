@@ -17,7 +17,6 @@
 #include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapConfigSO.h"
 #include "game/Pools/ObjPools.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/ItemScreens.h"
 #include "game/Scene/MapScreens.h"
 #include "game/UI/Items/InventoryViewController.h"
@@ -205,7 +204,6 @@ class MapSelectionGallery : public GalleryFixture {
     GalleryFixture::SetUp();
     if (IsSkipped()) return;
     eng::Paths::SetPersistentDataPath(folder.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
     TapButton(kSignInButton);
     // The menu slides in on the real clock; tap its buttons only where they come to rest.
     for (int i = 0;

@@ -5,7 +5,6 @@
 #include "engine/core/Random.h"
 #include "engine/io/Paths.h"
 #include "gallery/GalleryFixture.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "support/ExpeditionScript.h"
 #include "support/ScreenFinger.h"
 #include "support/TestDir.h"
@@ -20,7 +19,6 @@ class PlayedExpeditionPictures : public GalleryFixture {
   void SetUp() override {
     GalleryFixture::SetUp();
     eng::Paths::SetPersistentDataPath(folder.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
   }
   void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
 

@@ -15,7 +15,6 @@
 #include "game/Inventory/ItemRuntime.h"
 #include "game/SaveSystem/GameSaveData.h"
 #include "game/SaveSystem/SaveFileIO.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Session/SaveManager.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/Items/InventoryController.h"
@@ -212,8 +211,8 @@ void SoakLedger::CheckSave(const Census& census, std::vector<std::string>& fault
     faults.push_back("no save manager");
     return;
   }
-  const game::GameSaveData captured = save->CaptureSaveData(
-      game::SaveIdentityHelper::CurrentProvider(), game::SaveIdentityHelper::CurrentUserId());
+  const game::GameSaveData captured =
+      save->CaptureSaveData(save->CurrentProvider(), save->CurrentUserId());
   std::string error;
   if (!game::SaveFileIO::TryWrite(savePath_, captured, error)) {
     faults.push_back("save write failed: " + error);

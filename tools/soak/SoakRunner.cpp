@@ -124,7 +124,6 @@ SoakRunner::~SoakRunner() {
   assets_.reset();
   log_.reset();
   eng::Paths::ResetPersistentDataPath();
-  game::SaveIdentityHelper::ClearCurrentAccount();
   if (ownsFolder_) {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -150,7 +149,6 @@ bool SoakRunner::SetUp(SoakReport& report) {
     ownsFolder_ = true;
   }
   eng::Paths::SetPersistentDataPath(folder_);
-  game::SaveIdentityHelper::ClearCurrentAccount();
   log_ = std::make_unique<eng::LogCapture>();
   assets_ = std::make_unique<eng::AssetDatabase>();
   game::RegisterGameAssetTypes(*assets_);
@@ -493,8 +491,9 @@ void SoakRunner::PlayBase(SoakReport& report) {
       game::SaveManager* save = game::SaveManager::Instance();
       game::GameSaveData onDisk;
       std::string error;
-      const std::string binding = game::SaveIdentityHelper::GetAccountBindingHash(
-          game::SaveIdentityHelper::CurrentProvider(), game::SaveIdentityHelper::CurrentUserId());
+      const std::string binding = save ? game::SaveIdentityHelper::GetAccountBindingHash(
+                                             save->CurrentProvider(), save->CurrentUserId())
+                                       : std::string();
       const bool hasSave =
           save && game::SaveFileIO::TryRead(save->GetCurrentSavePath(), binding, onDisk, error) ==
                       game::SaveReadStatus::Ok;

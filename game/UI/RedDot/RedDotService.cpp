@@ -42,18 +42,14 @@ auto& NoticeChanged(BlackMarketManager& s) { return s.AutoRefreshNoticeChanged; 
 
 }  // namespace
 
-RedDotService& RedDotService::EnsureInstance(eng::Scene& scene) {
-  if (RedDotService* live = Instance()) return *live;
-  return scene.CreateObject(kAutoObjectName).AddComponent<RedDotService>();
+std::function<void()> RedDotService::MarketNoticeHook() {
+  return [self = eng::Ref<RedDotService>(this)] {
+    if (RedDotService* service = self.Get(); service && service->claimed_)
+      service->HandleAutoRefreshNoticeChanged();
+  };
 }
 
-void RedDotService::Awake() {
-  claimed_ = ClaimOrDestroySelf(true);
-  // Any market's notice reaches the instance, also one it does not follow yet.
-  if (claimed_)
-    BlackMarketManager::AnyAutoRefreshNoticeChanged.Add(
-        this, &RedDotService::HandleAutoRefreshNoticeChanged);
-}
+void RedDotService::Awake() { claimed_ = ClaimOrDestroySelf(true); }
 
 void RedDotService::OnEnable() {
   if (!claimed_) return;
@@ -68,24 +64,23 @@ void RedDotService::Start() {
 void RedDotService::OnDisable() { UnsubscribeAll(); }
 
 void RedDotService::OnDestroy() {
-  BlackMarketManager::AnyAutoRefreshNoticeChanged.Remove(
-      this, &RedDotService::HandleAutoRefreshNoticeChanged);
+  claimed_ = false;
   UnsubscribeAll();
   ReleaseIfInstance();
 }
 
 void RedDotService::Resubscribe() {
-  Follow(subscribedBuildingManager_, BuildingManager::Instance(), this, Upgraded,
+  Follow(subscribedBuildingManager_, buildingManager.Get(), this, Upgraded,
          &RedDotService::HandleBuildingUpgraded);
-  Follow(subscribedInventoryManager_, InventoryManager::Instance(), this, WarehouseChanged,
+  Follow(subscribedInventoryManager_, inventoryManager.Get(), this, WarehouseChanged,
          &RedDotService::HandleWarehouseChanged);
-  Follow(subscribedPlayerManager_, PlayerManager::Instance(), this, OwnedChanged,
+  Follow(subscribedPlayerManager_, playerManager.Get(), this, OwnedChanged,
          &RedDotService::HandleOwnedCharactersChanged);
-  Follow(subscribedResourceService_, ResourceService::Instance(), this, WalletChanged,
+  Follow(subscribedResourceService_, resourceService.Get(), this, WalletChanged,
          &RedDotService::HandleResourceChanged);
-  Follow(subscribedSaveManager_, SaveManager::Instance(), this, Loaded,
+  Follow(subscribedSaveManager_, saveManager.Get(), this, Loaded,
          &RedDotService::HandleLoadCompleted);
-  Follow(subscribedBlackMarketManager_, BlackMarketManager::Instance(), this, NoticeChanged,
+  Follow(subscribedBlackMarketManager_, blackMarketManager.Get(), this, NoticeChanged,
          &RedDotService::HandleAutoRefreshNoticeChanged);
 }
 
@@ -104,7 +99,7 @@ void RedDotService::UnsubscribeAll() {
 bool RedDotService::Evaluate(RedDotType type) const {
   switch (type) {
     case RedDotType::BuildingUpgradeable: {
-      const BuildingManager* buildings = BuildingManager::Instance();
+      const BuildingManager* buildings = buildingManager.Get();
       if (buildings == nullptr) return false;
       std::string reason;
       for (const BuildingRuntimeData& state : buildings->GetRuntimeStatesSnapshot()) {
@@ -115,7 +110,7 @@ bool RedDotService::Evaluate(RedDotType type) const {
       return false;
     }
     case RedDotType::RecruitAvailable: {
-      const PlayerManager* roster = PlayerManager::Instance();
+      const PlayerManager* roster = playerManager.Get();
       if (roster == nullptr) return false;
       std::string reason;
       for (const auto& characterTemplate : roster->SourcePlayerSOList) {
@@ -124,7 +119,7 @@ bool RedDotService::Evaluate(RedDotType type) const {
       return false;
     }
     case RedDotType::BlackMarketAutoRefreshed: {
-      const BlackMarketManager* market = BlackMarketManager::Instance();
+      const BlackMarketManager* market = blackMarketManager.Get();
       return market != nullptr && market->HasUnviewedAutoRefresh();
     }
     case RedDotType::None:

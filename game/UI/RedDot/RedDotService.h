@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -9,10 +10,6 @@
 #include "engine/core/Singleton.h"
 #include "game/SysResources/ResourceType.h"
 #include "game/UI/RedDot/RedDotType.h"
-
-namespace eng {
-class Scene;
-}
 
 namespace game {
 
@@ -25,16 +22,26 @@ class SaveManager;
 
 // Evaluates the red-dot hints from the game's services, caches each and raises
 // OnRedDotChanged(type, active) when one changes (always at its first evaluation). It listens to
-// the events its hints depend on and follows each source to whichever instance is current at
-// every full refresh and every query, so a replaced service is picked up and the old one
-// released. A missing source counts as false. Kept across scene loads; made on demand.
+// the events its hints depend on and follows each source to the one handed over at every full
+// refresh and every query, so a replaced service is picked up and the old one released. A
+// missing source counts as false. Kept across scene loads.
 class RedDotService : public eng::Component, public eng::Singleton<RedDotService> {
  public:
   static constexpr const char* kAutoObjectName = "RedDotService_Auto";
 
+  // The sources, handed over where the service is built.
+  eng::Ref<BuildingManager> buildingManager;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<PlayerManager> playerManager;
+  eng::Ref<ResourceService> resourceService;
+  eng::Ref<SaveManager> saveManager;
+  eng::Ref<BlackMarketManager> blackMarketManager;
+
   eng::Event<RedDotType, bool> OnRedDotChanged;
 
-  static RedDotService& EnsureInstance(eng::Scene& scene);
+  // For a market's notice hook: re-reads the market's hint while this service lives, so that a
+  // market not followed yet still reaches it.
+  std::function<void()> MarketNoticeHook();
 
   bool IsActive(RedDotType type);
   void Refresh(RedDotType type);

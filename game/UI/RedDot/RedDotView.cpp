@@ -10,7 +10,8 @@
 
 namespace game {
 
-RedDotView& RedDotView::Attach(UIKit& kit, eng::GameObject& host, RedDotType type) {
+RedDotView& RedDotView::Attach(UIKit& kit, eng::GameObject& host, RedDotType type,
+                               RedDotService* service) {
   const UITheme& theme = kit.Theme();
   eng::GameObject& dot = host.GetScene().CreateUIObject("RedDot", host);
   auto& rect = *dot.GetTransformAs<eng::RectTransform>();
@@ -24,19 +25,30 @@ RedDotView& RedDotView::Attach(UIKit& kit, eng::GameObject& host, RedDotType typ
   image.SetRaycastTarget(false);
   auto& view = dot.AddComponent<RedDotView>();
   view.redDotType = type;
+  view.SetService(service);
   view.Refresh();
   return view;
 }
 
+void RedDotView::SetService(RedDotService* service) {
+  if (service_.Get() == service) return;
+  if (RedDotService* old = service_.Get())
+    old->OnRedDotChanged.Remove(this, &RedDotView::HandleRedDotChanged);
+  service_ = eng::Ref<RedDotService>(service);
+  // A scene being built enables its views once it is done.
+  if (IsActiveAndEnabled() && !GetScene().IsBuilding()) OnEnable();
+}
+
 void RedDotView::OnEnable() {
-  RedDotService& service = RedDotService::EnsureInstance(GetScene());
-  service.OnRedDotChanged.Remove(this, &RedDotView::HandleRedDotChanged);
-  service.OnRedDotChanged.Add(this, &RedDotView::HandleRedDotChanged);
+  if (RedDotService* service = service_.Get()) {
+    service->OnRedDotChanged.Remove(this, &RedDotView::HandleRedDotChanged);
+    service->OnRedDotChanged.Add(this, &RedDotView::HandleRedDotChanged);
+  }
   Refresh();
 }
 
 void RedDotView::OnDisable() {
-  if (RedDotService* service = RedDotService::Instance())
+  if (RedDotService* service = service_.Get())
     service->OnRedDotChanged.Remove(this, &RedDotView::HandleRedDotChanged);
 }
 
@@ -47,7 +59,7 @@ void RedDotView::Configure(RedDotType type, eng::GameObject* target) {
 }
 
 void RedDotView::Refresh() {
-  RedDotService* service = RedDotService::Instance();
+  RedDotService* service = service_.Get();
   Show(service != nullptr && service->IsActive(redDotType));
 }
 

@@ -23,6 +23,9 @@ class BlackMarket : public BaseFixture {
   void SetUp() override {
     BaseFixture::SetUp();
     market = &GetScene().CreateObject("Market").AddComponent<BlackMarketManager>();
+    market->inventoryManager = inventory;
+    market->resourceService = wallet;
+    market->buildingManager = buildings;
     market->offerIdSource = [this] { return "offer" + std::to_string(++idCount); };
     market->OffersChanged.Add([this] { ++offersChanged; });
     market->AutoRefreshNoticeChanged.Add([this] { ++notices; });
@@ -47,6 +50,7 @@ class BlackMarket : public BaseFixture {
   }
   void ShopLevel(int level) {
     auto& roster = GetScene().CreateObject("Roster").AddComponent<PlayerManager>();
+    market->playerManager = &roster;
     roster.playerCharacterList.push_back(testkit::Kit::Runtime(kit.Template("a"), 1));
     roster.playerCharacterList.push_back(testkit::Kit::Runtime(kit.Template("b"), level));
   }
@@ -345,16 +349,6 @@ TEST_F(BlackMarket, RefreshByGoldAndByMapEntries) {
   EXPECT_EQ(market->MapEntriesSinceAutoRefresh(), 0);
   EXPECT_TRUE(market->HasUnviewedAutoRefresh());
   EXPECT_EQ(notices, 1);
-}
-
-TEST_F(BlackMarket, EnsureInstanceMakesOneManager) {
-  EXPECT_EQ(&BlackMarketManager::EnsureInstance(GetScene()), market);
-  GetScene().DestroyImmediate(market->GetGameObject());
-  EXPECT_FALSE(BlackMarketManager::HasInstance());
-  BlackMarketManager& made = BlackMarketManager::EnsureInstance(GetScene());
-  EXPECT_EQ(BlackMarketManager::Instance(), &made);
-  EXPECT_EQ(made.GetGameObject().Name(), "BlackMarketManager_Auto");
-  market = nullptr;
 }
 
 TEST_F(BlackMarket, DefaultOfferIdsAreDistinct32HexDigits) {

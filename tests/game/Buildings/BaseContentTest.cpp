@@ -158,6 +158,9 @@ TEST_F(BaseContent, BlackMarketOffersEveryCategoryFromTheStart) {
   buildings->LoadRuntimeStates({});
   auto& market = GetScene().CreateObject("Market").AddComponent<BlackMarketManager>();
   market.settings = *config;
+  market.inventoryManager = inventory;
+  market.resourceService = wallet;
+  market.buildingManager = buildings;
   for (BlackMarketCategory category : kBlackMarketCategories) {
     SCOPED_TRACE(static_cast<int>(category));
     EXPECT_GT(config->OfferCount(category), 0);

@@ -31,7 +31,14 @@ class BaseFixture : public EngineFixture {
     inventory->IventoryCount = 1;
     Step();  // pages for every type
     unlocks = &GetScene().CreateObject("Unlocks").AddComponent<BuildingUnlockService>();
-    buildings = &GetScene().CreateObject("Buildings").AddComponent<BuildingManager>();
+    // Handed its services before it wakes, as the root does.
+    eng::GameObject& buildingObject = GetScene().CreateObject("Buildings");
+    buildingObject.SetActive(false);
+    buildings = &buildingObject.AddComponent<BuildingManager>();
+    buildings->resourceService = wallet;
+    buildings->inventoryManager = inventory;
+    buildings->unlockService = unlocks;
+    buildingObject.SetActive(true);
     wallet->OnResourceChanged.Add(
         [this](ResourceType, int64_t, int64_t) { events.push_back("wallet"); });
     inventory->OnWarehouseChanged.Add([this] { events.push_back("warehouse"); });

@@ -22,7 +22,6 @@
 #include "game/Maps/MapDropTableSO.h"
 #include "game/Maps/MapSelectionSO.h"
 #include "game/Maps/RarityTierTableSO.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/Scene/MapScreens.h"
@@ -497,7 +496,6 @@ class MapSelectionInGame : public EngineFixture {
  protected:
   void SetUp() override {
     eng::Paths::SetPersistentDataPath(folder_.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
     game::RegisterGameAssetTypes(assets_);
     std::string error;
     ASSERT_TRUE(assets_.LoadFolder(eng::Paths::DataPath(), &error)) << error;

@@ -21,25 +21,41 @@ class RedDotServiceTest : public basetest::BaseFixture {
     BaseFixture::SetUp();
     Use({Building("hq", {Level(1, 0), Level(2, 100)}, 1)});
   }
+  // The fixture's services, handed over as the root does.
+  void HandOver(RedDotService& s) {
+    s.buildingManager = buildings;
+    s.inventoryManager = inventory;
+    s.resourceService = wallet;
+  }
   RedDotService& Service() {
-    RedDotService& s = RedDotService::EnsureInstance(GetScene());
-    if (!listening_) {
-      s.OnRedDotChanged.Add([this](RedDotType t, bool on) { changes.push_back({t, on}); });
-      listening_ = true;
+    if (!service_) {
+      eng::GameObject& object = GetScene().CreateObject(RedDotService::kAutoObjectName);
+      object.SetActive(false);
+      service_ = &object.AddComponent<RedDotService>();
+      HandOver(*service_);
+      object.SetActive(true);
+      service_->OnRedDotChanged.Add([this](RedDotType t, bool on) { changes.push_back({t, on}); });
     }
-    return s;
+    return *service_;
+  }
+  BlackMarketManager& Market(RedDotService& s, const std::string& name) {
+    auto& market = GetScene().CreateObject(name).AddComponent<BlackMarketManager>();
+    s.blackMarketManager = &market;
+    market.autoRefreshNoticeHook = s.MarketNoticeHook();
+    return market;
   }
 
   std::vector<std::pair<RedDotType, bool>> changes;
 
  private:
-  bool listening_ = false;
+  RedDotService* service_ = nullptr;
 };
 
 TEST_F(RedDotServiceTest, FirstFullRefreshRaisesEveryHintAndASecondRaisesNone) {
   std::vector<std::pair<RedDotType, bool>> seen;
   GetScene().Build([&](eng::Scene& scene) {
     auto& s = scene.CreateObject("Dots").AddComponent<RedDotService>();
+    HandOver(s);
     s.OnRedDotChanged.Add([&](RedDotType t, bool on) { seen.push_back({t, on}); });
   });
   EXPECT_EQ(seen, (std::vector<std::pair<RedDotType, bool>>{
@@ -50,7 +66,6 @@ TEST_F(RedDotServiceTest, FirstFullRefreshRaisesEveryHintAndASecondRaisesNone) {
   RedDotService::Instance()->RefreshAll();
   Step();  // the start step refreshes once more
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(&RedDotService::EnsureInstance(GetScene()), RedDotService::Instance());
 }
 
 TEST_F(RedDotServiceTest, GoldChangesReEvaluateInTheSameCallAndOtherCurrenciesDoNot) {
@@ -72,7 +87,7 @@ TEST_F(RedDotServiceTest, GoldChangesReEvaluateInTheSameCallAndOtherCurrenciesDo
 
 TEST_F(RedDotServiceTest, FollowsAReplacedSourceAndTheOldOneNoLongerReachesIt) {
   RedDotService& service = Service();
-  BlackMarketManager& first = BlackMarketManager::EnsureInstance(GetScene());
+  BlackMarketManager& first = Market(service, "Market");
   EXPECT_FALSE(service.IsActive(RedDotType::BlackMarketAutoRefreshed));  // subscribes to `first`
   changes.clear();
   first.RestoreAutoRefreshProgress(0, true);
@@ -81,7 +96,7 @@ TEST_F(RedDotServiceTest, FollowsAReplacedSourceAndTheOldOneNoLongerReachesIt) {
       (std::vector<std::pair<RedDotType, bool>>{{RedDotType::BlackMarketAutoRefreshed, true}}));
 
   GetScene().DestroyImmediate(first.GetGameObject());
-  auto& second = GetScene().CreateObject("Market2").AddComponent<BlackMarketManager>();
+  BlackMarketManager& second = Market(service, "Market2");
   changes.clear();
   EXPECT_TRUE(service.IsActive(RedDotType::BlackMarketAutoRefreshed)) << "cached until refreshed";
   service.RefreshAll();
@@ -102,7 +117,7 @@ TEST_F(RedDotServiceTest, FollowsAReplacedSourceAndTheOldOneNoLongerReachesIt) {
 TEST_F(RedDotServiceTest, ANoticeOfAMarketNotYetFollowedStillReachesTheService) {
   RedDotService& service = Service();
   service.RefreshAll();
-  BlackMarketManager& market = BlackMarketManager::EnsureInstance(GetScene());
+  BlackMarketManager& market = Market(service, "Market");
   changes.clear();
   market.RestoreAutoRefreshProgress(0, true);
   EXPECT_EQ(
@@ -121,6 +136,7 @@ TEST_F(RedDotServiceTest, ANoticeOfAMarketNotYetFollowedStillReachesTheService) 
 
 TEST_F(RedDotServiceTest, ViewsFadeTheirOwnObjectOrToggleATargetAndNoneIsAlwaysHidden) {
   auto& selfView = GetScene().CreateObject("Dot").AddComponent<RedDotView>();
+  selfView.SetService(&Service());
   selfView.redDotType = RedDotType::BuildingUpgradeable;
   selfView.Refresh();
   auto* group = selfView.GetGameObject().GetComponent<eng::CanvasGroup>();
@@ -130,10 +146,12 @@ TEST_F(RedDotServiceTest, ViewsFadeTheirOwnObjectOrToggleATargetAndNoneIsAlwaysH
 
   auto& marker = GetScene().CreateObject("Marker");
   auto& targetView = GetScene().CreateObject("TargetDot").AddComponent<RedDotView>();
+  targetView.SetService(&Service());
   targetView.Configure(RedDotType::BuildingUpgradeable, &marker);
   EXPECT_FALSE(marker.ActiveSelf());
 
   auto& none = GetScene().CreateObject("NoneDot").AddComponent<RedDotView>();
+  none.SetService(&Service());
   auto& noneMarker = GetScene().CreateObject("NoneMarker");
   none.Configure(RedDotType::None, &noneMarker);
 

@@ -22,10 +22,7 @@ namespace {
 // that hold numbers and records no play could make.
 class HostileSaveTest : public testing::Test {
  protected:
-  void SetUp() override {
-    eng::Paths::SetPersistentDataPath(folder.Path());
-    SaveIdentityHelper::ClearCurrentAccount();
-  }
+  void SetUp() override { eng::Paths::SetPersistentDataPath(folder.Path()); }
   void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
 
   static void WriteSigned(const GameSaveData& data) {

@@ -36,10 +36,7 @@ namespace {
 
 class SaveManagerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    eng::Paths::SetPersistentDataPath(folder.Path());
-    SaveIdentityHelper::ClearCurrentAccount();
-  }
+  void SetUp() override { eng::Paths::SetPersistentDataPath(folder.Path()); }
   void TearDown() override { eng::Paths::ResetPersistentDataPath(); }
 
   // Writes a correctly signed save for the guest around any payload text.
@@ -54,6 +51,29 @@ class SaveManagerTest : public testing::Test {
   eng::LogCapture log;
   TestDir folder;
 };
+
+TEST(SaveManagerAccount, CurrentAccountIsStoredTrimmedAndClears) {
+  eng::Engine engine(std::make_unique<eng::HeadlessBackend>());
+  SaveManager& save = engine.GetScene().CreateObject("Save").AddComponent<SaveManager>();
+  EXPECT_EQ(save.CurrentProvider(), "");
+  EXPECT_EQ(save.CurrentUserId(), "");
+
+  save.SetCurrentAccount(" zelv ", " 42 ");
+  EXPECT_EQ(save.CurrentProvider(), "zelv");
+  EXPECT_EQ(save.CurrentUserId(), "42");
+  EXPECT_FALSE(SaveIdentityHelper::IsGuestAccount(save.CurrentProvider(), save.CurrentUserId()));
+
+  // No guest test on the way in: a blank id is simply stored empty and then counts as a guest.
+  save.SetCurrentAccount("zelv", "   ");
+  EXPECT_EQ(save.CurrentProvider(), "zelv");
+  EXPECT_EQ(save.CurrentUserId(), "");
+  EXPECT_TRUE(SaveIdentityHelper::IsGuestAccount(save.CurrentProvider(), save.CurrentUserId()));
+
+  save.SetCurrentAccount("zelv", "42");
+  save.ClearCurrentAccount();
+  EXPECT_EQ(save.CurrentProvider(), "");
+  EXPECT_EQ(save.CurrentUserId(), "");
+}
 
 TEST_F(SaveManagerTest, ARichStateComesBackFieldByFieldInAFreshGame) {
   GameSaveData before;

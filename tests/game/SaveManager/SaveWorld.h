@@ -48,6 +48,12 @@ class SaveWorld {
     buildings = root.buildings;
     market = root.blackMarket;
     save = &Scene().CreateObject("Save").AddComponent<SaveManager>();
+    save->resourceService = wallet;
+    save->playerManager = roster;
+    save->inventoryManager = inventory;
+    save->buildingManager = buildings;
+    save->collectionBuffService = collection;
+    save->blackMarketManager = market;
     engine_->Step(1.f / 60);
   }
   ~SaveWorld() { engine_.reset(); }

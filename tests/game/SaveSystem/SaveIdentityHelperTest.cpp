@@ -73,28 +73,4 @@ TEST(SaveIdentityHelper, Sha256HexIsLowercaseAndCoversEmptyInput) {
   EXPECT_EQ(SaveIdentityHelper::ComputeSha256Hex("guest"), kGuestHash);
 }
 
-TEST(SaveIdentityHelper, CurrentAccountIsStoredTrimmedAndClears) {
-  SaveIdentityHelper::ClearCurrentAccount();
-  EXPECT_EQ(SaveIdentityHelper::CurrentProvider(), "");
-  EXPECT_EQ(SaveIdentityHelper::CurrentUserId(), "");
-
-  SaveIdentityHelper::SetCurrentAccount(" zelv ", " 42 ");
-  EXPECT_EQ(SaveIdentityHelper::CurrentProvider(), "zelv");
-  EXPECT_EQ(SaveIdentityHelper::CurrentUserId(), "42");
-  EXPECT_FALSE(SaveIdentityHelper::IsGuestAccount(SaveIdentityHelper::CurrentProvider(),
-                                                  SaveIdentityHelper::CurrentUserId()));
-
-  // No guest test on the way in: a blank id is simply stored empty and then counts as a guest.
-  SaveIdentityHelper::SetCurrentAccount("zelv", "   ");
-  EXPECT_EQ(SaveIdentityHelper::CurrentProvider(), "zelv");
-  EXPECT_EQ(SaveIdentityHelper::CurrentUserId(), "");
-  EXPECT_TRUE(SaveIdentityHelper::IsGuestAccount(SaveIdentityHelper::CurrentProvider(),
-                                                 SaveIdentityHelper::CurrentUserId()));
-
-  SaveIdentityHelper::SetCurrentAccount("zelv", "42");
-  SaveIdentityHelper::ClearCurrentAccount();
-  EXPECT_EQ(SaveIdentityHelper::CurrentProvider(), "");
-  EXPECT_EQ(SaveIdentityHelper::CurrentUserId(), "");
-}
-
 }  // namespace

@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/SysResources/ResourceService.h"
@@ -25,7 +24,6 @@ class SignedInGame : public EngineFixture {
  protected:
   void SetUp() override {
     eng::Paths::SetPersistentDataPath(folder.Path());
-    SaveIdentityHelper::ClearCurrentAccount();
     RegisterGameAssetTypes(assets);
     std::string error;
     ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;

@@ -24,7 +24,6 @@
 #include "game/Characters/EnemyDatabase.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/UI/CharacterAttributePanel.h"
@@ -50,7 +49,6 @@ class DebugPanelTest : public testing::Test {
     GTEST_SKIP() << "the debug panel is built into development builds only";
 #endif
     eng::Paths::SetPersistentDataPath(folder.Path());
-    game::SaveIdentityHelper::ClearCurrentAccount();
     game::RegisterGameAssetTypes(assets);
     std::string error;
     ASSERT_TRUE(assets.LoadFolder(eng::Paths::DataPath(), &error)) << error;
