@@ -522,7 +522,8 @@ void BattleModeController::StartEvacuation(const std::string& nodeId) {
   RecoverSeriouslyInjuredPartyForBaseReturn();
   UIManager* ui = uiManager.Get();
   if (!ui || !battleResultPanel) {
-    BattleResultPanel::UpdateBestExtractedBagValueFromCurrentBag();
+    BattleResultPanel::UpdateBestExtractedBagValueFromCurrentBag(inventoryManager.Get(),
+                                                                 saveManager.Get());
     TryAutoSaveOnSuccessfulEvacuation();
     ExitToMainMenu();
     return;
@@ -567,7 +568,8 @@ void BattleModeController::Toast(const std::string& text) const {
 
 void BattleModeController::HandleSuccessfulEvacuationAdRewardGranted(const AdRewardOffer& offer) {
   if (offer.kind != AdRewardKind::SuccessfulEvacuationReward) return;
-  const int64_t amount = std::max<int64_t>(0, BattleResultPanel::GetCurrentBagTotalValue());
+  const int64_t amount =
+      std::max<int64_t>(0, BattleResultPanel::GetCurrentBagTotalValue(inventoryManager.Get()));
   const auto toast = [this](const std::string& text) { Toast(text); };
   if (amount <= 0) {
     eng::Log::Info(

@@ -178,6 +178,7 @@ BattleScreens::Built BattleScreens::Build(eng::Scene& scene, UIKit& kit, eng::Ga
                                           eng::GameObject& overlayLayer, BattleManager* battle) {
   Built built;
   built.hud = &BuildHud(scene, kit, baseLayer);
+  built.hud->battleManager = battle;
   built.result = &BuildResultPanel(scene, kit, popupLayer);
   built.startPrompt = &BuildStartPrompt(scene, kit, overlayLayer);
   built.battleRoot = &BuildBattleRoot(scene, kit, battle);

@@ -40,7 +40,7 @@ class BattleScreens {
   static float HudHeight(const UITheme& theme);
   static float HudTop(const UITheme& theme);
 
-  // The field and the camera's framing follow `battle`.
+  // The field, the camera's framing and the HUD follow `battle`.
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& baseLayer,
                      eng::GameObject& popupLayer, eng::GameObject& overlayLayer,
                      BattleManager* battle);

@@ -13,9 +13,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/Ads/AdService.h"
 #include "game/Ads/DesktopAdNetworkSdk.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Buildings/BuildingCatalogSO.h"
+#include "game/Buildings/BuildingManager.h"
+#include "game/Characters/CharacterBase.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Flow/BattleModeController.h"
 #include "game/Flow/MapController.h"
@@ -30,6 +33,8 @@
 #include "game/Scene/MapScreens.h"
 #include "game/Session/LoginService.h"
 #include "game/Session/SaveManager.h"
+#include "game/SysResources/ResourceService.h"
+#include "game/UI/AttributeItemUI.h"
 #include "game/UI/BattleHUDPanel.h"
 #include "game/UI/BattleResultPanel.h"
 #include "game/UI/BattleStartPromptPanel.h"
@@ -95,6 +100,19 @@ void LayOutMenu(MainMenuPanel& menu, const UITheme& t) {
 }
 
 }  // namespace
+
+void GameScreens::HandOver(RecruitPanel& recruit, const GameRoot& root) {
+  recruit.playerManager = root.roster;
+  recruit.resourceService = root.resources;
+  recruit.buildingManager = root.buildings;
+  recruit.inventoryManager = root.inventory;
+}
+
+void GameScreens::HandOver(CharacterAttributePanel& character, const GameRoot& root) {
+  for (AttributeItemUI* row :
+       character.GetGameObject().GetComponentsInChildren<AttributeItemUI>(true))
+    row->collectionBuffService = root.collection;
+}
 
 NotificationPanel& GameScreens::BuildToasts(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
   const UITheme& t = kit.Theme();
@@ -328,9 +346,16 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
       BattleScreens::Build(scene, kit, base, popup, overlay, root.battle);
   built.battleHud = battle.hud;
   built.battleResult = battle.result;
+  if (BattleResultPanel* result = battle.result) {
+    result->inventoryManager = root.inventory;
+    result->saveManager = root.save;
+    result->modeController = root.modes;
+    result->adService = root.ads;
+  }
   BuildingCollectionPanel& collection = BuildingCollectionPanel::Build(kit, popup);
   BlackMarketPanel& market = BlackMarketPanel::Build(kit, popup);
   RecruitPanel& recruit = RecruitPanel::Build(kit, popup);
+  HandOver(recruit, root);
   const auto mapList = assets ? assets->Get<MapSelectionSO>("map_selection") : nullptr;
   const MapScreens::Selection mapSelection =
       MapScreens::BuildSelectionPanels(scene, kit, popup, mapList.get());
@@ -342,13 +367,17 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   CharacterAttributePanel& character =
       CharacterScreen::Build(scene, kit, popup, {root.roster, root.resources, root.inventory});
   built.character = &character;
+  HandOver(character, root);
   team.characterAttributePanel = &character;
   built.menu = &BuildMenu(scene, kit, base);
   built.gold = &BuildGold(scene, kit, base);
+  built.gold->resourceService = root.resources;
   built.settings = &BuildSettings(scene, kit, popup);
   built.settings->saveManager = root.save;
   built.settings->audioManager = root.audio;
   built.login = &BuildLogin(scene, kit, overlay);
+  built.login->saveManager = root.save;
+  built.login->modeController = root.modes;
   built.toasts = &BuildToasts(scene, kit, overlay);
   // The screens built before the toasts are handed them now.
   character.notificationPanel = built.toasts;
@@ -358,11 +387,22 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   for (InventoryViewController* view :
        {items.storage, character.inventoryViewController.Get(), lootView})
     if (view) view->notificationPanel = built.toasts;
+  if (battle.hud) battle.hud->notificationPanel = built.toasts;
+  if (battle.result) battle.result->notificationPanel = built.toasts;
+  recruit.notificationPanel = built.toasts;
+  built.settings->notificationPanel = built.toasts;
   if (root.adSdk) SimulatedAdOverlay::Build(kit, overlay, root.adSdk);
 #ifdef SQUAD_DEV_BUILD
   // Hidden until its key is pressed, then above everything; release builds leave it out.
   built.debug = &DebugPanel::Build(kit, overlay);
   if (root.inventory) built.debug->itemDatabase = root.inventory->itemDatabase;
+  built.debug->battleManager = root.battle;
+  built.debug->enemyDatabase = root.enemies;
+  built.debug->playerManager = root.roster;
+  built.debug->inventoryManager = root.inventory;
+  built.debug->characterPanel = &character;
+  built.debug->notificationPanel = built.toasts;
+  built.debug->unitsInScene = [&scene] { return scene.FindAll<CharacterBase>(); };
   built.debug->GetGameObject().AddComponent<DebugPanelToggle>().panel = built.debug;
 #endif
 

@@ -17,6 +17,7 @@ class LoginHomePage;
 class MainMenuPanel;
 class MapController;
 class NotificationPanel;
+class RecruitPanel;
 class ResourcePanel;
 class SettingsPanel;
 class UIKit;
@@ -53,6 +54,10 @@ class GameScreens {
   static MainMenuPanel& BuildMenu(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
   static SettingsPanel& BuildSettings(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
   static LoginHomePage& BuildLogin(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+
+  // Hand the root's services to a screen built on its own (Build does the same for its screens).
+  static void HandOver(RecruitPanel& recruit, const GameRoot& root);
+  static void HandOver(CharacterAttributePanel& character, const GameRoot& root);
 };
 
 }  // namespace game

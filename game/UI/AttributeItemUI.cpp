@@ -18,9 +18,9 @@ void AttributeItemUI::OnEnable() {
     panel->OnWeaponChanged.Add(this, &AttributeItemUI::UpdateAttributeItem);
     subscribedPanel_ = panel;
   }
-  if (CollectionBuffService* collection = CollectionBuffService::Instance()) {
+  if (CollectionBuffService* collection = collectionBuffService.Get()) {
     collection->OnCollectionChanged.Add(this, &AttributeItemUI::UpdateAttributeItem);
-    subscribedCollection_ = true;
+    subscribedCollection_ = collection;
   }
   UpdateAttributeItem();
 }
@@ -32,12 +32,10 @@ void AttributeItemUI::Unsubscribe() {
     panel->OnWeaponChanged.Remove(this, &AttributeItemUI::UpdateAttributeItem);
   }
   subscribedPanel_.Reset();
-  if (subscribedCollection_) {
-    if (CollectionBuffService* collection = CollectionBuffService::Instance()) {
-      collection->OnCollectionChanged.Remove(this, &AttributeItemUI::UpdateAttributeItem);
-    }
-    subscribedCollection_ = false;
+  if (CollectionBuffService* collection = subscribedCollection_.Get()) {
+    collection->OnCollectionChanged.Remove(this, &AttributeItemUI::UpdateAttributeItem);
   }
+  subscribedCollection_.Reset();
 }
 
 bool AttributeItemUI::IsShownAsPercent(StatType stat) {

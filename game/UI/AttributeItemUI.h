@@ -13,6 +13,7 @@ class TextLabel;
 namespace game {
 
 class CharacterAttributePanel;
+class CollectionBuffService;
 
 // One attribute row of the character screen: a stat of the shown character split into its base
 // value, the part from equipment, the part from collected building materials and the total.
@@ -22,6 +23,7 @@ class CharacterAttributePanel;
 class AttributeItemUI : public eng::Component {
  public:
   eng::Ref<CharacterAttributePanel> characterAttributePanel;
+  eng::Ref<CollectionBuffService> collectionBuffService;  // handed over where the row is built
   StatType statType = StatType::MaxHealth;
   eng::Ref<eng::TextLabel> BasestatValueText;
   eng::Ref<eng::TextLabel> EquipModifyValueText;
@@ -44,7 +46,7 @@ class AttributeItemUI : public eng::Component {
   void Unsubscribe();
 
   eng::Ref<CharacterAttributePanel> subscribedPanel_;
-  bool subscribedCollection_ = false;
+  eng::Ref<CollectionBuffService> subscribedCollection_;
 };
 
 }  // namespace game

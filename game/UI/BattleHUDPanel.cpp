@@ -48,7 +48,7 @@ void BattleHUDPanel::Update() {
 }
 
 void BattleHUDPanel::RefreshEscapeDisplay() {
-  BattleManager* battle = BattleManager::Instance();
+  BattleManager* battle = battleManager.Get();
   eng::Button* button = escapeButton.Get();
   eng::TextLabel* chance = escapeChanceText.Get();
   eng::TextLabel* cooldown = escapeCooldownText.Get();
@@ -68,11 +68,12 @@ void BattleHUDPanel::RefreshEscapeDisplay() {
 }
 
 void BattleHUDPanel::HandleEscapeClicked() {
-  BattleManager* battle = BattleManager::Instance();
+  BattleManager* battle = battleManager.Get();
   if (!battle) return;
   const BattleEscapeAttemptResult result = battle->TryEscapeBattle();
-  if (result.Status == BattleEscapeAttemptStatus::Failed && NotificationPanel::HasInstance())
-    NotificationPanel::Push("逃跑失败");
+  if (NotificationPanel* toasts = notificationPanel.Get();
+      toasts && result.Status == BattleEscapeAttemptStatus::Failed)
+    toasts->ShowMessage("逃跑失败");
   RefreshEscapeDisplay();
 }
 

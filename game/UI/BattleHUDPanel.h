@@ -13,11 +13,17 @@ class TextLabel;
 
 namespace game {
 
+class BattleManager;
+class NotificationPanel;
+
 // The battle screen: an escape button with the current escape chance and the cooldown left,
 // refreshed when the panel opens, every frame while it is open and after every press. A press
 // tries to escape through the battle service; a failed try says so with a toast.
 class BattleHUDPanel : public UIPanel {
  public:
+  // Handed over where the panel is built.
+  eng::Ref<BattleManager> battleManager;
+  eng::Ref<NotificationPanel> notificationPanel;
   eng::Ref<eng::Button> escapeButton;
   eng::Ref<eng::TextLabel> escapeChanceText;
   eng::Ref<eng::TextLabel> escapeCooldownText;

@@ -25,10 +25,6 @@ std::string Compact(int64_t value) {
   return CompactNumber::Format(value, CompactNumber::Style::UpToOneDecimal);
 }
 
-void Toast(const std::string& text) {
-  if (NotificationPanel::HasInstance()) NotificationPanel::Push(text);
-}
-
 eng::TextLabel* LabelOf(eng::Button* button) {
   return button ? button->GetGameObject().GetComponentInChildren<eng::TextLabel>(true) : nullptr;
 }
@@ -75,8 +71,7 @@ void BattleResultPanel::OnDestroy() {
   SlideAnimatedPanel::OnDestroy();
 }
 
-int64_t BattleResultPanel::GetCurrentBagTotalValue() {
-  const InventoryManager* inventory = InventoryManager::Instance();
+int64_t BattleResultPanel::GetCurrentBagTotalValue(const InventoryManager* inventory) {
   if (!inventory || !inventory->BagInventoryData) return 0;
   int64_t total = 0;
   for (const auto& entry : inventory->BagInventoryData->Items()) {
@@ -90,9 +85,9 @@ int64_t BattleResultPanel::GetCurrentBagTotalValue() {
   return total;
 }
 
-void BattleResultPanel::UpdateBestExtractedBagValueFromCurrentBag() {
-  if (SaveManager* save = SaveManager::Instance())
-    save->TrySetBestExtractedBagValue(GetCurrentBagTotalValue());
+void BattleResultPanel::UpdateBestExtractedBagValueFromCurrentBag(const InventoryManager* inventory,
+                                                                  SaveManager* save) {
+  if (save) save->TrySetBestExtractedBagValue(GetCurrentBagTotalValue(inventory));
 }
 
 std::string BattleResultPanel::TitleFor(BattleOutcome outcome, const std::string& overrideText) {
@@ -129,7 +124,7 @@ std::string BattleResultPanel::FailureDescription(int64_t bagValue) {
 }
 
 std::string BattleResultPanel::ExtractionDescription(int64_t value) {
-  SaveManager* save = SaveManager::Instance();
+  SaveManager* save = saveManager.Get();
   const int64_t best = save ? save->BestExtractedBagValue() : 0;
   if (best < value && save) save->TrySetBestExtractedBagValue(value);
   std::string text =
@@ -138,23 +133,24 @@ std::string BattleResultPanel::ExtractionDescription(int64_t value) {
   return text;
 }
 
-std::string BattleResultPanel::Description() const {
+std::string BattleResultPanel::Description() {
   const BattleOutcome outcome = activeOutcome_;
+  const InventoryManager* bag = inventoryManager.Get();
   const bool won = outcome == BattleOutcome::PlayerWin;
   if (activeContext_ && activeContext_->descriptionMode == BattleResultDescriptionMode::Auto &&
       won) {
     return activeContext_->expRewards ? ExperienceDescription(activeContext_->expRewards)
-                                      : ExtractionDescription(GetCurrentBagTotalValue());
+                                      : ExtractionDescription(GetCurrentBagTotalValue(bag));
   }
   if (activeContext_ && activeContext_->descriptionMode == BattleResultDescriptionMode::None)
     return "";
   if (outcome == BattleOutcome::EnemyWin || outcome == BattleOutcome::Draw)
-    return FailureDescription(GetCurrentBagTotalValue());
+    return FailureDescription(GetCurrentBagTotalValue(bag));
   if (!won) return "";
   if (activeContext_ &&
       activeContext_->descriptionMode == BattleResultDescriptionMode::BattleExperience)
     return ExperienceDescription(activeContext_->expRewards);
-  return ExtractionDescription(GetCurrentBagTotalValue());
+  return ExtractionDescription(GetCurrentBagTotalValue(bag));
 }
 
 void BattleResultPanel::OnOpen(const PanelContext& context) {
@@ -193,14 +189,14 @@ void BattleResultPanel::OnClose() {
 void BattleResultPanel::HandleCloseClicked() {
   const bool lost =
       activeOutcome_ == BattleOutcome::EnemyWin || activeOutcome_ == BattleOutcome::Draw;
-  const auto emptyBag = [] {
-    if (InventoryManager* inventory = InventoryManager::Instance()) inventory->ClearBagInventory();
+  const auto emptyBag = [this] {
+    if (InventoryManager* inventory = inventoryManager.Get()) inventory->ClearBagInventory();
   };
   if (activeContext_ && activeContext_->confirmAction) {
     const std::function<void()> confirm = activeContext_->confirmAction;
     if (lost) emptyBag();
     confirm();
-  } else if (BattleModeController* modes = BattleModeController::Instance()) {
+  } else if (BattleModeController* modes = modeController.Get()) {
     if (activeOutcome_ == BattleOutcome::PlayerWin) {
       modes->HandleBattleResultPanelClosed();
     } else {
@@ -215,7 +211,7 @@ void BattleResultPanel::HandleBackToMainMenuClicked() {
   if (activeContext_ && activeContext_->secondaryAction) {
     const std::function<void()> secondary = activeContext_->secondaryAction;
     secondary();
-  } else if (BattleModeController* modes = BattleModeController::Instance()) {
+  } else if (BattleModeController* modes = modeController.Get()) {
     modes->ExitToMainMenu();
   }
   Close();
@@ -226,7 +222,7 @@ void BattleResultPanel::RefreshRewardedAdButton() {
   if (!button) return;
   const AdRewardOffer* offer =
       activeContext_ && activeContext_->adRewardOffer ? &*activeContext_->adRewardOffer : nullptr;
-  AdService* ads = AdService::Instance();
+  AdService* ads = adService.Get();
   const bool show = offer && !(activeAdRewardClaimed_ && offer->hideButtonAfterRewarded) && ads &&
                     ads->ShouldShowRewardedAdButton(offer);
   button->GetGameObject().SetActive(show);
@@ -238,7 +234,7 @@ void BattleResultPanel::RefreshRewardedAdButton() {
 }
 
 void BattleResultPanel::HandleRewardedAdClicked() {
-  AdService* ads = AdService::Instance();
+  AdService* ads = adService.Get();
   if (!activeContext_ || !activeContext_->adRewardOffer || !ads) {
     RefreshRewardedAdButton();
     return;
@@ -249,18 +245,22 @@ void BattleResultPanel::HandleRewardedAdClicked() {
   const std::function<void(const AdRewardOffer&)> granted = activeContext_->adRewardGrantedAction;
   const uint64_t opening = opening_;
   eng::Ref<BattleResultPanel> self(this);
-  ads->ShowRewardedAd(offer, [self, offer, granted, opening](AdRewardResult result) {
-    BattleResultPanel* panel = self.Get();
-    const bool sameOpening = panel && panel->opening_ == opening && panel->activeContext_;
-    if (result == AdRewardResult::Rewarded) {
-      if (sameOpening) panel->activeAdRewardClaimed_ = true;
-      if (granted) granted(offer);
-      if (offer.kind != AdRewardKind::SuccessfulEvacuationReward) Toast("广告奖励已领取");
-    } else {
-      Toast(ToastFor(result));
-    }
-    if (sameOpening) panel->RefreshRewardedAdButton();
-  });
+  ads->ShowRewardedAd(
+      offer, [self, offer, granted, opening, toasts = notificationPanel](AdRewardResult result) {
+        const auto Toast = [&toasts](const std::string& text) {
+          if (NotificationPanel* t = toasts.Get()) t->ShowMessage(text);
+        };
+        BattleResultPanel* panel = self.Get();
+        const bool sameOpening = panel && panel->opening_ == opening && panel->activeContext_;
+        if (result == AdRewardResult::Rewarded) {
+          if (sameOpening) panel->activeAdRewardClaimed_ = true;
+          if (granted) granted(offer);
+          if (offer.kind != AdRewardKind::SuccessfulEvacuationReward) Toast("广告奖励已领取");
+        } else {
+          Toast(ToastFor(result));
+        }
+        if (sameOpening) panel->RefreshRewardedAdButton();
+      });
 }
 
 }  // namespace game

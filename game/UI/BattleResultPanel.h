@@ -19,6 +19,12 @@ class TextLabel;
 
 namespace game {
 
+class AdService;
+class BattleModeController;
+class InventoryManager;
+class NotificationPanel;
+class SaveManager;
+
 // The panel after a battle, an evacuation or a time-out: a title, a description (experience, the
 // bag's value against the best brought home, or the bag that is lost), an optional rewarded-ad
 // button and a close button that empties the bag on a defeat and hands control back to the mode
@@ -35,17 +41,24 @@ class BattleResultPanel : public SlideAnimatedPanel {
   eng::Ref<eng::Button> closeButton;
   eng::Ref<eng::Button> backToMainMenuButton;
   eng::Ref<eng::Button> rewardedAdButton;
+  // Handed over where the panel is built.
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<SaveManager> saveManager;
+  eng::Ref<BattleModeController> modeController;
+  eng::Ref<AdService> adService;
+  eng::Ref<NotificationPanel> notificationPanel;
 
   // Count x price over the bag, 64-bit; 0 without an inventory.
-  static int64_t GetCurrentBagTotalValue();
-  static void UpdateBestExtractedBagValueFromCurrentBag();
+  static int64_t GetCurrentBagTotalValue(const InventoryManager* inventory);
+  static void UpdateBestExtractedBagValueFromCurrentBag(const InventoryManager* inventory,
+                                                        SaveManager* save);
 
   static std::string TitleFor(BattleOutcome outcome, const std::string& overrideText);
   static std::string ExperienceDescription(
       const std::optional<std::vector<BattleExpRewardInfo>>& rewards);
   static std::string FailureDescription(int64_t bagValue);
   // Also raises the stored best when the bag beats it.
-  static std::string ExtractionDescription(int64_t bagValue);
+  std::string ExtractionDescription(int64_t bagValue);
 
   BattleOutcome ActiveOutcome() const { return activeOutcome_; }
   bool ActiveAdRewardClaimed() const { return activeAdRewardClaimed_; }
@@ -58,7 +71,7 @@ class BattleResultPanel : public SlideAnimatedPanel {
   void OnClose() override;
 
  private:
-  std::string Description() const;
+  std::string Description();
   void HandleCloseClicked();
   // Bound for a scene that shows the button; this game's screens keep it hidden.
   void HandleBackToMainMenuClicked();

@@ -37,10 +37,6 @@ namespace {
 
 constexpr const char* kLog = "[DebugPanel] ";
 
-void Toast(const std::string& message) {
-  if (NotificationPanel::Instance()) NotificationPanel::Push(message);
-}
-
 // Whole-text integer parse ("12", "-3"); surrounding white space allowed.
 bool TryParseInt(std::string_view text, int32_t& value) {
   const std::string trimmed = eng::Text::Trim(text);
@@ -238,7 +234,7 @@ void DebugPanel::SetVisible(bool visible) { VisibleObject().SetActive(visible); 
 // ---- roster and enemies
 
 void DebugPanel::TestInitPlayer() {
-  PlayerManager* roster = PlayerManager::Instance();
+  PlayerManager* roster = playerManager.Get();
   if (!roster) return;
   roster->playerCharacterList.clear();
   for (const auto& characterTemplate : roster->SourcePlayerSOList) {
@@ -259,16 +255,9 @@ void DebugPanel::EquipDebugWeapon(const std::shared_ptr<CharacterRuntime>& runti
   runtime->AddEquipment(std::make_shared<EquipItemRuntime>(equipment, 1));
 }
 
-BattleManager* DebugPanel::ResolveBattleManager() const {
-  if (BattleManager* battle = battleManager.Get()) return battle;
-  return GetScene().FindFirst<BattleManager>();
-}
+BattleManager* DebugPanel::ResolveBattleManager() const { return battleManager.Get(); }
 
-EnemyDatabase* DebugPanel::ResolveEnemyDatabase() const {
-  if (EnemyDatabase* enemies = enemyDatabase.Get()) return enemies;
-  if (EnemyDatabase* enemies = EnemyDatabase::Instance()) return enemies;
-  return GetScene().FindFirst<EnemyDatabase>();
-}
+EnemyDatabase* DebugPanel::ResolveEnemyDatabase() const { return enemyDatabase.Get(); }
 
 void DebugPanel::TestInitEnemy() {
   BattleManager* battle = ResolveBattleManager();
@@ -292,8 +281,9 @@ void DebugPanel::TestInitEnemy() {
 CharacterBase* DebugPanel::TryGetTarget() const {
   CharacterBase* target = targetCharacter.Get();
   if (target && target != autoCreatedTargetCharacter.Get()) return target;
-  const auto units = GetScene().FindAll<CharacterBase>();
-  if (auto* screen = GetScene().FindFirst<CharacterAttributePanel>(); screen && screen->character)
+  const std::vector<CharacterBase*> units =
+      unitsInScene ? unitsInScene() : std::vector<CharacterBase*>{};
+  if (const CharacterAttributePanel* screen = characterPanel.Get(); screen && screen->character)
     for (CharacterBase* unit : units)
       if (unit->Runtime() == screen->character) return unit;
   if (!units.empty()) return units.front();
@@ -307,13 +297,11 @@ void DebugPanel::RefreshInputFromTarget() {
 }
 
 void DebugPanel::RefreshCharacterPanel() {
-  for (CharacterAttributePanel* screen : GetScene().FindAll<CharacterAttributePanel>()) {
-    if (!screen->character) continue;
-    screen->FlashAttributePanel();
-    screen->FlashEquipPanel();
-    screen->NotifyWeaponChanged();
-    return;
-  }
+  CharacterAttributePanel* screen = characterPanel.Get();
+  if (!screen || !screen->character) return;
+  screen->FlashAttributePanel();
+  screen->FlashEquipPanel();
+  screen->NotifyWeaponChanged();
 }
 
 void DebugPanel::OnClickApplyLevel() {
@@ -330,7 +318,7 @@ void DebugPanel::OnClickApplyLevel() {
 }
 
 void DebugPanel::OnClickLevelUp() {
-  PlayerManager* roster = PlayerManager::Instance();
+  PlayerManager* roster = playerManager.Get();
   if (!roster || roster->playerCharacterList.empty()) {
     eng::Log::Warning("[DebugPanel] Level up skipped: player character list is empty.");
     return;
@@ -341,7 +329,8 @@ void DebugPanel::OnClickLevelUp() {
     runtime->ResetToLevel(runtime->Level() + 1);
     ++count;
   }
-  Toast("已为全部角色提升1级。");
+  if (NotificationPanel* toasts = notificationPanel.Get())
+    toasts->ShowMessage("已为全部角色提升1级。");
   eng::Log::Info("[DebugPanel] Leveled up all player characters by 1. count=" +
                  eng::Text::ToText(count));
   RefreshInputFromTarget();
@@ -376,7 +365,7 @@ void DebugPanel::OnClickAddItem() {
     eng::Log::Warning("[DebugPanel] Add item failed: item not found. itemID=" + typed);
     return;
   }
-  InventoryManager* inventory = InventoryManager::Instance();
+  InventoryManager* inventory = inventoryManager.Get();
   if (!inventory) {
     eng::Log::Warning("[DebugPanel] Add item failed: InventoryManager is missing.");
     return;
@@ -396,7 +385,7 @@ void DebugPanel::OnClickAddItem() {
 }
 
 void DebugPanel::OnClickAddAllItemsToWarehouse() {
-  InventoryManager* inventory = InventoryManager::Instance();
+  InventoryManager* inventory = inventoryManager.Get();
   if (!inventory) {
     eng::Log::Warning("[DebugPanel] Add all items failed: InventoryManager is missing.");
     return;
@@ -413,8 +402,9 @@ void DebugPanel::OnClickAddAllItemsToWarehouse() {
     eng::Log::Info(line);
   else
     eng::Log::Warning(line);
-  Toast("已生成" + eng::Text::ToText(added) + "个物品到仓库，失败" + eng::Text::ToText(failed) +
-        "个。");
+  if (NotificationPanel* toasts = notificationPanel.Get())
+    toasts->ShowMessage("已生成" + eng::Text::ToText(added) + "个物品到仓库，失败" +
+                        eng::Text::ToText(failed) + "个。");
 }
 
 // ---- printing
@@ -431,7 +421,7 @@ std::shared_ptr<const CharacterStatTemplateSO> DebugPanel::FindCharacterTemplate
         own && eng::Text::EqualsIgnoreCase(own->CharacterID, key))
       return own;
   }
-  if (PlayerManager* roster = PlayerManager::Instance())
+  if (PlayerManager* roster = playerManager.Get())
     for (const auto& t : roster->SourcePlayerSOList)
       if (matches(t)) return t;
   for (const auto& t : sourceEnemySOList)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,12 +22,16 @@ class TextLabel;
 namespace game {
 
 class BattleManager;
+class CharacterAttributePanel;
 class CharacterBase;
 class CharacterRuntime;
 class CharacterStatTemplateSO;
 class EnemyDatabase;
 class ItemData;
 class ItemDatabaseSO;
+class NotificationPanel;
+class InventoryManager;
+class PlayerManager;
 class UIKit;
 
 // A developer panel for trying out characters, items and enemy squads: sets levels, puts items
@@ -54,8 +59,15 @@ class DebugPanel : public eng::Component {
       printEnemySquadsButton;
   eng::Ref<eng::TextLabel> characterStatsTableText;
   int32_t addAllItemsExtraWarehousePages = 5;
+  // Handed over where the panel is built.
   eng::Ref<BattleManager> battleManager;
   eng::Ref<EnemyDatabase> enemyDatabase;
+  eng::Ref<PlayerManager> playerManager;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<CharacterAttributePanel> characterPanel;  // the character screen it refreshes
+  eng::Ref<NotificationPanel> notificationPanel;
+  // The units a level is set on when no target is given (the root hands over the scene's).
+  std::function<std::vector<CharacterBase*>()> unitsInScene;
   std::shared_ptr<ItemDatabaseSO> itemDatabase;
   std::vector<std::shared_ptr<CharacterStatTemplateSO>> sourceEnemySOList;
   int32_t debugEnemyCount = 3;

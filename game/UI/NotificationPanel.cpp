@@ -10,8 +10,10 @@
 
 namespace game {
 
-void NotificationPanel::Push(std::string_view message) {
-  if (NotificationPanel* panel = Instance()) {
+void NotificationPanel::Push(std::string_view message) { Show(Instance(), message); }
+
+void NotificationPanel::Show(NotificationPanel* panel, std::string_view message) {
+  if (panel) {
     panel->ShowMessage(message);
     return;
   }

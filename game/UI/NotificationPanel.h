@@ -42,6 +42,8 @@ class NotificationPanel : public UIPanel, public eng::Singleton<NotificationPane
 
   // The entry point for every subsystem; logs and drops the message without a panel.
   static void Push(std::string_view message);
+  // The same for a panel that was handed over (or null).
+  static void Show(NotificationPanel* panel, std::string_view message);
 
   void ShowMessage(std::string_view message);
 

@@ -201,15 +201,15 @@ eng::Vector2 RecruitPanel::GetExitEndPos(eng::Vector2 openedPos, const eng::Rect
 
 void RecruitPanel::Subscribe() {
   Unsubscribe();
-  if (PlayerManager* roster = PlayerManager::Instance()) {
+  if (PlayerManager* roster = playerManager.Get()) {
     roster->OnOwnedCharactersChanged.Add(this, &RecruitPanel::HandleOwnedCharactersChanged);
     subscribedRoster_ = roster;
   }
-  if (ResourceService* wallet = ResourceService::Instance()) {
+  if (ResourceService* wallet = resourceService.Get()) {
     wallet->OnResourceChanged.Add(this, &RecruitPanel::HandleResourceChanged);
     subscribedWallet_ = wallet;
   }
-  if (BuildingManager* buildings = BuildingManager::Instance()) {
+  if (BuildingManager* buildings = buildingManager.Get()) {
     buildings->OnBuildingUpgraded.Add(this, &RecruitPanel::HandleBuildingUpgraded);
     subscribedBuildings_ = buildings;
   }
@@ -250,7 +250,7 @@ void RecruitPanel::RefreshAll() {
 
 void RecruitPanel::RebuildVisibleTemplates() {
   visibleTemplates_.clear();
-  const PlayerManager* roster = PlayerManager::Instance();
+  const PlayerManager* roster = playerManager.Get();
   if (!roster) return;
   for (const auto& t : roster->SourcePlayerSOList) {
     if (!t || !t->IsRecruitable) continue;
@@ -276,7 +276,7 @@ void RecruitPanel::RebuildRows() {
   }
   spawnedItems_.clear();
   if (!listRoot || !listItemPrefab) return;
-  const PlayerManager* roster = PlayerManager::Instance();
+  const PlayerManager* roster = playerManager.Get();
   int index = 0;
   for (const auto& t : visibleTemplates_) {
     std::string reason;
@@ -315,7 +315,7 @@ void RecruitPanel::RefreshDetail() {
     if (t && RecruitPanelItem::IsBlank(t->RecruitRequiredBuildingId)) {
       text = "无需建筑条件";
     } else if (t) {
-      const BuildingManager* buildings = BuildingManager::Instance();
+      const BuildingManager* buildings = buildingManager.Get();
       const int32_t current =
           buildings ? buildings->GetCurrentLevel(t->RecruitRequiredBuildingId) : 0;
       text = "建筑要求: " + t->RecruitRequiredBuildingId + " Lv." +
@@ -328,7 +328,7 @@ void RecruitPanel::RefreshDetail() {
     detailCostText->SetText(t ? "招募费用: " + std::to_string(t->RecruitCostGold) + " Gold" : "");
   }
   std::string reason;
-  const PlayerManager* roster = PlayerManager::Instance();
+  const PlayerManager* roster = playerManager.Get();
   const bool can = t && roster && roster->CanRecruit(selectedTemplate_, reason);
   if (eng::Button* button = recruitButton.Get()) {
     if (kit) {
@@ -357,7 +357,7 @@ void RecruitPanel::Recruit(std::shared_ptr<const CharacterStatTemplateSO> charac
 
 void RecruitPanel::RecruitSelected() {
   UIAudio::PlayClick();
-  PlayerManager* roster = PlayerManager::Instance();
+  PlayerManager* roster = playerManager.Get();
   if (!selectedTemplate_ || !roster) return;
   // Held here: the refresh inside TryRecruit may drop the selection.
   const std::shared_ptr<const CharacterStatTemplateSO> chosen = selectedTemplate_;
@@ -365,15 +365,17 @@ void RecruitPanel::RecruitSelected() {
   std::shared_ptr<CharacterRuntime> recruited;
   bool joinedParty = false;
   if (!roster->TryRecruit(chosen, reason, recruited, joinedParty)) {
-    if (!RecruitPanelItem::IsBlank(reason)) NotificationPanel::Push(reason);
+    if (!RecruitPanelItem::IsBlank(reason))
+      NotificationPanel::Show(notificationPanel.Get(), reason);
     RefreshDetail();
     return;
   }
   const std::string name =
       recruited ? recruited->CharacterName() : RecruitPanelItem::DisplayName(chosen.get());
-  NotificationPanel::Push(name + "招募成功" +
-                          (joinedParty ? "，已自动加入出战阵容。" : "，已加入后备队伍。"));
-  if (InventoryManager* inventory = InventoryManager::Instance()) inventory->RefreshBagCapacity();
+  NotificationPanel::Show(
+      notificationPanel.Get(),
+      name + "招募成功" + (joinedParty ? "，已自动加入出战阵容。" : "，已加入后备队伍。"));
+  if (InventoryManager* inventory = inventoryManager.Get()) inventory->RefreshBagCapacity();
   RefreshAll();
 }
 

@@ -21,6 +21,8 @@ class Transform;
 namespace game {
 
 class BuildingManager;
+class InventoryManager;
+class NotificationPanel;
 class PlayerManager;
 class RecruitPanelItem;
 class ResourceService;
@@ -36,6 +38,13 @@ class RecruitPanel : public SlideAnimatedPanel {
  public:
   // Builds one row under the list (the row template).
   using RowFactory = std::function<RecruitPanelItem*(eng::Transform& listRoot, int index)>;
+
+  // ---- services (handed over where the panel is built)
+  eng::Ref<PlayerManager> playerManager;
+  eng::Ref<ResourceService> resourceService;
+  eng::Ref<BuildingManager> buildingManager;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<NotificationPanel> notificationPanel;
 
   // ---- widgets (wired by Build)
   eng::Ref<eng::Button> closeButton;

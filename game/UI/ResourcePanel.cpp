@@ -6,7 +6,7 @@
 
 namespace game {
 
-ResourceService* ResourcePanel::BoundService() const { return resourceService_.Get(); }
+ResourceService* ResourcePanel::BoundService() const { return boundService_.Get(); }
 
 void ResourcePanel::OnEnable() {
   Bind();
@@ -29,23 +29,23 @@ void ResourcePanel::OnDestroy() {
 }
 
 void ResourcePanel::Bind() {
-  ResourceService* current = ResourceService::Instance();
-  if (resourceService_ && resourceService_.Get() == current) return;
+  ResourceService* current = resourceService.Get();
+  if (boundService_ && boundService_.Get() == current) return;
   Unbind();
   if (!current) return;
-  resourceService_ = eng::Ref<ResourceService>(current);
+  boundService_ = eng::Ref<ResourceService>(current);
   current->OnResourceChanged.Add(this, &ResourcePanel::HandleResourceChanged);
 }
 
 void ResourcePanel::Unbind() {
-  if (ResourceService* old = resourceService_.Get()) {
+  if (ResourceService* old = boundService_.Get()) {
     old->OnResourceChanged.Remove(this, &ResourcePanel::HandleResourceChanged);
   }
-  resourceService_ = {};
+  boundService_ = {};
 }
 
 void ResourcePanel::Refresh() {
-  ResourceService* service = resourceService_.Get();
+  ResourceService* service = boundService_.Get();
   if (!service) {
     Show(fallbackWhenMissingService);
     return;

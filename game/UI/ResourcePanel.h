@@ -20,6 +20,8 @@ class ResourceService;
 class ResourcePanel : public UIPanel {
  public:
   eng::Ref<eng::TextLabel> goldText;
+  // Handed over where the panel is built; read at every enabling and opening.
+  eng::Ref<ResourceService> resourceService;
   std::string fallbackWhenMissingService = "-";
 
   ResourceService* BoundService() const;
@@ -30,7 +32,7 @@ class ResourcePanel : public UIPanel {
   void OnDestroy() override;
 
  protected:
-  // Every opening rebinds to the current service and re-reads the balance.
+  // Every opening rebinds to the handed-over service and re-reads the balance.
   void OnOpen(const PanelContext& context) override;
 
  private:
@@ -40,7 +42,7 @@ class ResourcePanel : public UIPanel {
   void Show(const std::string& text);
   void HandleResourceChanged(ResourceType type, int64_t oldValue, int64_t newValue);
 
-  eng::Ref<ResourceService> resourceService_;
+  eng::Ref<ResourceService> boundService_;
 };
 
 }  // namespace game

@@ -140,10 +140,10 @@ void SettingsPanel::RefreshState() {
   if (eng::TextLabel* s = statusText.Get()) s->SetText(StatusText());
 }
 
-void SettingsPanel::Message(const std::string& text) {
+void SettingsPanel::Message(const std::string& text) const {
   if (eng::Text::IsBlank(text)) return;
-  if (NotificationPanel::HasInstance()) {
-    NotificationPanel::Push(text);
+  if (NotificationPanel* toasts = notificationPanel.Get()) {
+    toasts->ShowMessage(text);
   } else {
     eng::Log::Warning("[SettingsPanel] " + text);
   }

@@ -13,6 +13,7 @@ class TextLabel;
 namespace game {
 
 class AudioManager;
+class NotificationPanel;
 class SaveManager;
 
 // The settings popup: saves the game, loads the account's save after a confirming second click,
@@ -23,6 +24,7 @@ class SettingsPanel : public SlideAnimatedPanel {
   // Handed over where the panel is built; without them saving or the switches are unavailable.
   eng::Ref<SaveManager> saveManager;
   eng::Ref<AudioManager> audioManager;
+  eng::Ref<NotificationPanel> notificationPanel;
   eng::Ref<eng::TextLabel> titleText, statusText;
   eng::Ref<eng::Button> saveButton, loadButton, bgmToggleButton, sfxToggleButton, closeButton;
   eng::Ref<eng::TextLabel> saveButtonText, loadButtonText, bgmToggleButtonText, sfxToggleButtonText,
@@ -58,7 +60,7 @@ class SettingsPanel : public SlideAnimatedPanel {
   void HandleSfx();
   void HandleSaveCompleted();
   void HandleLoadCompleted();
-  static void Message(const std::string& text);
+  void Message(const std::string& text) const;
 
   bool loadConfirmPending_ = false;
 };

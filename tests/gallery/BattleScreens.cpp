@@ -15,7 +15,9 @@
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyDatabase.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Flow/BattleModeController.h"
 #include "game/Inventory/InventoryManager.h"
+#include "game/Session/SaveManager.h"
 #include "game/UI/Battle/CharacterFeedback.h"
 #include "game/UI/Battle/DamageTextPopup.h"
 #include "game/UI/Battle/SkillProjectileView.h"
@@ -46,7 +48,12 @@ class BattleScreenPictures : public GalleryFixture {
       ads.appId = game::DesktopAdNetworkSdk::kStandInAppId;
       ads.appKey = game::DesktopAdNetworkSdk::kStandInAppKey;
       ads.defaultRewardedPlacementId = game::DesktopAdNetworkSdk::kStandInPlacementId;
+      screens.result->adService = &ads;
     });
+    // The scene's services, handed over as the game's screens are.
+    screens.result->inventoryManager = game::InventoryManager::Instance();
+    screens.result->saveManager = game::SaveManager::Instance();
+    screens.result->modeController = game::BattleModeController::Instance();
     GetEngine().Step(1.f / 60);
   }
 

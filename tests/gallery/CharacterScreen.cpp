@@ -15,6 +15,8 @@
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Equips/EquipItemRuntime.h"
+#include "game/Inventory/CollectionBuffService.h"
+#include "game/UI/AttributeItemUI.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/CharacterAttributePanelContext.h"
 #include "game/UI/Items/EquipSlot.h"
@@ -38,6 +40,8 @@ class CharacterScreenGallery : public GalleryFixture {
     panel = &game::CharacterScreen::Build(
         GetScene(), Kit(), Layer("Popup"),
         {game::PlayerManager::Instance(), world->wallet, world->inventory});
+    for (auto* row : panel->GetGameObject().GetComponentsInChildren<game::AttributeItemUI>(true))
+      row->collectionBuffService = game::CollectionBuffService::Instance();
     GetEngine().Step(1.f / 60.f);
     world->wallet->Set(game::ResourceType::Gold, 2500);
     auto* roster = game::PlayerManager::Instance();

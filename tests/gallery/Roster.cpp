@@ -4,8 +4,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "gallery/GalleryFixture.h"
+#include "game/Buildings/BuildingManager.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Inventory/InventoryManager.h"
+#include "game/SysResources/ResourceService.h"
 #include "game/UI/HeroCard.h"
 #include "game/UI/RecruitPanel.h"
 #include "game/UI/TeamPanel.h"
@@ -34,6 +37,10 @@ class RosterGallery : public GalleryFixture {
 
 TEST_F(RosterGallery, RecruitPanel) {
   auto& panel = game::RecruitPanel::Build(Kit(), Layer("Popup"));
+  panel.playerManager = game::PlayerManager::Instance();
+  panel.resourceService = game::ResourceService::Instance();
+  panel.buildingManager = game::BuildingManager::Instance();
+  panel.inventoryManager = game::InventoryManager::Instance();
   panel.Open();
   // The slide runs on the real clock here: end it so the picture never depends on timing.
   if (panel.EnterTween()) panel.EnterTween()->Kill(/*complete=*/true);

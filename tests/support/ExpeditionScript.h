@@ -16,6 +16,7 @@
 #include "game/Flow/BattleModeController.h"
 #include "game/Flow/MapController.h"
 #include "game/Inventory/InventoryGridData.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/ItemData.h"
 #include "game/Inventory/ItemRuntime.h"
 #include "game/Maps/MapNodeViewBase.h"
@@ -92,7 +93,8 @@ class ExpeditionScript {
     if (AmbushShown()) {
       if (!FightFromPreview("26_ambush") || !ConfirmResult()) return false;
     }
-    played.bagValue = game::BattleResultPanel::GetCurrentBagTotalValue();
+    played.bagValue =
+        game::BattleResultPanel::GetCurrentBagTotalValue(game::InventoryManager::Instance());
     played.goldBeforeEvacuation = Gold();
     if (!Evacuate(true)) return false;
     played.goldAfterEvacuation = Gold();

@@ -116,7 +116,7 @@ void LoginHomePage::Present() {
 
 void LoginHomePage::EnterMainPage() {
   if (hideMainPageBeforeLogin) ShowIf(mainPageRoot.Get(), true);
-  if (BattleModeController* modes = BattleModeController::Instance()) modes->ExitToMainMenu();
+  if (BattleModeController* modes = modeController.Get()) modes->ExitToMainMenu();
   if (hideLoginAfterSuccess) ShowIf(loginRoot.Get(), false);
 }
 
@@ -175,7 +175,7 @@ void LoginHomePage::StartLogin(std::shared_ptr<ILoginProvider> provider) {
         page->platform->SetCurrent(std::make_shared<BasicPlatformService>(
             result.channelId, provider->DisplayName(), provider));
       std::string notice;
-      if (SaveManager* save = SaveManager::Instance();
+      if (SaveManager* save = page->saveManager.Get();
           page->loadLocalSaveAfterLogin && save && save->HasCurrentSave() && !save->LoadCurrent() &&
           save->LastLoadFailure().problem != SaveLoadProblem::None)
         notice = SaveNotice(save->LastLoadFailure());

@@ -17,8 +17,10 @@ class TextLabel;
 
 namespace game {
 
+class BattleModeController;
 class ILoginProvider;
 class LoginService;
+class SaveManager;
 class PlatformService;
 class PlatformServiceFactory;
 
@@ -44,6 +46,8 @@ class LoginHomePage : public eng::Component {
   bool loadLocalSaveAfterLogin = true;
 
   eng::Ref<LoginService> loginService;
+  eng::Ref<SaveManager> saveManager;
+  eng::Ref<BattleModeController> modeController;
   std::shared_ptr<const PlatformServiceFactory> factory;
   std::shared_ptr<PlatformService> platform;
 

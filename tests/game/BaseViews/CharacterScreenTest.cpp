@@ -20,6 +20,7 @@
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryItemData.h"
 #include "game/Scene/CharacterScreen.h"
+#include "game/Scene/GameScreens.h"
 #include "game/UI/AttributeItemUI.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/CharacterAttributePanelContext.h"
@@ -48,6 +49,7 @@ class CharacterScreenTest : public BaseRootFixture {
     ASSERT_TRUE(world->Complete());
     panel = &CharacterScreen::Build(GetScene(), *root.kit, *root.canvas->FindChild("Popup"),
                                     {root.roster, root.resources, root.inventory});
+    GameScreens::HandOver(*panel, root);
     Step();
     ASSERT_FALSE(root.roster->playerCharacterList.empty());
     hero = root.roster->playerCharacterList.front();

@@ -13,6 +13,7 @@
 #include "game/Characters/PlayerManager.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
+#include "game/Scene/GameScreens.h"
 #include "game/UI/RecruitPanel.h"
 #include "game/UI/RecruitPanelItem.h"
 #include "tests/game/BaseViews/BaseRootFixture.h"
@@ -35,6 +36,7 @@ class RecruitScreen : public BaseRootFixture {
     ASSERT_NE(root.kit, nullptr);
     ASSERT_NE(root.roster, nullptr);
     panel = &RecruitPanel::Build(*root.kit, *root.canvas->FindChild("Popup"));
+    GameScreens::HandOver(*panel, root);
     Step();
     world->wallet->Set(ResourceType::Gold, 0);
     panel->Open();

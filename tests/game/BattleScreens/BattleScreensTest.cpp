@@ -85,6 +85,11 @@ class BattleScreensTest : public EngineFixture {
       ads->appId = "id";
       ads->appKey = "key";
       ads->defaultRewardedPlacementId = "p1";
+      screens.result->inventoryManager = root.inventory;
+      screens.result->modeController = modes;
+      screens.result->adService = ads;
+      screens.hud->notificationPanel = toasts;
+      screens.result->notificationPanel = toasts;
     });
     sdk->ready.insert("p1");
     Step();
@@ -335,7 +340,7 @@ TEST_F(BattleScreensTest, ResultTitlesAndDescriptionsFollowTheContext) {
       false);
   bandage->SetCount(3);
   ASSERT_TRUE(root.inventory->BagInventoryData->TryAddItem(bandage));
-  const int64_t bag = BattleResultPanel::GetCurrentBagTotalValue();
+  const int64_t bag = BattleResultPanel::GetCurrentBagTotalValue(root.inventory);
   ASSERT_GT(bag, 0);
 
   BattleResultPanelContext won;
@@ -382,6 +387,7 @@ TEST_F(BattleScreensTest, ResultTitlesAndDescriptionsFollowTheContext) {
 TEST_F(BattleScreensTest, AnEvacuationShowsTheBagAgainstTheBestAndRaisesItAsThePanelOpens) {
   auto& save = GetScene().CreateObject("Save").AddComponent<SaveManager>();
   modes->saveManager = &save;
+  screens.result->saveManager = &save;
   root.inventory->ClearBagInventory();
   std::shared_ptr<ItemData> bandage;
   ASSERT_TRUE(root.inventory->TryFindItemById("consumable_bandage", bandage));
@@ -390,7 +396,7 @@ TEST_F(BattleScreensTest, AnEvacuationShowsTheBagAgainstTheBestAndRaisesItAsTheP
         root.inventory->CreateRuntimeFromDefinition(bandage, false)));
   };
   addBandage();
-  const int64_t one = BattleResultPanel::GetCurrentBagTotalValue();
+  const int64_t one = BattleResultPanel::GetCurrentBagTotalValue(root.inventory);
   ASSERT_GT(one, 0);
   ASSERT_LT(one * 2, 1000) << "the values read in plain digits";
   const std::string a = std::to_string(one);

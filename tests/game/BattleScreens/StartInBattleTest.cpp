@@ -15,10 +15,12 @@
 #include "game/Characters/EnemyDatabase.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Flow/BattleModeController.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/Scene/BattleScreens.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameRoot.h"
 #include "game/UI/BattleHUDPanel.h"
+#include "game/UI/BattleResultPanel.h"
 #include "game/UI/UIKit.h"
 #include "game/UI/UIManager.h"
 #include "support/EngineFixture.h"
@@ -65,6 +67,8 @@ TEST_F(StartInBattleTest, TheSceneOpensInABattleWithTheHudItWasHanded) {
     modes->battleHudPanel = screens.hud;
     modes->battleRoot = screens.battleRoot;
     modes->startInBattleMode = true;
+    screens.result->inventoryManager = root.inventory;
+    screens.result->modeController = modes;
   });
   auto a = Make("player_p_001");
   auto b = Make("player_p_002");

@@ -40,6 +40,7 @@ TEST_F(ResourcePanelTest, FallbackWithoutAServiceThenCompactGold) {
   EXPECT_EQ(registered, &panel);
 
   auto& service = MakeService();
+  panel.resourceService = &service;
   service.Set(ResourceType::Gold, 1234);
   EXPECT_EQ(label->GetText(), "-");  // not bound until the panel opens again
   panel.Open();
@@ -58,6 +59,7 @@ TEST_F(ResourcePanelTest, FollowsOnlyWhileShownAndNeverSubscribesTwice) {
   auto& service = MakeService();
   service.Set(ResourceType::Gold, 500);
   auto& panel = MakePanel();
+  panel.resourceService = &service;
   panel.Open();
   EXPECT_EQ(label->GetText(), "500");
   panel.Open();
@@ -79,6 +81,7 @@ TEST_F(ResourcePanelTest, RebindsToANewServiceAfterTheOldOneIsGone) {
   auto& first = MakeService("First");
   first.Set(ResourceType::Gold, 10);
   auto& panel = MakePanel();
+  panel.resourceService = &first;
   panel.Open();
   EXPECT_EQ(label->GetText(), "10");
   GetScene().Destroy(first.GetGameObject());
@@ -86,6 +89,7 @@ TEST_F(ResourcePanelTest, RebindsToANewServiceAfterTheOldOneIsGone) {
   panel.Open();
   EXPECT_EQ(label->GetText(), "-");
   auto& second = MakeService("Second");
+  panel.resourceService = &second;
   second.Set(ResourceType::Gold, 999999);
   panel.Open();
   EXPECT_EQ(panel.BoundService(), &second);
@@ -94,7 +98,11 @@ TEST_F(ResourcePanelTest, RebindsToANewServiceAfterTheOldOneIsGone) {
 
 TEST_F(ResourcePanelTest, WithoutALabelNothingIsWrittenAndDestroyUnregisters) {
   auto& service = MakeService();
-  auto& panel = GetScene().CreateUIObject("Bare").AddComponent<ResourcePanel>();
+  auto& object = GetScene().CreateUIObject("Bare");
+  object.SetActive(false);
+  auto& panel = object.AddComponent<ResourcePanel>();
+  panel.resourceService = &service;
+  object.SetActive(true);
   EXPECT_EQ(panel.BoundService(), &service);
   service.Add(ResourceType::Gold, 10, "r");
   GetScene().Destroy(panel.GetGameObject());

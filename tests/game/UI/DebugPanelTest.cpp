@@ -325,6 +325,13 @@ TEST_F(DebugPanelTest, APanelWithoutControlsBuildsItsOwnAndTheirButtonsPrint) {
   rect.SetOffsetMin({0, 0});
   rect.SetOffsetMax({0, 0});
   auto& bare = holder.AddComponent<DebugPanel>();
+  bare.battleManager = panel->battleManager;
+  bare.enemyDatabase = panel->enemyDatabase;
+  bare.playerManager = panel->playerManager;
+  bare.inventoryManager = panel->inventoryManager;
+  bare.characterPanel = panel->characterPanel;
+  bare.notificationPanel = panel->notificationPanel;
+  bare.unitsInScene = panel->unitsInScene;
   EXPECT_FALSE(bare.IsVisible()) << "without a root it hides its own object";
   bare.EnsureCharacterStatTableUI();
   for (const char* name :
