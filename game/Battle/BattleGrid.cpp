@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 
 #include "engine/core/Transform.h"
 
@@ -19,6 +20,7 @@ constexpr uint8_t kCandidate = 1;  // open and within range of the target
 constexpr uint8_t kClosed = 2;     // blocked, outside the area, or already reached
 
 int64_t Gap(int32_t a, int32_t b) { return std::llabs(static_cast<int64_t>(a) - b); }
+int64_t Distance(GridCell a, GridCell b) { return Gap(a.x, b.x) + Gap(a.y, b.y); }
 
 struct Area {
   BattleBounds bounds;
@@ -241,18 +243,37 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
   };
 
   // Units that cannot get closer ask the same question action after action while nobody moves:
-  // the answers are kept until the layout of blocked cells changes. The same blocked cells in
-  // the same order make the same layout, which then needs no building to be compared.
+  // the answers are kept while the layout of blocked cells stays the same. The same blocked cells
+  // in the same order make the same layout, which then needs no building to be compared. When
+  // cells do change, an answer whose search read none of them would be found again as it is.
   bool layoutBuilt = false;
   if (!memoValid_ || !(memoBounds_ == bounds) || memoBlocked_ != blocked) {
     buildLayout();
     layoutBuilt = true;
-    if (!memoValid_ || !(memoBounds_ == bounds) || memoLayout_ != cells) {
-      memoValid_ = true;
-      memoBounds_ = bounds;
-      memoLayout_ = cells;
+    if (!memoValid_ || !(memoBounds_ == bounds)) {
       memo_.clear();
+    } else {
+      // Only the cells of units can change; the ring stays closed.
+      const auto cellAt = [&](int32_t index) {
+        return GridCell{bounds.MinColumn + index / stride - 1, bounds.MinRow + index % stride - 1};
+      };
+      std::vector<GridCell>& changed = changedCells_;
+      changed.clear();
+      for (const int32_t index : memoBlocked_)
+        if (cells[static_cast<size_t>(index)] != kClosed) changed.push_back(cellAt(index));
+      for (const int32_t index : blocked)
+        if (memoLayout_[static_cast<size_t>(index)] != kClosed) changed.push_back(cellAt(index));
+      if (!changed.empty())
+        std::erase_if(memo_, [&](const ApproachAnswer& answer) {
+          return std::any_of(changed.begin(), changed.end(), [&](GridCell c) {
+            return Distance(c, answer.startCell) <= answer.reach ||
+                   Distance(c, answer.goalCell) <= answer.range;
+          });
+        });
     }
+    memoValid_ = true;
+    memoBounds_ = bounds;
+    memoLayout_ = cells;
     memoBlocked_ = blocked;
   }
   const uint64_t startKey = PackCell(start);
@@ -261,13 +282,16 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
     if (answer.start == startKey && answer.goal == goalKey && answer.range == range)
       return answer.path;
   if (!layoutBuilt) buildLayout();
-  std::vector<GridCell> path = SearchApproach(start, goal, range, bounds);
-  if (memo_.size() < kMaxApproachAnswers) memo_.push_back({startKey, goalKey, range, path});
+  int64_t reach = 0;
+  std::vector<GridCell> path = SearchApproach(start, goal, range, bounds, reach);
+  // Kept answers can outlive many changes: when full, the oldest makes room.
+  if (memo_.size() >= kMaxApproachAnswers) memo_.erase(memo_.begin());
+  memo_.push_back({startKey, goalKey, range, start, goal, reach, path});
   return path;
 }
 
 std::vector<GridCell> BattleGrid::SearchApproach(GridCell start, GridCell goal, int32_t range,
-                                                 const BattleBounds& bounds) const {
+                                                 const BattleBounds& bounds, int64_t& reach) const {
   const Area area(bounds);
   const int32_t stride = area.height + 2;
   const size_t padded = static_cast<size_t>(area.width + 2) * static_cast<size_t>(stride);
@@ -295,7 +319,12 @@ std::vector<GridCell> BattleGrid::SearchApproach(GridCell start, GridCell goal, 
       anyFree = anyFree || !(cell == start);
     }
   }
-  if (!anyFree) return {};
+  // The cells read: those within range of the target, then those the walk looks at, never
+  // farther from the start than the steps of the path it ends with.
+  if (!anyFree) {
+    reach = -1;
+    return {};
+  }
 
   // Breadth-first, one step count at a time. The best candidate has the fewest steps, so the
   // search ends with the first step count that reaches any: further cells cannot win. Parents
@@ -340,7 +369,10 @@ std::vector<GridCell> BattleGrid::SearchApproach(GridCell start, GridCell goal, 
     visit(current + 1, current);
     visit(current - 1, current);
   }
-  if (!haveBest) return {};
+  if (!haveBest) {
+    reach = std::numeric_limits<int64_t>::max();  // the whole reachable field
+    return {};
+  }
 
   std::vector<GridCell> path;
   for (int32_t index = at(bestCell); index != kFromStart;
@@ -348,6 +380,7 @@ std::vector<GridCell> BattleGrid::SearchApproach(GridCell start, GridCell goal, 
     path.push_back(cellAt(index));
   path.push_back(start);
   std::reverse(path.begin(), path.end());
+  reach = static_cast<int64_t>(path.size()) - 1;
   return path;
 }
 

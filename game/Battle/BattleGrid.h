@@ -77,8 +77,9 @@ class BattleGrid {
   static bool Precedes(GridCell candidate, GridCell target, GridCell best);
 
   // The search proper on the blocked layout in searchCells_, which it then marks up.
+  // reach: how far from the start the cells it read may lie (-1 for none near the start).
   std::vector<GridCell> SearchApproach(GridCell start, GridCell goal, int32_t range,
-                                       const BattleBounds& bounds) const;
+                                       const BattleBounds& bounds, int64_t& reach) const;
 
   static uint64_t PackCell(GridCell c) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32) | static_cast<uint32_t>(c.y);
@@ -87,6 +88,9 @@ class BattleGrid {
     uint64_t start = 0;  // PackCell
     uint64_t goal = 0;
     int32_t range = 0;
+    GridCell startCell;
+    GridCell goalCell;
+    int64_t reach = 0;
     std::vector<GridCell> path;
   };
   static constexpr size_t kMaxApproachAnswers = 64;
@@ -104,6 +108,7 @@ class BattleGrid {
   mutable BattleBounds memoBounds_;
   mutable std::vector<uint8_t> memoLayout_;
   mutable std::vector<int32_t> memoBlocked_;
+  mutable std::vector<GridCell> changedCells_;
   mutable std::vector<ApproachAnswer> memo_;
 };
 

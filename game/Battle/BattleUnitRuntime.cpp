@@ -53,16 +53,6 @@ int32_t BattleUnitRuntime::MoveRange() const {
   return std::max(unit->Runtime()->CurrentMoveRange(), 0);
 }
 
-bool BattleUnitRuntime::IsAlive() const {
-  const CharacterBase* unit = Character();
-  return unit && unit->Runtime() && unit->Runtime()->IsAlive() && unit->isAlive;
-}
-
-bool BattleUnitRuntime::BlocksCell() const {
-  const CharacterBase* unit = Character();
-  return unit && unit->BlocksBattleCell();
-}
-
 bool BattleUnitRuntime::IsDeathVisualPlaying() const {
   const CharacterBase* unit = Character();
   return unit && unit->IsDeathVisualPlaying();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "game/Characters/CharacterBase.h"
 #include "game/Common/BattleTargetPolicy.h"
 #include "game/Common/GridCell.h"
 
@@ -16,7 +17,6 @@ namespace game {
 
 class BattleSkillCaster;
 class BattleUnitRuntime;
-class CharacterBase;
 
 enum class BattleSide : int32_t { Player = 0, Enemy = 1 };
 
@@ -56,8 +56,15 @@ class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime>
 
   int32_t AttackRange() const;
   int32_t MoveRange() const;
-  bool IsAlive() const;
-  bool BlocksCell() const;
+  // Both asked for every unit many times an action: inline.
+  bool IsAlive() const {
+    const CharacterBase* unit = Character();
+    return unit && unit->Runtime() && unit->Runtime()->IsAlive() && unit->isAlive;
+  }
+  bool BlocksCell() const {
+    const CharacterBase* unit = Character();
+    return unit && unit->BlocksBattleCell();
+  }
   bool IsDeathVisualPlaying() const;
 
   void SetGridPosition(GridCell cell) { gridPosition_ = cell; }

@@ -166,7 +166,8 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   void AddTimedState(const std::string& key, float durationSeconds);
   float GetTimedStateRemaining(std::string_view key) const;
   bool HasTimedState(std::string_view key) const { return GetTimedStateRemaining(key) > 0.0f; }
-  bool IsTaunting() const { return HasTimedState(TimedStateTaunt); }
+  // Asked of every candidate at every target choice; most carry no timed state at all.
+  bool IsTaunting() const { return !timedStates_.empty() && HasTimedState(TimedStateTaunt); }
   void RemoveTimedState(std::string_view key);
 
  private:

@@ -168,6 +168,54 @@ TEST_F(BattleGridTest, OneGridFollowsUnitsThatMoveAndFall) {
   }
 }
 
+// Units asking about one another on a wider field while others step about and fall, near the
+// paths and far from them, as in a large battle: every answer, kept or new, is the one a fresh
+// search finds.
+TEST_F(BattleGridTest, AnswersStayThoseOfAFreshSearchWhileOthersMoveNearAndFar) {
+  std::mt19937 rng(23);
+  constexpr int kWidth = 16;
+  constexpr int kHeight = 10;
+  Board board;
+  for (int r = 0; r < kHeight; ++r) {
+    std::string row;
+    for (int c = 0; c < kWidth; ++c) row += (rng() % 5 == 0) ? '#' : '.';
+    board.rows.push_back(row);
+  }
+  board.rows[4][0] = 'M';
+  board.rows[5][kWidth - 1] = 'T';
+  Load(board);
+  ASSERT_GE(units.size(), 12u);
+  BattleGrid grid(settings, units);
+  for (int round = 0; round < 300; ++round) {
+    const auto& other = units[rng() % units.size()];
+    switch (rng() % 8) {
+      case 0:
+        if (other->IsAlive()) Kill(other, rng() % 2 == 0);
+        break;
+      case 1:
+        if (!other->IsAlive())
+          dynamic_cast<battle_test::TestUnit*>(other->Character())->dissolving = false;
+        break;
+      case 2:
+      case 3:
+        other->SetGridPosition(
+            {static_cast<int>(rng() % kWidth), static_cast<int>(rng() % kHeight)});
+        break;
+      default:
+        break;
+    }
+    // A few askers and aims, so the same questions come back between changes.
+    for (int ask = 0; ask < 3; ++ask) {
+      const auto& asker = units[rng() % 6];
+      const auto& aim = units[6 + rng() % 6];
+      const int range = 1 + static_cast<int>(rng() % 3);
+      ASSERT_EQ(grid.FindBestAttackApproachPath(asker.get(), aim.get(), range),
+                PerCandidateReference(grid, asker.get(), aim.get(), range))
+          << "round " << round << " ask " << ask;
+    }
+  }
+}
+
 TEST_F(BattleGridTest, DistancesAndRanges) {
   auto a = AddUnit(BattleSide::Player, {0, 0});
   auto b = AddUnit(BattleSide::Enemy, {3, -2});
