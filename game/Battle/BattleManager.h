@@ -82,7 +82,7 @@ class BattleManager : public eng::Component, public eng::Singleton<BattleManager
   CharacterHudTemplate characterHudTemplate;
   std::shared_ptr<BattleSkillCaster> skillCaster;
   BattleServiceHooks services;
-  // What skills and traits see of this battle (SkillBattleService::Current); the manager itself
+  // What skills and traits see of this battle, handed to each unit it places; the manager itself
   // unless a stand-in is handed over.
   std::shared_ptr<SkillBattleService> skillService;
 

@@ -17,6 +17,7 @@ namespace game {
 
 class BattleSkillCaster;
 class BattleUnitRuntime;
+class SkillBattleService;
 
 enum class BattleSide : int32_t { Player = 0, Enemy = 1 };
 
@@ -73,6 +74,12 @@ class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime>
     skillCaster_ = std::move(caster);
   }
   const std::shared_ptr<BattleSkillCaster>& SkillCaster() const { return skillCaster_; }
+  // What skills and traits of this unit see of its battle, handed over by the battle that placed
+  // it; null once that battle's service is gone (or never given): they decline.
+  void SetSkillBattle(std::weak_ptr<SkillBattleService> battle) {
+    skillBattle_ = std::move(battle);
+  }
+  std::shared_ptr<SkillBattleService> SkillBattle() const { return skillBattle_.lock(); }
 
   std::optional<BattleActionPlan> DecideAction(const BattleUnitList& enemyCandidates, float nowTime,
                                                const BattleDistanceFunction& distance,
@@ -121,6 +128,7 @@ class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime>
   std::shared_ptr<BattleSkillCaster> skillCaster_;
   // Reused by target selection, which runs for every action.
   mutable std::vector<Candidate> candidateScratch_;
+  std::weak_ptr<SkillBattleService> skillBattle_;
 };
 
 }  // namespace game

@@ -49,7 +49,7 @@ void Remove(std::vector<UIPanel*>& panels, UIPanel* panel) {
 
 }  // namespace
 
-void BattleModeController::Awake() { ClaimOrDestroySelf(false); }
+void BattleModeController::Awake() { claimed_ = ClaimOrDestroySelf(false); }
 
 void BattleModeController::OnEnable() { Subscribe(true); }
 
@@ -73,7 +73,7 @@ void BattleModeController::Subscribe(bool on) {
   subscribedBattle_.Reset();
   subscribedMap_.Reset();
   subscribedActionPanel_.Reset();
-  if (!on || Instance() != this) return;
+  if (!on || !claimed_) return;
   if (BattleManager* battle = battleManager.Get()) {
     battle->OnBattleEnded.Add(this, &BattleModeController::HandleBattleEnded);
     battle->OnBattleEscaped.Add(this, &BattleModeController::HandleBattleEscaped);
@@ -106,7 +106,7 @@ void BattleModeController::OpenActivePartyPanel() {
 void BattleModeController::OnDestroy() { ReleaseIfInstance(); }
 
 void BattleModeController::Start() {
-  if (Instance() != this) return;
+  if (!claimed_) return;
   ValidateInspectorBindings();
   BuildManagedPanels();
   UIAudio::BeginSuppress();

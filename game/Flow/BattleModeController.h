@@ -156,6 +156,8 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   // Warns of each screen still unwired.
   void ValidateInspectorBindings();
 
+  // This is the scene's mode controller (a duplicate stays idle until it is gone).
+  bool claimed_ = false;
   SceneMode currentMode_ = SceneMode::MainMenu;
   std::vector<eng::Ref<UIPanel>> managedPanels_;
   bool shouldReturnToMapAfterResultClose_ = false;

@@ -256,6 +256,13 @@ void BuildItemScreens(eng::Scene& scene, GameRoot& root) {
   if (base == nullptr || popup == nullptr) return;
   root.items =
       ItemScreens::Build(scene, *root.kit, *root.canvas, *base, *popup, root.inventory, root.ui);
+  ItemScreens::HandOver(*root.canvas, {.pools = root.pools,
+                                       .inventory = root.inventory,
+                                       .wallet = root.resources,
+                                       .collection = root.collection,
+                                       .roster = root.roster,
+                                       .ui = root.ui,
+                                       .controller = root.items.controller});
   if (root.inventory != nullptr && root.items.storage != nullptr) {
     root.inventory->BagInventoryItemGrid = root.items.storage->bagGrid.Get();
   }

@@ -16,6 +16,7 @@
 #include "game/Ads/AdService.h"
 #include "game/Ads/DesktopAdNetworkSdk.h"
 #include "game/Audio/AudioManager.h"
+#include "game/BlackMarket/BlackMarketManager.h"
 #include "game/Buildings/BuildingCatalogSO.h"
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/CharacterBase.h"
@@ -98,6 +99,38 @@ void LayOutMenu(MainMenuPanel& menu, const UITheme& t) {
   menu.GetGameObject().GetTransformAs<eng::RectTransform>()->SetSizeDelta(
       {0, rows * touch + (rows - 1) * t.spacing + 2 * pad});
 }
+
+// What the building screen reads: the base's services and the views it steps through.
+struct CollectionServices {
+  eng::Ref<BuildingManager> buildings;
+  eng::Ref<InventoryManager> inventory;
+  eng::Ref<ResourceService> wallet;
+  eng::Ref<CollectionBuffService> collection;
+  eng::Ref<eng::GameObject> base;
+
+  void HandTo(BuildingCollectionPanel& panel) const {
+    panel.buildingManager = buildings;
+    panel.inventoryManager = inventory;
+    panel.resourceService = wallet;
+    panel.collectionBuffService = collection;
+    panel.buildingViewsRoot = base;
+  }
+};
+
+// What the black market screen reads and tells.
+struct MarketServices {
+  eng::Ref<BlackMarketManager> market;
+  eng::Ref<InventoryManager> inventory;
+  eng::Ref<UIManager> ui;
+  eng::Ref<NotificationPanel> toasts;
+
+  void HandTo(BlackMarketPanel& panel) const {
+    panel.marketManager = market;
+    panel.inventoryManager = inventory;
+    panel.uiManager = ui;
+    panel.notificationPanel = toasts;
+  }
+};
 
 }  // namespace
 
@@ -322,7 +355,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   // World: the base with its buildings (the main menu's root) and the expedition map.
   if (assets) {
     if (auto catalog = assets->Get<BuildingCatalogSO>("BuildingCatalog"))
-      built.mainMenuRoot = &BuildingViewTemplates::MakeBase(scene, kit, *catalog);
+      built.mainMenuRoot = &BuildingViewTemplates::MakeBase(
+          scene, kit, {root.buildings, root.inventory, root.ui}, *catalog);
   }
   const auto mapConfig = assets ? assets->Get<MapConfigSO>("map_config") : nullptr;
   const MapScreens::Built maps =
@@ -392,6 +426,26 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   recruit.notificationPanel = built.toasts;
   built.settings->notificationPanel = built.toasts;
   if (root.adSdk) SimulatedAdOverlay::Build(kit, overlay, root.adSdk);
+  const CollectionServices collectionServices{root.buildings, root.inventory, root.resources,
+                                              root.collection, built.mainMenuRoot};
+  collectionServices.HandTo(collection);
+  const MarketServices marketServices{root.blackMarket, root.inventory, root.ui, built.toasts};
+  marketServices.HandTo(market);
+  // Every item grid, card and forge the screens hold, the map's and the character screen's too.
+  ItemScreens::HandOver(*root.canvas, {.pools = root.pools,
+                                       .inventory = root.inventory,
+                                       .wallet = root.resources,
+                                       .collection = root.collection,
+                                       .roster = root.roster,
+                                       .ui = root.ui,
+                                       .toasts = built.toasts,
+                                       .characterScreen = &character,
+                                       .controller = items.controller});
+  if (MapDescPanel* desc = mapSelection.desc) {
+    desc->modeController = root.modes;
+    desc->mapController = built.map;
+    desc->collectionBuffService = root.collection;
+  }
 #ifdef SQUAD_DEV_BUILD
   // Hidden until its key is pressed, then above everything; release builds leave it out.
   built.debug = &DebugPanel::Build(kit, overlay);
@@ -426,11 +480,19 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   menu.teamPanel = &team;
   menu.characterPanel = &character;
   UIKit* k = &kit;
-  menu.blackMarketPanelFactory = [k](eng::GameObject& object) -> UIPanel* {
-    return &BlackMarketPanel::BuildOn(*k, object);
+  menu.blackMarketPanelFactory = [k, marketServices](eng::GameObject& object) -> UIPanel* {
+    BlackMarketPanel& made = BlackMarketPanel::BuildOn(*k, object);
+    MarketServices services = marketServices;
+    // The menu makes the market itself when the scene has lost it.
+    if (!services.market) services.market = BlackMarketManager::Instance();
+    services.HandTo(made);
+    return &made;
   };
-  menu.buildingCollectionPanelFactory = [k](eng::GameObject& object) -> UIPanel* {
-    return &BuildingCollectionPanel::BuildOn(*k, object);
+  menu.buildingCollectionPanelFactory = [k,
+                                         collectionServices](eng::GameObject& object) -> UIPanel* {
+    BuildingCollectionPanel& made = BuildingCollectionPanel::BuildOn(*k, object);
+    collectionServices.HandTo(made);
+    return &made;
   };
   menu.ensureBlackMarket = root.BlackMarketRemaker(scene);
   menu.uiManager = root.ui;

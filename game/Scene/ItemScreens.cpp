@@ -17,8 +17,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/Characters/PlayerManager.h"
+#include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/RarityConfig.h"
+#include "game/SysResources/ResourceService.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/Items/EquipAffixRowUI.h"
 #include "game/UI/Items/EquipSlot.h"
@@ -31,7 +34,9 @@
 #include "game/UI/Items/ItemDescPanel.h"
 #include "game/UI/Items/ItemGrid.h"
 #include "game/UI/Items/ItemGridFrame.h"
+#include "game/UI/Maps/MapNodeSearchLootPanel.h"
 #include "game/UI/Maps/MapSearchLootGrid.h"
+#include "game/UI/NotificationPanel.h"
 #include "game/UI/UIKit.h"
 #include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
@@ -581,6 +586,36 @@ ItemScreens::Built ItemScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameOb
   if (panels != nullptr)
     panels->PanelClosing.Add([](eng::Transform& host) { ItemDescPanel::HideIfHostedBy(host); });
   return built;
+}
+
+void ItemScreens::HandOver(eng::GameObject& root, const Services& services) {
+  for (ItemGrid* grid : root.GetComponentsInChildren<ItemGrid>(true)) grid->pools = services.pools;
+  for (GridInteract* hookup : root.GetComponentsInChildren<GridInteract>(true))
+    hookup->inventoryController = services.controller;
+  for (InventoryController* controller : root.GetComponentsInChildren<InventoryController>(true)) {
+    controller->inventoryManager = services.inventory;
+    controller->pools = services.pools;
+  }
+  for (ItemDescPanel* card : root.GetComponentsInChildren<ItemDescPanel>(true)) {
+    card->uiManager = services.ui;
+    card->inventoryManager = services.inventory;
+    card->resourceService = services.wallet;
+    card->collectionBuffService = services.collection;
+    card->pools = services.pools;
+    card->notificationPanel = services.toasts;
+  }
+  for (EquipUpgradePanel* forge : root.GetComponentsInChildren<EquipUpgradePanel>(true)) {
+    forge->resourceService = services.wallet;
+    forge->inventoryManager = services.inventory;
+    forge->playerManager = services.roster;
+    forge->notificationPanel = services.toasts;
+    forge->characterPanel = services.characterScreen;
+  }
+  for (MapNodeSearchLootPanel* loot : root.GetComponentsInChildren<MapNodeSearchLootPanel>(true)) {
+    loot->pools = services.pools;
+    loot->inventoryManager = services.inventory;
+    loot->collectionBuffService = services.collection;
+  }
 }
 
 }  // namespace game

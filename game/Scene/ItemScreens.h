@@ -20,6 +20,7 @@ class Transform;
 namespace game {
 
 class CharacterAttributePanel;
+class CollectionBuffService;
 class EquipSlot;
 class EquipUpgradePanel;
 class InventoryController;
@@ -30,7 +31,11 @@ class UIManager;
 class ItemDescPanel;
 class ItemGrid;
 class MapSearchLootGrid;
+class NotificationPanel;
+class PlayerManager;
 class RarityConfig;
+class ResourceService;
+class UIManager;
 
 // The scene wiring of the item screens: the "Item" view pool, the drag controller with its
 // highlight, the item card, the inventory screen (warehouse page above the bag) and the forge,
@@ -82,6 +87,21 @@ class ItemScreens {
                                    const std::string& name, eng::Vector2 topCentre, int width,
                                    int height, ItemSubType subType,
                                    CharacterAttributePanel& screen);
+
+  // What the item screens read and tell: handed by HandOver to every item grid, grid hookup,
+  // drag controller, item card, forge and search-loot panel under a root, once they are built.
+  struct Services {
+    ObjPools* pools = nullptr;
+    InventoryManager* inventory = nullptr;
+    ResourceService* wallet = nullptr;
+    CollectionBuffService* collection = nullptr;
+    PlayerManager* roster = nullptr;
+    UIManager* ui = nullptr;
+    NotificationPanel* toasts = nullptr;
+    CharacterAttributePanel* characterScreen = nullptr;
+    InventoryController* controller = nullptr;
+  };
+  static void HandOver(eng::GameObject& root, const Services& services);
 
   // Everything, under the layer roots; the pool entry must already be in the scene's pools.
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,

@@ -85,7 +85,7 @@ CharacterBase* AcidBombVolleySkillModuleSO::ResolvePrimaryTarget(
     const SkillContext& context, const BattleUnitRuntime& casterUnit) {
   CharacterBase* target = context.target.Get();
   if (SkillModuleTargeting::IsAliveCharacter(target)) return target;
-  const auto battle = SkillBattleService::Current();
+  const auto battle = casterUnit.SkillBattle();
   if (!battle) return nullptr;
   std::optional<BattleTargetPolicy> policy;
   if (const CharacterBase* unit = casterUnit.Character())
@@ -101,7 +101,7 @@ CharacterBase* AcidBombVolleySkillModuleSO::ResolvePrimaryTarget(
 
 void AcidBombVolleySkillModuleSO::SortCandidatesByPriority(const BattleUnitRuntime& casterUnit,
                                                            BattleUnitList& candidates) {
-  if (!SkillBattleService::Current() || candidates.size() < 2) return;
+  if (!casterUnit.SkillBattle() || candidates.size() < 2) return;
   for (size_t p = 0; p + 1 < candidates.size(); ++p) {
     size_t best = p;
     for (size_t i = p + 1; i < candidates.size(); ++i)
@@ -115,7 +115,7 @@ std::vector<CharacterBase*> AcidBombVolleySkillModuleSO::BuildOrderedTargets(
     const BattleUnitRuntime& casterUnit, CharacterBase* primaryTarget) const {
   std::vector<CharacterBase*> ordered;
   if (SkillModuleTargeting::IsAliveCharacter(primaryTarget)) ordered.push_back(primaryTarget);
-  const auto battle = SkillBattleService::Current();
+  const auto battle = casterUnit.SkillBattle();
   if (!battle) return ordered;
   BattleUnitList candidates;
   for (const auto& unit : battle->GetOpposingUnits(casterUnit.Side())) {
@@ -180,7 +180,8 @@ bool AcidBombVolleySkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillConte
   CharacterBase* caster = context->caster.Get();
   if (!caster || !caster->Stats()) return false;
   const std::shared_ptr<BattleUnitRuntime> casterUnit = caster->ActiveBattleRuntime();
-  if (!casterUnit || !SkillBattleService::Current()) return false;
+  if (!casterUnit || !casterUnit->SkillBattle()) return false;
+  const std::weak_ptr<SkillBattleService> battle = casterUnit->SkillBattle();
 
   CharacterBase* primaryTarget = ResolvePrimaryTarget(*context, *casterUnit);
   const std::vector<CharacterBase*> ordered = BuildOrderedTargets(*casterUnit, primaryTarget);
@@ -216,9 +217,10 @@ bool AcidBombVolleySkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillConte
       eng::Ref<CharacterBase> landingTarget(character);
       launched = SkillProjectileLauncher::Spawn(
           projectileStyle.get(), start + lane, aim + lane,
-          [state, landingTarget, apply, type]() {
+          [state, landingTarget, apply, type, battle]() {
             CharacterBase* landed = landingTarget.Get();
-            if (SkillBattleService::MayLandOn(landed)) HitStep(*state, landed, apply);
+            if (SkillBattleService::MayLandOn(battle.lock().get(), landed))
+              HitStep(*state, landed, apply);
             state->pendingImpactCount = std::max(0, state->pendingImpactCount - 1);
             if (state->pendingImpactCount > 0) return;
             Finalize(*state, type);

@@ -81,7 +81,7 @@ bool ConditionalMedicSkillModuleSO::IsValidAllyTarget(
 std::shared_ptr<BattleUnitRuntime> ConditionalMedicSkillModuleSO::FindLowest(
     const std::shared_ptr<BattleUnitRuntime>& caster, float threshold, bool useThreshold,
     bool includeSelf) {
-  const auto battle = SkillBattleService::Current();
+  const auto battle = caster ? caster->SkillBattle() : nullptr;
   if (!caster || !battle) return nullptr;
   const float limit = std::clamp(threshold, 0.0f, 1.0f);
   std::shared_ptr<BattleUnitRuntime> best;
@@ -119,7 +119,7 @@ std::shared_ptr<BattleUnitRuntime> ConditionalMedicSkillModuleSO::FindLowestHeal
 
 std::shared_ptr<BattleUnitRuntime> ConditionalMedicSkillModuleSO::FindPreferredEnemyTarget(
     const std::shared_ptr<BattleUnitRuntime>& caster) {
-  const auto battle = SkillBattleService::Current();
+  const auto battle = caster ? caster->SkillBattle() : nullptr;
   if (!caster || !battle) return nullptr;
   const BattleUnitRuntime& from = *caster;
   return caster->SelectTargetForRange(
@@ -139,7 +139,7 @@ bool ConditionalMedicSkillModuleSO::TryResolveTarget(
     return false;
   }
   requiredRange = caster->AttackRange();
-  if (!SkillBattleService::Current()) return false;
+  if (!caster->SkillBattle()) return false;
   target = FindLowestHealthAllyBelowThreshold(caster, healThreshold, includeSelfWhenHealing);
   return target != nullptr;
 }
@@ -160,7 +160,8 @@ bool ConditionalMedicSkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillCon
   CharacterBase* caster = context->caster.Get();
   if (!caster) return false;
   const std::shared_ptr<BattleUnitRuntime> casterUnit = caster->ActiveBattleRuntime();
-  if (!casterUnit || !SkillBattleService::Current()) return false;
+  if (!casterUnit || !casterUnit->SkillBattle()) return false;
+  const std::weak_ptr<SkillBattleService> battle = casterUnit->SkillBattle();
 
   const auto heal =
       FindLowestHealthAllyBelowThreshold(casterUnit, healThreshold, includeSelfWhenHealing);
@@ -184,9 +185,9 @@ bool ConditionalMedicSkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillCon
     eng::Ref<CharacterBase> landingTarget(unit);
     const bool launched = SkillProjectileLauncher::Spawn(
         style.get(), GetProjectileOrigin(caster), GetProjectileTargetPosition(unit),
-        [state, landingTarget, effect]() {
+        [state, landingTarget, effect, battle]() {
           CharacterBase* landed = landingTarget.Get();
-          if (SkillBattleService::MayLandOn(landed)) effect(*state, landed);
+          if (SkillBattleService::MayLandOn(battle.lock().get(), landed)) effect(*state, landed);
           state->pendingImpactCount = std::max(0, state->pendingImpactCount - 1);
           if (state->pendingImpactCount > 0) return;
           FinalizeMedic(*state);

@@ -34,7 +34,7 @@ bool Contains(const SkillHitList& list, const std::shared_ptr<CharacterRuntime>&
 
 std::shared_ptr<BattleUnitRuntime> ExplosiveChargeSkillModuleSO::SelectNearestEnemy(
     const BattleUnitRuntime* caster, const BattleUnitList* enemies) {
-  if (!caster || !enemies || !SkillBattleService::Current()) return nullptr;
+  if (!caster || !enemies || !caster->SkillBattle()) return nullptr;
   std::shared_ptr<BattleUnitRuntime> best;
   for (const auto& unit : *enemies) {
     if (!unit || !unit->IsAlive() || !unit->Character()) continue;
@@ -48,7 +48,7 @@ bool ExplosiveChargeSkillModuleSO::TryResolveTarget(
     std::shared_ptr<BattleUnitRuntime>& target, int32_t& requiredRange) const {
   requiredRange = std::max(1, effectiveTargetRange);
   target = nullptr;
-  const auto battle = SkillBattleService::Current();
+  const auto battle = caster ? caster->SkillBattle() : nullptr;
   if (!caster || !battle) return false;
   target = SelectNearestEnemy(caster.get(), &battle->GetOpposingUnits(caster->Side()));
   return target != nullptr;
@@ -58,7 +58,7 @@ CharacterBase* ExplosiveChargeSkillModuleSO::ResolvePrimaryTarget(
     const SkillContext& context, const BattleUnitRuntime& casterUnit) {
   CharacterBase* target = context.target.Get();
   if (SkillModuleTargeting::IsAliveCharacter(target)) return target;
-  const auto battle = SkillBattleService::Current();
+  const auto battle = casterUnit.SkillBattle();
   if (!battle) return nullptr;
   const auto nearest =
       SelectNearestEnemy(&casterUnit, &battle->GetOpposingUnits(casterUnit.Side()));
@@ -84,7 +84,7 @@ float ExplosiveChargeSkillModuleSO::GetSplashDamageMultiplierAdd(const SkillCont
 std::vector<ExplosiveChargeSkillModuleSO::UnitHit> ExplosiveChargeSkillModuleSO::BuildExplosionHits(
     const SkillContext& context, const BattleUnitRuntime& casterUnit, GridCell center) const {
   std::vector<UnitHit> hits;
-  const auto battle = SkillBattleService::Current();
+  const auto battle = casterUnit.SkillBattle();
   if (!battle) return hits;
   const int32_t range = std::max(0, baseCrossRange + GetCrossRangeBonus(context));
   const bool diagonals = GetIncludeDiagonals(context);
@@ -163,7 +163,7 @@ bool ExplosiveChargeSkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillCont
   CharacterBase* caster = context->caster.Get();
   if (!caster || !caster->Stats()) return false;
   const std::shared_ptr<BattleUnitRuntime> casterUnit = caster->ActiveBattleRuntime();
-  if (!casterUnit || !SkillBattleService::Current()) return false;
+  if (!casterUnit || !casterUnit->SkillBattle()) return false;
   CharacterBase* primaryTarget = ResolvePrimaryTarget(*context, *casterUnit);
   if (!SkillModuleTargeting::IsAliveCharacter(primaryTarget)) return false;
 
@@ -178,7 +178,7 @@ bool ExplosiveChargeSkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillCont
       projectileStyle.get(), SkillModuleTargeting::WorldPosition(caster) + projectileOriginOffset,
       SkillModuleTargeting::WorldPosition(primaryTarget) + projectileTargetOffset, [self, state]() {
         SkillContext& ctx = *state->context;
-        const auto battle = SkillBattleService::Current();
+        const auto battle = state->casterUnit ? state->casterUnit->SkillBattle() : nullptr;
         if (battle && battle->IsBattleRunning()) {
           state->resolvedDamageResult = self->ApplyExplosion(
               ctx, *state->casterUnit, state->primaryTarget.Get(), state->hasDamageResult);

@@ -11,9 +11,10 @@ namespace game {
 class CharacterBase;
 class CharacterRuntime;
 
-// What skills and traits need of the running battle. The scene's BattleManager hands it out (its
-// skillService: the manager itself unless a stand-in was handed over); without a manager,
-// modules that need the battle decline and landings do nothing.
+// What skills and traits need of the running battle. The BattleManager hands it to each unit it
+// places (its skillService: the manager itself unless a stand-in was handed over), read through
+// BattleUnitRuntime::SkillBattle; without one, modules that need the battle decline and landings
+// do nothing.
 class SkillBattleService {
  public:
   virtual ~SkillBattleService() = default;
@@ -27,13 +28,10 @@ class SkillBattleService {
                                 const std::string& summonOwnerId,
                                 std::shared_ptr<BattleUnitRuntime>& added) = 0;
 
-  // The scene's battle service, or null without a battle manager.
-  static std::shared_ptr<SkillBattleService> Current();
-
-  // Whether an effect arriving now (a projectile landing) may still touch the unit: a battle is
-  // running and the unit's object is active. Effects landing after the battle ended, or on a
+  // Whether an effect arriving now (a projectile landing) may still touch the unit: the battle
+  // is running and the unit's object is active. Effects landing after the battle ended, or on a
   // unit returned to its pool, are dropped.
-  static bool MayLandOn(const CharacterBase* unit);
+  static bool MayLandOn(const SkillBattleService* battle, const CharacterBase* unit);
 };
 
 }  // namespace game

@@ -71,7 +71,8 @@ bool SummonDroneSkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillContext>
   if (!caster) return false;
   const std::shared_ptr<CharacterRuntime> casterRuntime = caster->Runtime();
   const std::shared_ptr<BattleUnitRuntime> casterUnit = caster->ActiveBattleRuntime();
-  const std::shared_ptr<SkillBattleService> battle = SkillBattleService::Current();
+  const std::shared_ptr<SkillBattleService> battle =
+      casterUnit ? casterUnit->SkillBattle() : nullptr;
   if (!casterRuntime || !casterUnit || !summonTemplate.get() || !battle) return false;
 
   const std::string ownerId = BuildSummonOwnerId(caster);

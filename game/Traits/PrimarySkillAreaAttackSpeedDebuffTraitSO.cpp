@@ -17,7 +17,7 @@ void PrimarySkillAreaAttackSpeedDebuffTraitSO::OnAfterPrimarySkillCast(
     [[maybe_unused]] CharacterRuntime& runtime, [[maybe_unused]] SkillContext& context,
     [[maybe_unused]] DamageResult damageResult) const {
   const auto record = TraitEffects::BattleRecord(runtime);
-  const auto battle = SkillBattleService::Current();
+  const auto battle = record ? record->SkillBattle() : nullptr;
   if (!record || !battle || !runtime.HasTimedState(requiredStateKey)) return;
   const int32_t reach = std::max(radius, int32_t{0});
   const int frame = eng::Time::FrameCount();

@@ -36,19 +36,25 @@ class BaseGallery : public GalleryFixture {
     ASSERT_TRUE(world->Own("bmat_medical_supplies", 1));
   }
 
+  // The panel manager the composition root built.
+  static game::UIManager* Ui() { return game::UIManager::Instance(); }
+
   std::unique_ptr<BaseWorld> world;
 };
 
 TEST_F(BaseGallery, BaseScene) {
-  game::BuildingViewTemplates::MakeBase(GetScene(), Kit(), *world->catalog);
-  auto& opener = game::BlackMarketOpenButton::Make(Kit(), Layer("Base"));
+  game::BuildingViewTemplates::MakeBase(GetScene(), Kit(), world->ViewServices(Ui()),
+                                        *world->catalog);
+  auto& opener = game::BlackMarketOpenButton::Make(Kit(), Layer("Base"), Ui());
   game::UIKit::PlaceTopLeft(opener.GetGameObject(), {748, 45}, {300, 110});
   Capture("base_scene");
 }
 
 TEST_F(BaseGallery, CollectionPanel) {
-  game::BuildingViewTemplates::MakeBase(GetScene(), Kit(), *world->catalog);
+  eng::GameObject& base = game::BuildingViewTemplates::MakeBase(
+      GetScene(), Kit(), world->ViewServices(Ui()), *world->catalog);
   auto& panel = game::BuildingCollectionPanel::Build(Kit(), Layer("Popup"));
+  world->HandTo(panel, &base);
   std::string reason;
   auto stretcher = Assets().Get<game::BuildingMaterialItemData>("bmat_medical_stretcher");
   ASSERT_TRUE(world->collection->TryCollect(stretcher.get(), reason)) << reason;
@@ -58,8 +64,10 @@ TEST_F(BaseGallery, CollectionPanel) {
 }
 
 TEST_F(BaseGallery, BlackMarket) {
-  game::BuildingViewTemplates::MakeBase(GetScene(), Kit(), *world->catalog);
+  game::BuildingViewTemplates::MakeBase(GetScene(), Kit(), world->ViewServices(Ui()),
+                                        *world->catalog);
   auto& panel = game::BlackMarketPanel::Build(Kit(), Layer("Popup"));
+  world->HandTo(panel, Ui());
   eng::RandomScope seeded(5);
   panel.Open();
   GetEngine().StepFor(0.5f);

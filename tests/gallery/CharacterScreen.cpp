@@ -42,6 +42,8 @@ class CharacterScreenGallery : public GalleryFixture {
         {game::PlayerManager::Instance(), world->wallet, world->inventory});
     for (auto* row : panel->GetGameObject().GetComponentsInChildren<game::AttributeItemUI>(true))
       row->collectionBuffService = game::CollectionBuffService::Instance();
+    world->HandToItemScreens(Layer("Popup"), panel,
+                             GetScene().FindFirst<game::InventoryController>(true));
     GetEngine().Step(1.f / 60.f);
     world->wallet->Set(game::ResourceType::Gold, 2500);
     auto* roster = game::PlayerManager::Instance();

@@ -142,11 +142,15 @@ TEST_F(MapScreensGallery, SearchLootMidReveal) {
   auto* rootPools = game::ObjPools::Instance();
   if (!rootPools || !rootPools->HasPool(game::ItemGrid::ItemPoolTag)) {
     if (rootPools) GetScene().Destroy(rootPools->GetGameObject());
-    GetScene()
-        .CreateObject("ItemPools")
-        .AddComponent<game::ObjPools>(
-            std::vector<game::ObjPools::Pool>{game::ItemScreens::ItemPool(Kit(), 24)});
+    rootPools = &GetScene()
+                     .CreateObject("ItemPools")
+                     .AddComponent<game::ObjPools>(
+                         std::vector<game::ObjPools::Pool>{game::ItemScreens::ItemPool(Kit(), 24)});
   }
+  game::ItemScreens::HandOver(built.lootPanel->GetGameObject(),
+                              {.pools = rootPools,
+                               .inventory = game::InventoryManager::Instance(),
+                               .collection = game::CollectionBuffService::Instance()});
   if (auto* bagView =
           built.lootPanel->GetGameObject().GetComponent<game::InventoryViewController>())
     bagView->bagGrid->BuildFromData(game::InventoryManager::Instance()->BagInventoryData);

@@ -9,9 +9,18 @@
 #include "game/Buildings/BuildingCatalogSO.h"
 #include "game/Buildings/BuildingManager.h"
 #include "game/Buildings/BuildingUnlockService.h"
+#include "game/Characters/PlayerManager.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
+#include "game/Pools/ObjPools.h"
+#include "game/Scene/ItemScreens.h"
 #include "game/SysResources/ResourceService.h"
+#include "game/UI/BlackMarket/BlackMarketPanel.h"
+#include "game/UI/Buildings/BuildingCollectionPanel.h"
+#include "game/UI/Buildings/BuildingViewTemplates.h"
+#include "game/UI/CharacterAttributePanel.h"
+#include "game/UI/Items/InventoryController.h"
+#include "game/UI/UIManager.h"
 
 // The base's services as the composition root made them on authored data, plus a helper that
 // stores authored items. The warehouse has its pages after the first frame.
@@ -27,6 +36,36 @@ struct BaseWorld {
 
   bool Complete() const {
     return catalog && wallet && inventory && collection && unlocks && buildings && market;
+  }
+
+  // The base's services handed to its screens, as the composition root hands them.
+  game::BuildingViewTemplates::Services ViewServices(game::UIManager* ui) const {
+    return {buildings, inventory, ui};
+  }
+  void HandTo(game::BuildingCollectionPanel& panel, eng::GameObject* base) const {
+    panel.buildingManager = buildings;
+    panel.inventoryManager = inventory;
+    panel.resourceService = wallet;
+    panel.collectionBuffService = collection;
+    panel.buildingViewsRoot = base;
+  }
+  void HandTo(game::BlackMarketPanel& panel, game::UIManager* ui) const {
+    panel.marketManager = market;
+    panel.inventoryManager = inventory;
+    panel.uiManager = ui;
+  }
+
+  // The item screens under `root` (the character screen's too) get the root's services.
+  void HandToItemScreens(eng::GameObject& root, game::CharacterAttributePanel* screen,
+                         game::InventoryController* controller) const {
+    game::ItemScreens::HandOver(root, {.pools = game::ObjPools::Instance(),
+                                       .inventory = inventory,
+                                       .wallet = wallet,
+                                       .collection = collection,
+                                       .roster = game::PlayerManager::Instance(),
+                                       .ui = game::UIManager::Instance(),
+                                       .characterScreen = screen,
+                                       .controller = controller});
   }
 
   // Stores pieces of an authored item in the warehouse, one entry each.

@@ -8,9 +8,11 @@
 
 namespace game {
 
-BlackMarketOpenButton& BlackMarketOpenButton::Make(UIKit& kit, eng::GameObject& parent) {
+BlackMarketOpenButton& BlackMarketOpenButton::Make(UIKit& kit, eng::GameObject& parent,
+                                                   UIManager* ui) {
   eng::Button& themed = kit.Button(parent, "BlackMarketButton", "黑市");
   auto& opener = themed.GetGameObject().AddComponent<BlackMarketOpenButton>();
+  opener.uiManager = ui;
   opener.Bind();
   return opener;
 }
@@ -24,7 +26,7 @@ void BlackMarketOpenButton::Bind() {
 }
 
 void BlackMarketOpenButton::Open() {
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = uiManager.Get();
   if (!ui) return;
   // An unregistered screen would make Open throw; the screen may not be built yet.
   BlackMarketPanel* panel = nullptr;

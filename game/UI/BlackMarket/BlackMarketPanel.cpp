@@ -145,10 +145,9 @@ void BlackMarketPanel::BindButtons() {
 }
 
 void BlackMarketPanel::ResolveReferences() {
-  if (!marketManager) marketManager = BlackMarketManager::Instance();
   if (!ownerCanvas) ownerCanvas = GetGameObject().GetComponentInParent<eng::Canvas>(true);
   if (!itemDescPanel) {
-    if (UIManager* ui = UIManager::Instance()) {
+    if (UIManager* ui = uiManager.Get()) {
       ItemDescPanel* found = nullptr;
       if (ui->Registry().TryGet(found)) itemDescPanel = found;
     }
@@ -192,8 +191,8 @@ void BlackMarketPanel::OnDestroy() {
 
 void BlackMarketPanel::PushNotification(const std::string& message) {
   if (eng::Text::IsBlank(message)) return;
-  if (NotificationPanel::HasInstance()) {
-    NotificationPanel::Push(message);
+  if (NotificationPanel* toasts = notificationPanel.Get()) {
+    toasts->ShowMessage(message);
   } else {
     eng::Log::Warning("[BlackMarketPanel] " + message);
   }
@@ -229,7 +228,7 @@ void BlackMarketPanel::ShowOfferDetail(const std::shared_ptr<BlackMarketOffer>& 
   ResolveReferences();
   if (!itemDescPanel || !ownerCanvas) return;
   std::shared_ptr<ItemRuntime> item;
-  if (InventoryManager* inventory = InventoryManager::Instance()) {
+  if (InventoryManager* inventory = inventoryManager.Get()) {
     item = inventory->CreateRuntimeFromDefinition(itemData, false);
   }
   if (!item) item = std::make_shared<ItemRuntime>(itemData, 1);

@@ -23,8 +23,11 @@ namespace game {
 
 class BlackMarketManager;
 class BlackMarketOfferItemUI;
+class InventoryManager;
 class ItemDescPanel;
+class NotificationPanel;
 class UIKit;
+class UIManager;
 
 // The black market screen: one category of offers at a time (the selected tab cannot be
 // pressed), a row tap buys one unit, an icon tap shows the read-only item card, and the refresh
@@ -35,7 +38,11 @@ class UIKit;
 // rebuilt on every redraw, tabs are made once. Destroying it takes it out of the panel registry.
 class BlackMarketPanel : public SlideAnimatedPanel, public ItemPreviewHost {
  public:
+  // Services handed over where the panel is built.
   eng::Ref<BlackMarketManager> marketManager;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<UIManager> uiManager;
+  eng::Ref<NotificationPanel> notificationPanel;
   eng::Ref<ItemDescPanel> itemDescPanel;
   eng::Ref<eng::GameObject> tabRoot;
   eng::Ref<eng::GameObject> offerRoot;

@@ -261,24 +261,24 @@ void BuildingCollectionPanel::OnClose() {
 
 void BuildingCollectionPanel::Subscribe() {
   if (!subscribedCollectionChanged_) {
-    if (CollectionBuffService* collection = CollectionBuffService::Instance()) {
+    if (CollectionBuffService* collection = collectionBuffService.Get()) {
       collection->OnCollectionChanged.Add(this, &BuildingCollectionPanel::HandleCollectionChanged);
       subscribedCollection_ = collection;
       subscribedCollectionChanged_ = true;
     }
   }
   if (subscribedUpgradeEvents_) return;
-  if (BuildingManager* buildings = BuildingManager::Instance()) {
+  if (BuildingManager* buildings = buildingManager.Get()) {
     buildings->OnBuildingUpgraded.Remove(this, &BuildingCollectionPanel::HandleBuildingUpgraded);
     buildings->OnBuildingUpgraded.Add(this, &BuildingCollectionPanel::HandleBuildingUpgraded);
     subscribedBuildings_ = buildings;
   }
-  if (InventoryManager* inventory = InventoryManager::Instance()) {
+  if (InventoryManager* inventory = inventoryManager.Get()) {
     inventory->OnWarehouseChanged.Remove(this, &BuildingCollectionPanel::HandleWarehouseChanged);
     inventory->OnWarehouseChanged.Add(this, &BuildingCollectionPanel::HandleWarehouseChanged);
     subscribedInventory_ = inventory;
   }
-  if (ResourceService* wallet = ResourceService::Instance()) {
+  if (ResourceService* wallet = resourceService.Get()) {
     wallet->OnResourceChanged.Remove(this, &BuildingCollectionPanel::HandleResourceChanged);
     wallet->OnResourceChanged.Add(this, &BuildingCollectionPanel::HandleResourceChanged);
     subscribedWallet_ = wallet;
@@ -352,7 +352,7 @@ std::optional<BuildingCollectionPanelContext> BuildingCollectionPanel::CreateDef
     return BuildingCollectionPanelContext{view->BuildingId(), view->DisplayName(),
                                           view->CollectibleSubType()};
   }
-  if (const BuildingManager* buildings = BuildingManager::Instance()) {
+  if (const BuildingManager* buildings = buildingManager.Get()) {
     for (const auto& definition : buildings->GetDefinitionsSnapshot()) {
       if (!definition || eng::Text::IsBlank(definition->buildingId)) continue;
       return BuildingCollectionPanelContext{definition->buildingId, definition->DisplayName(),
@@ -364,7 +364,7 @@ std::optional<BuildingCollectionPanelContext> BuildingCollectionPanel::CreateDef
 
 void BuildingCollectionPanel::BuildCandidates() {
   candidateItems_.clear();
-  const InventoryManager* inventory = InventoryManager::Instance();
+  const InventoryManager* inventory = inventoryManager.Get();
   if (!currentContext_ || currentContext_->buildingSubType == ItemSubType::None || !inventory)
     return;
   for (const auto& definition : inventory->GetAllItemDefinitions()) {
@@ -377,7 +377,7 @@ void BuildingCollectionPanel::BuildCandidates() {
 }
 
 void BuildingCollectionPanel::BindSlots() {
-  const CollectionBuffService* collection = CollectionBuffService::Instance();
+  const CollectionBuffService* collection = collectionBuffService.Get();
   auto collected = [&](const BuildingMaterialItemData& item) {
     return collection && collection->IsCollected(item.itemID);
   };
@@ -452,7 +452,9 @@ void BuildingCollectionPanel::SetDetailText(const std::string& name, const std::
 
 void BuildingCollectionPanel::ResolveNavigableBuildingViews() {
   navigableBuildingViews_.clear();
-  for (BuildingViewBase* view : GetScene().FindAll<BuildingViewBase>(true)) {
+  const eng::GameObject* root = buildingViewsRoot.Get();
+  if (!root) return;
+  for (BuildingViewBase* view : root->GetComponentsInChildren<BuildingViewBase>(true)) {
     if (view->GetGameObject().IsMarkedForDestroy()) continue;
     if (eng::Text::IsBlank(view->BuildingId()) || view->CollectibleSubType() == ItemSubType::None)
       continue;
@@ -505,7 +507,7 @@ void BuildingCollectionPanel::SwitchToRelativeBuilding(int offset) {
 
 std::string BuildingCollectionPanel::BuildUpgradeRequirementText(
     const BuildingLevelConfig& next) const {
-  const InventoryManager* inventory = InventoryManager::Instance();
+  const InventoryManager* inventory = inventoryManager.Get();
   std::vector<std::string> lines;
   auto line = [&](const std::string& label, int owned, int required) {
     if (eng::Text::IsBlank(label)) return;
@@ -529,7 +531,7 @@ std::string BuildingCollectionPanel::BuildUpgradeRequirementText(
 }
 
 void BuildingCollectionPanel::RefreshUpgradeSection(const std::string& title) {
-  const BuildingManager* buildings = BuildingManager::Instance();
+  const BuildingManager* buildings = buildingManager.Get();
   const std::string id = currentContext_ ? currentContext_->buildingId : std::string();
   std::shared_ptr<BuildingDefinitionSO> definition;
   if (!buildings || eng::Text::IsBlank(id) || !buildings->TryGetDefinition(id, definition)) {
@@ -560,7 +562,7 @@ void BuildingCollectionPanel::RefreshUpgradeSection(const std::string& title) {
 }
 
 void BuildingCollectionPanel::HandleClickUpgrade() {
-  BuildingManager* buildings = BuildingManager::Instance();
+  BuildingManager* buildings = buildingManager.Get();
   if (!currentContext_ || eng::Text::IsBlank(currentContext_->buildingId) || !buildings) return;
   std::string reason;
   buildings->TryUpgrade(currentContext_->buildingId, reason);

@@ -65,6 +65,13 @@ class BuildingCollectionPanel : public UIPanel {
   std::string itemLocalizationTable = "Items";
   // Greys out buttons; handed over by Build. Not owned.
   UIKit* kit = nullptr;
+  // Services handed over where the panel is built; each one missing shows as nothing owned.
+  eng::Ref<BuildingManager> buildingManager;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<ResourceService> resourceService;
+  eng::Ref<CollectionBuffService> collectionBuffService;
+  // The object whose building views (at any depth, hidden ones included) the panel steps through.
+  eng::Ref<eng::GameObject> buildingViewsRoot;
 
   // The panel with every widget, under `parent`, closed.
   static BuildingCollectionPanel& Build(UIKit& kit, eng::GameObject& parent, int slotCount = 4);

@@ -11,7 +11,7 @@ void BuildingUpgradeClickTarget::Awake() {
 }
 
 void BuildingUpgradeClickTarget::OnTap() {
-  if (!owner || BuildingView::IsPointerBlockedByUI()) return;
+  if (!owner || owner->IsPointerBlockedByUI()) return;
   owner->TryUpgrade();
 }
 

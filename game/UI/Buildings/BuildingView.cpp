@@ -30,7 +30,7 @@ std::string BuildingView::DisplayName() const {
 
 std::shared_ptr<BuildingDefinitionSO> BuildingView::ResolveDefinition() {
   if (definition) return definition;
-  const BuildingManager* manager = BuildingManager::Instance();
+  const BuildingManager* manager = buildingManager.Get();
   if (!manager || eng::Text::IsBlank(buildingId)) return nullptr;
   std::shared_ptr<BuildingDefinitionSO> found;
   if (manager->TryGetDefinition(buildingId, found)) definition = found;
@@ -58,7 +58,7 @@ void BuildingView::SetPicture(const BuildingDefinitionSO* resolved, int32_t leve
 void BuildingView::ApplyLevel(int32_t level) {
   const auto resolved = ResolveDefinition();
   if (!resolved) return;
-  const BuildingManager* manager = BuildingManager::Instance();
+  const BuildingManager* manager = buildingManager.Get();
   const std::string id = BuildingId();
   if (manager && !eng::Text::IsBlank(id)) level = manager->GetCurrentLevel(id);
   SetPicture(resolved.get(), level);
@@ -68,24 +68,24 @@ void BuildingView::ApplyLevel(int32_t level) {
 void BuildingView::RefreshView() {
   const auto resolved = ResolveDefinition();
   const std::string id = BuildingId();
-  if (!BuildingManager::Instance() || !resolved || eng::Text::IsBlank(id)) {
+  if (!buildingManager.Get() || !resolved || eng::Text::IsBlank(id)) {
     RefreshTexts(0, resolved.get());
     SetPicture(nullptr, 0);
     return;
   }
-  ApplyLevel(BuildingManager::Instance()->GetCurrentLevel(id));
+  ApplyLevel(buildingManager.Get()->GetCurrentLevel(id));
 }
 
 void BuildingView::RefreshIconByCurrentLevel() {
   const auto resolved = ResolveDefinition();
-  const BuildingManager* manager = BuildingManager::Instance();
+  const BuildingManager* manager = buildingManager.Get();
   const std::string id = BuildingId();
   if (!manager || !resolved || eng::Text::IsBlank(id)) return;
   SetPicture(resolved.get(), manager->GetCurrentLevel(id));
 }
 
 std::string BuildingView::MaterialCostLines(const BuildingLevelConfig& next) const {
-  const InventoryManager* inventory = InventoryManager::Instance();
+  const InventoryManager* inventory = inventoryManager.Get();
   std::string text;
   for (const auto& cost : next.materialCosts) {
     if (!cost.IsCounted()) continue;
@@ -106,7 +106,7 @@ void BuildingView::RefreshTexts(int32_t level, const BuildingDefinitionSO* resol
     buildingNameLevelText->SetText(name + " lv" + eng::Text::ToText(std::max(0, level)));
   }
   const BuildingLevelConfig* next = nullptr;
-  const BuildingManager* manager = BuildingManager::Instance();
+  const BuildingManager* manager = buildingManager.Get();
   const std::string id = BuildingId();
   if (manager && !eng::Text::IsBlank(id)) manager->TryGetNextLevelConfig(id, next);
   const bool atMax = next == nullptr;
@@ -120,7 +120,7 @@ void BuildingView::RefreshTexts(int32_t level, const BuildingDefinitionSO* resol
 }
 
 void BuildingView::TryUpgrade() {
-  BuildingManager* manager = BuildingManager::Instance();
+  BuildingManager* manager = buildingManager.Get();
   const std::string id = BuildingId();
   if (!manager || eng::Text::IsBlank(id)) return;
   std::string reason;
@@ -135,12 +135,10 @@ void BuildingView::TryUpgrade() {
 
 void BuildingView::OpenCollectionPanel() {
   if (collectibleSubType == ItemSubType::None) return;
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = uiManager.Get();
   if (!collectionPanel) {
-    // The registry first, then the scene with hidden objects: a closed panel is inactive.
     BuildingCollectionPanel* found = nullptr;
     if (ui) ui->Registry().TryGet(found);
-    if (!found) found = GetScene().FindFirst<BuildingCollectionPanel>(true);
     collectionPanel = eng::Ref<BuildingCollectionPanel>(found);
   }
   if (!collectionPanel) {
@@ -159,8 +157,8 @@ void BuildingView::OpenCollectionPanel() {
   }
 }
 
-bool BuildingView::IsPointerBlockedByUI() {
-  if (const UIManager* ui = UIManager::Instance(); ui && ui->IsWorldInputBlocked()) return true;
+bool BuildingView::IsPointerBlockedByUI() const {
+  if (const UIManager* ui = uiManager.Get(); ui && ui->IsWorldInputBlocked()) return true;
   const eng::EventSystem* events = eng::EventSystem::Current();
   return events && events->IsPointerHeldByUI();
 }
@@ -172,15 +170,15 @@ void BuildingView::OnTap() {
 
 void BuildingView::OnEnable() {
   Unsubscribe();
-  if (BuildingManager* manager = BuildingManager::Instance()) {
+  if (BuildingManager* manager = buildingManager.Get()) {
     manager->OnBuildingUpgraded.Add(this, &BuildingView::HandleBuildingUpgraded);
     subscribedManager_ = eng::Ref<BuildingManager>(manager);
   }
-  if (InventoryManager* inventory = InventoryManager::Instance()) {
+  if (InventoryManager* inventory = inventoryManager.Get()) {
     inventory->OnWarehouseChanged.Add(this, &BuildingView::HandleWarehouseChanged);
     subscribedInventory_ = eng::Ref<InventoryManager>(inventory);
   }
-  if (BuildingManager* manager = BuildingManager::Instance()) manager->RegisterView(this);
+  if (BuildingManager* manager = buildingManager.Get()) manager->RegisterView(this);
   RefreshIconByCurrentLevel();
   RefreshView();
 }

@@ -20,6 +20,7 @@ namespace game {
 class BuildingCollectionPanel;
 class BuildingManager;
 class InventoryManager;
+class UIManager;
 
 // One building of the base scene, a world object: the picture of its level, "name lvN", the
 // next level's gold cost ("MAX" at the top) and its material items as colour-tagged
@@ -43,6 +44,10 @@ class BuildingView : public BuildingViewBase, public eng::TapHandler {
   bool hideUpgradeButtonAtMaxLevel = true;
   ItemSubType collectibleSubType = ItemSubType::None;
   eng::Ref<BuildingCollectionPanel> collectionPanel;
+  // Services handed over where the view is built (set before it is enabled).
+  eng::Ref<BuildingManager> buildingManager;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<UIManager> uiManager;
   std::string itemLocalizationTable = "Items";
   eng::Color enoughMaterialColor{1, 1, 1, 1};
   eng::Color lackingMaterialColor{1, 0, 0, 1};
@@ -63,7 +68,7 @@ class BuildingView : public BuildingViewBase, public eng::TapHandler {
 
   // World input blocked by a screen, the pointer over a UI element, or the tap's press begun on
   // one: a release that closes a screen must not also tap the building the screen covered.
-  static bool IsPointerBlockedByUI();
+  bool IsPointerBlockedByUI() const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -12,10 +12,13 @@
 #include "engine/ui/TextLabel.h"
 #include "game/Buildings/BuildingCatalogSO.h"
 #include "game/Buildings/BuildingDefinitionSO.h"
+#include "game/Buildings/BuildingManager.h"
 #include "game/Common/DrawOrder.h"
+#include "game/Inventory/InventoryManager.h"
 #include "game/UI/Buildings/BuildingUpgradeClickTarget.h"
 #include "game/UI/Buildings/BuildingView.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIManager.h"
 
 namespace game {
 
@@ -45,8 +48,9 @@ eng::Vector2 BuildingViewTemplates::CellCenter(int column, int row) {
 }
 
 BuildingView& BuildingViewTemplates::MakeBuilding(
-    eng::Scene& scene, UIKit& kit, const std::shared_ptr<BuildingDefinitionSO>& definition,
-    ItemSubType collectibleSubType, eng::Vector2 worldCenter) {
+    eng::Scene& scene, UIKit& kit, const Services& services,
+    const std::shared_ptr<BuildingDefinitionSO>& definition, ItemSubType collectibleSubType,
+    eng::Vector2 worldCenter) {
   const UITheme& theme = kit.Theme();
   const std::string id = definition ? definition->buildingId : std::string();
   eng::GameObject& root = scene.CreateObject("Building_" + id);
@@ -76,6 +80,9 @@ BuildingView& BuildingViewTemplates::MakeBuilding(
   view.definition = definition;
   view.buildingId = id;
   view.collectibleSubType = collectibleSubType;
+  view.buildingManager = services.buildings;
+  view.inventoryManager = services.inventory;
+  view.uiManager = services.ui;
   view.icons = &kit.Icons();
   view.pictureSize = pictureSide * kWorldPerPixel;
   view.lackingMaterialColor = theme.palette.danger;
@@ -134,13 +141,14 @@ BuildingView& BuildingViewTemplates::MakeBuilding(
 }
 
 eng::GameObject& BuildingViewTemplates::MakeBase(eng::Scene& scene, UIKit& kit,
+                                                 const Services& services,
                                                  const BuildingCatalogSO& catalog) {
   eng::GameObject& base = scene.CreateObject("Base");
   int index = 0;
   for (const auto& entry : catalog.buildings) {
     auto definition = entry.definition.get();
     if (!definition) continue;
-    BuildingView& view = MakeBuilding(scene, kit, definition, entry.collectibleSubType,
+    BuildingView& view = MakeBuilding(scene, kit, services, definition, entry.collectibleSubType,
                                       CellCenter(index % 2, index / 2));
     view.GetGameObject().GetTransform().SetParent(&base.GetTransform(), true);
     ++index;

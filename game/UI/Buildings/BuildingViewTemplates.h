@@ -14,8 +14,11 @@ namespace game {
 
 class BuildingCatalogSO;
 class BuildingDefinitionSO;
+class BuildingManager;
 class BuildingView;
+class InventoryManager;
 class UIKit;
+class UIManager;
 
 // The base scene's world objects. A building is a card in the world: a panel with its name and
 // level, the gold cost and material lines on a world-space canvas, the level picture as a
@@ -30,11 +33,19 @@ class BuildingViewTemplates {
   static constexpr float kCardHeight = 296;
   static constexpr float kTopBand = 166;
 
-  static BuildingView& MakeBuilding(eng::Scene& scene, UIKit& kit,
+  // What the building views read and open; handed to each view before it is enabled.
+  struct Services {
+    BuildingManager* buildings = nullptr;
+    InventoryManager* inventory = nullptr;
+    UIManager* ui = nullptr;
+  };
+
+  static BuildingView& MakeBuilding(eng::Scene& scene, UIKit& kit, const Services& services,
                                     const std::shared_ptr<BuildingDefinitionSO>& definition,
                                     ItemSubType collectibleSubType, eng::Vector2 worldCenter);
   // Every building of the catalog in two columns under a root "Base", below the top bar.
-  static eng::GameObject& MakeBase(eng::Scene& scene, UIKit& kit, const BuildingCatalogSO& catalog);
+  static eng::GameObject& MakeBase(eng::Scene& scene, UIKit& kit, const Services& services,
+                                   const BuildingCatalogSO& catalog);
   // The world centre of the card at (column, row), rows counted from the top.
   static eng::Vector2 CellCenter(int column, int row);
 };

@@ -38,18 +38,6 @@ namespace game {
 
 namespace {
 
-bool CanAffordGold(int64_t cost) {
-  if (cost <= 0) return true;
-  ResourceService* wallet = ResourceService::Instance();
-  return wallet != nullptr && wallet->CanAfford(ResourceType::Gold, cost);
-}
-
-bool SpendGold(int64_t cost, std::string_view reason) {
-  if (cost <= 0) return true;
-  ResourceService* wallet = ResourceService::Instance();
-  return wallet != nullptr && wallet->TrySpend(ResourceType::Gold, cost, reason);
-}
-
 std::string RarityValueName(Rarity rarity) {
   switch (rarity) {
     case Rarity::Common:
@@ -153,10 +141,22 @@ void EquipUpgradePanel::OnClose() {
   ReturnStones();
 }
 
-void EquipUpgradePanel::Message(const std::string& message) {
+bool EquipUpgradePanel::CanAffordGold(int64_t cost) const {
+  if (cost <= 0) return true;
+  const ResourceService* wallet = resourceService.Get();
+  return wallet != nullptr && wallet->CanAfford(ResourceType::Gold, cost);
+}
+
+bool EquipUpgradePanel::SpendGold(int64_t cost, std::string_view reason) const {
+  if (cost <= 0) return true;
+  ResourceService* wallet = resourceService.Get();
+  return wallet != nullptr && wallet->TrySpend(ResourceType::Gold, cost, reason);
+}
+
+void EquipUpgradePanel::Message(const std::string& message) const {
   if (eng::Text::IsBlank(message)) return;
-  if (NotificationPanel::HasInstance()) {
-    NotificationPanel::Push(message);
+  if (NotificationPanel* toasts = notificationPanel.Get()) {
+    toasts->ShowMessage(message);
   } else {
     eng::Log::Warning("[EquipUpgradePanel] " + message);
   }
@@ -325,9 +325,10 @@ void EquipUpgradePanel::LockStoneSlot(bool locked) {
   }
 }
 
-CharacterClass EquipUpgradePanel::TargetClass(eng::Scene& scene) {
-  CharacterAttributePanel* screen = scene.FindFirst<CharacterAttributePanel>(false);
-  if (screen == nullptr || !screen->character || !screen->character->Template()) {
+CharacterClass EquipUpgradePanel::TargetClass() const {
+  const CharacterAttributePanel* screen = characterPanel.Get();
+  if (screen == nullptr || !screen->GetGameObject().ActiveInHierarchy() || !screen->character ||
+      !screen->character->Template()) {
     return CharacterClass::None;
   }
   return screen->character->Template()->ClassId;
@@ -360,7 +361,7 @@ eng::Routine EquipUpgradePanel::Forge() {
   forgeStone_ = stoneEntry;
   SetButtonsInteractable(false);
   LockStoneSlot(true);
-  const CharacterClass targetClass = TargetClass(GetScene());
+  const CharacterClass targetClass = TargetClass();
   const size_t stats = equipRuntime_->Affixes().size();
   const size_t traits = equipRuntime_->TraitAffixes().size();
   std::string reason;
@@ -486,7 +487,7 @@ void EquipUpgradePanel::EndStoneEffect() {
 
 void EquipUpgradePanel::ReapplyToWearer() {
   // A worn piece gives its new affixes at once, not only after the next equip.
-  PlayerManager* players = PlayerManager::Instance();
+  PlayerManager* players = playerManager.Get();
   if (players == nullptr || !equipRuntime_) return;
   for (const auto& character : players->playerCharacterList) {
     if (!character) continue;
@@ -544,7 +545,7 @@ void EquipUpgradePanel::ClearAffix(const std::string& affixId) {
 
 void EquipUpgradePanel::ReturnStones() {
   ItemGrid* slot = stoneItemGrid.Get();
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (slot == nullptr || !slot->gridData || manager == nullptr) return;
   // Stones first, then anything else that was dropped in: the slot is not saved, so nothing may
   // stay in it. What the warehouse cannot take goes to the bag.

@@ -28,7 +28,12 @@ class Transform;
 
 namespace game {
 
+class CharacterAttributePanel;
 class EquipAffixRowUI;
+class InventoryManager;
+class NotificationPanel;
+class PlayerManager;
+class ResourceService;
 class EquipItemRuntime;
 class InventoryItemData;
 class Item;
@@ -47,6 +52,14 @@ class EquipUpgradePanel : public SlideAnimatedPanel {
   using RowTemplate = std::function<EquipAffixRowUI*(eng::Scene&, eng::Transform& parent)>;
   using IconResolver = std::function<std::shared_ptr<eng::Sprite>(const ItemData&)>;
   static constexpr const char* EmptyAffixText = "";
+
+  // ---- services handed over by the root
+  eng::Ref<ResourceService> resourceService;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<PlayerManager> playerManager;
+  eng::Ref<NotificationPanel> notificationPanel;
+  // The character screen whose character's class the forge targets while it is shown.
+  eng::Ref<CharacterAttributePanel> characterPanel;
 
   // ---- scene references and settings
   eng::Ref<eng::Image> equipIcon;
@@ -112,8 +125,10 @@ class EquipUpgradePanel : public SlideAnimatedPanel {
   void ReturnStones();
   void ReapplyToWearer();
   std::shared_ptr<InventoryItemData> FirstStoneEntry() const;
-  static void Message(const std::string& message);
-  static CharacterClass TargetClass(eng::Scene& scene);
+  void Message(const std::string& message) const;
+  CharacterClass TargetClass() const;
+  bool CanAffordGold(int64_t cost) const;
+  bool SpendGold(int64_t cost, std::string_view reason) const;
 
   std::shared_ptr<EquipItemRuntime> equipRuntime_;
   std::vector<eng::Ref<EquipAffixRowUI>> rows_;

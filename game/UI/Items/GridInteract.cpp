@@ -8,15 +8,10 @@
 namespace game {
 
 void GridInteract::Awake() {
-  if (!inventoryController) inventoryController = GetScene().FindFirst<InventoryController>(true);
   if (!itemGrid) itemGrid = GetGameObject().GetComponent<ItemGrid>();
 }
 
-InventoryController* GridInteract::Controller() {
-  // The controller may join the scene after the grids.
-  if (!inventoryController) inventoryController = GetScene().FindFirst<InventoryController>(true);
-  return inventoryController.Get();
-}
+InventoryController* GridInteract::Controller() { return inventoryController.Get(); }
 
 void GridInteract::OnDisable() {
   InventoryController* controller = inventoryController.Get();

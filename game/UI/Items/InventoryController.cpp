@@ -118,17 +118,7 @@ eng::Canvas* InventoryController::ResolveDragCanvas() {
   if (found == nullptr && selectedItemGrid) {
     found = selectedItemGrid->GetGameObject().GetComponentInParent<eng::Canvas>(true);
   }
-  if (found != nullptr) {
-    canvas = &found->RootCanvas();
-    return canvas.Get();
-  }
-  for (eng::Canvas* c : GetScene().FindAll<eng::Canvas>(false)) {
-    if (c->IsActiveAndEnabled() && c->IsScreenSpace()) {
-      canvas = &c->RootCanvas();
-      return canvas.Get();
-    }
-  }
-  canvas = GetScene().FindFirst<eng::Canvas>(true);
+  canvas = found != nullptr ? &found->RootCanvas() : nullptr;
   return canvas.Get();
 }
 
@@ -298,7 +288,7 @@ void InventoryController::Rehome(Item& item, ItemGrid* preferred) {
       return;
     }
   }
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   const bool stored = runtime && manager != nullptr &&
                       (manager->TryStoreInWarehouse(runtime) || manager->TryStoreInBag(runtime));
   if (!stored) {
@@ -306,8 +296,8 @@ void InventoryController::Rehome(Item& item, ItemGrid* preferred) {
     return;
   }
   eng::Log::Warning("[InventoryController] Item could not go back to its grid; stored instead.");
-  if (ObjPools* pools = ObjPools::Instance()) {
-    pools->ReturnToPool(ItemGrid::ItemPoolTag, &item.GetGameObject());
+  if (ObjPools* pool = pools.Get()) {
+    pool->ReturnToPool(ItemGrid::ItemPoolTag, &item.GetGameObject());
   } else {
     GetScene().Destroy(item.GetGameObject());
   }
@@ -384,7 +374,7 @@ bool InventoryController::TryQuickMove(ItemGrid* grid, Item* item) {
     }
     return false;
   }
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr) return false;
   InventoryViewController* controller = FindScreenController(*grid);
   const std::shared_ptr<ItemRuntime> runtime = item->Runtime();

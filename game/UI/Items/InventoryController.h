@@ -23,6 +23,8 @@ class ItemData;
 class ItemDescPanel;
 class ItemGrid;
 class ItemRuntime;
+class InventoryManager;
+class ObjPools;
 
 // The scene's one drag-and-drop controller for item grids. A press on an item followed by 12
 // pixels of movement picks it up (the grid's own pick-up, so an equip slot takes it off at once);
@@ -40,6 +42,9 @@ class InventoryController : public eng::Component {
 
   // ---- settings
   eng::Ref<ItemDescPanel> itemDescPanel;
+  // Services handed over by the root.
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<ObjPools> pools;
   float dragThreshold = 12.f;
   float doubleClickThreshold = 0.3f;
   // Development only: W inserts and Q creates random items from these lists. Off in the game.

@@ -41,8 +41,6 @@ namespace game {
 
 namespace {
 
-void Toast(const std::string& message) { NotificationPanel::Push(message); }
-
 void SetLabel(const eng::Ref<eng::TextLabel>& label, const std::string& text) {
   if (label) label->SetText(text);
 }
@@ -374,7 +372,7 @@ void ItemDescPanel::RefreshCollectButton() {
   const bool shown = !IsReadOnlyPreview() && material != nullptr && material->isCollectible;
   ShowButton(collectButton, shown);
   if (!shown) return;
-  CollectionBuffService* collection = CollectionBuffService::Instance();
+  CollectionBuffService* collection = collectionBuffService.Get();
   const bool collected = collection != nullptr && collection->IsCollected(material->itemID);
   collectButton->SetInteractable(!collected);
   const std::string& label = collected ? collectedButtonLabel : collectButtonLabel;
@@ -470,9 +468,17 @@ ItemGrid* ItemDescPanel::OwnerGrid() const {
   return parent != nullptr ? parent->GetComponentInParent<ItemGrid>(true) : nullptr;
 }
 
+void ItemDescPanel::Toast(const std::string& message) const {
+  if (NotificationPanel* toasts = notificationPanel.Get()) {
+    toasts->ShowMessage(message);
+  } else {
+    eng::Log::Warning("[ItemDescPanel] " + message);
+  }
+}
+
 void ItemDescPanel::OnUpgradeClick() {
   UIAudio::PlayClick();
-  UIManager* manager = UIManager::Instance();
+  UIManager* manager = uiManager.Get();
   if (!showingEquipRuntime_ || manager == nullptr) return;
   EquipUpgradePanelContext context{showingItem_, showingEquipRuntime_};
   try {
@@ -490,7 +496,7 @@ void ItemDescPanel::OnCollectClick() {
   const auto* material = view != nullptr
                              ? dynamic_cast<const BuildingMaterialItemData*>(view->itemData().get())
                              : nullptr;
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (material == nullptr || !material->isCollectible || manager == nullptr) return;
   std::string reason;
   const std::shared_ptr<ItemRuntime> runtime = view->Runtime();
@@ -521,7 +527,7 @@ void ItemDescPanel::OnSellClick() {
     eng::Log::Warning("[ItemDescPanel] Sell failed: item not found in owner grid.");
     return;
   }
-  ResourceService* wallet = ResourceService::Instance();
+  ResourceService* wallet = resourceService.Get();
   if (amount > 0 && wallet != nullptr &&
       !wallet->Add(ResourceType::Gold, amount, "SellItem:" + data->itemID)) {
     // The wallet refused the gold (at its cap): the item stays where it was.
@@ -533,8 +539,8 @@ void ItemDescPanel::OnSellClick() {
                       data->itemID);
     return;
   }
-  if (ObjPools* pools = ObjPools::Instance()) {
-    pools->ReturnToPool(ItemGrid::ItemPoolTag, &picked->GetGameObject());
+  if (ObjPools* pool = pools.Get()) {
+    pool->ReturnToPool(ItemGrid::ItemPoolTag, &picked->GetGameObject());
   } else {
     GetScene().Destroy(picked->GetGameObject());
   }
@@ -554,7 +560,7 @@ void ItemDescPanel::OnUseClick() {
     Toast("使用失败：未找到物品所属背包。");
     return;
   }
-  InventoryManager* manager = InventoryManager::Instance();
+  InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr) {
     Toast("使用失败：InventoryManager 不存在。");
     return;
@@ -588,8 +594,8 @@ void ItemDescPanel::OnUseClick() {
     if (still != nullptr && still->Runtime() == runtime && grid->EntryOf(still) &&
         grid->EntryOf(still)->itemRuntime == runtime) {
       if (grid->PickUpItem(still->onGridPositionX, still->onGridPositionY) == still) {
-        if (ObjPools* pools = ObjPools::Instance()) {
-          pools->ReturnToPool(ItemGrid::ItemPoolTag, &still->GetGameObject());
+        if (ObjPools* pool = pools.Get()) {
+          pool->ReturnToPool(ItemGrid::ItemPoolTag, &still->GetGameObject());
         } else {
           GetScene().Destroy(still->GetGameObject());
         }

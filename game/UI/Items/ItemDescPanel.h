@@ -26,6 +26,12 @@ class Transform;
 namespace game {
 
 class CharacterAttributePanel;
+class CollectionBuffService;
+class InventoryManager;
+class NotificationPanel;
+class ObjPools;
+class ResourceService;
+class UIManager;
 class CharacterTraitDefinitionSO;
 class EquipItemRuntime;
 class Item;
@@ -42,6 +48,14 @@ class RarityConfig;
 class ItemDescPanel : public UIPanel {
  public:
   static constexpr std::string_view EmptyAffixText = "空";
+
+  // ---- services handed over by the root
+  eng::Ref<UIManager> uiManager;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<ResourceService> resourceService;
+  eng::Ref<CollectionBuffService> collectionBuffService;
+  eng::Ref<ObjPools> pools;
+  eng::Ref<NotificationPanel> notificationPanel;
 
   // ---- scene references and settings
   eng::Ref<eng::TextLabel> ItemNameText, ItemDescText, ItemPriceText, ItemRarityText, ItemTypeText,
@@ -105,6 +119,7 @@ class ItemDescPanel : public UIPanel {
                                   float gap);
 
  private:
+  void Toast(const std::string& message) const;
   void RefreshButtons();
   void RefreshCollectButton();
   void PlaceNearItem(eng::RectTransform& itemRect, eng::Canvas& canvas);

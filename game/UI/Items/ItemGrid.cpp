@@ -51,9 +51,7 @@ eng::RectTransform* ItemGrid::Rect() const {
 
 eng::Canvas* ItemGrid::GetCanvas() const {
   if (!canvas_) {
-    eng::Canvas* found = GetGameObject().GetComponentInParent<eng::Canvas>(true);
-    if (found == nullptr) found = GetScene().FindFirst<eng::Canvas>(true);
-    canvas_ = found;
+    canvas_ = GetGameObject().GetComponentInParent<eng::Canvas>(true);
   }
   return canvas_.Get();
 }
@@ -267,9 +265,9 @@ void ItemGrid::AddEquipTOPlayer(const std::shared_ptr<ItemRuntime>& itemRuntime)
 }
 
 Item* ItemGrid::SpawnItem() {
-  ObjPools* pools = ObjPools::Instance();
+  ObjPools* pools = this->pools.Get();
   if (pools == nullptr) {
-    eng::Log::Warning("[ItemGrid] ObjPools.Instance is null, cannot spawn Item.");
+    eng::Log::Warning("[ItemGrid] No item pool handed over, cannot spawn Item.");
     return nullptr;
   }
   eng::GameObject* object = pools->GetPooledObject(ItemPoolTag);
@@ -350,7 +348,7 @@ void ItemGrid::ClearEquipSlot(bool clearData) {
     if (object.Name() == kHighlightName || object.IsMarkedForDestroy()) continue;
     children.push_back(&object);
   }
-  ObjPools* pools = ObjPools::Instance();
+  ObjPools* pools = this->pools.Get();
   for (eng::GameObject* child : children) {
     if (child->GetComponent<Item>() != nullptr && pools != nullptr) {
       pools->ReturnToPool(ItemPoolTag, child);

@@ -20,6 +20,7 @@ class RectTransform;
 namespace game {
 
 class Item;
+class ObjPools;
 
 // A UI rectangle of 100 x 100 cells that shows one grid data object and edits that very object:
 // placing a view adds an entry to it, picking one up takes the entry out. Views come from the
@@ -40,6 +41,8 @@ class ItemGrid : public InventoryGridView {
   int32_t gridSizeHeight = 10;
   bool UseItemTypeFilter = false;
   ItemType AllowedItemType = ItemType::Consumable;
+  // Where the grid's item views come from and go back to; handed over by the root.
+  eng::Ref<ObjPools> pools;
 
   // The grid data shown and edited; the grid's own until BuildFromData adopts another.
   std::shared_ptr<InventoryGridData> gridData;

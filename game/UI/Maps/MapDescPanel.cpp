@@ -174,9 +174,10 @@ void MapDescPanel::ShowDropPreview(const std::string& mapId,
 }
 
 MapController* MapDescPanel::FindMapController() const {
-  if (BattleModeController* modes = BattleModeController::Instance())
+  if (const BattleModeController* modes = modeController.Get())
     if (MapController* map = modes->GetMapController()) return map;
-  return GetScene().FindFirst<MapController>(false);
+  MapController* map = mapController.Get();
+  return map && map->GetGameObject().ActiveInHierarchy() ? map : nullptr;
 }
 
 bool MapDescPanel::TryBuildRarityPreview(const std::string& mapId, std::string& text) {
@@ -185,7 +186,7 @@ bool MapDescPanel::TryBuildRarityPreview(const std::string& mapId, std::string& 
   if (!map || !map->TryGetActionRule(mapId, rule) || !rule) return false;
   const auto table = rule->searchDropTable.get();
   if (!table) return false;
-  const CollectionBuffService* buffs = CollectionBuffService::Instance();
+  const CollectionBuffService* buffs = collectionBuffService.Get();
   const auto* snapshot = buffs ? buffs->CurrentSnapshot() : nullptr;
   const int luck = snapshot ? snapshot->dropRarityTierOffset : 0;
   if (!table->TryGetRarityPreviewPercents(luck, rarityPreviewPercents_)) return false;
@@ -293,7 +294,7 @@ void MapDescPanel::PlaceBesideSource(eng::RectTransform* source) {
 
 void MapDescPanel::EnterCurrentMap() {
   UIAudio::PlayClick();
-  BattleModeController* modes = BattleModeController::Instance();
+  BattleModeController* modes = modeController.Get();
   if (!modes || currentMapId_.empty()) return;
   modes->EnterMapFromDesc(currentMapId_);
 }

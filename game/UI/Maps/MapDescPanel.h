@@ -24,6 +24,8 @@ class Transform;
 
 namespace game {
 
+class BattleModeController;
+class CollectionBuffService;
 class MapController;
 class RarityConfig;
 
@@ -43,6 +45,12 @@ class MapDescPanel : public SlideAnimatedPanel {
 
   static constexpr std::array<Rarity, 5> PreviewRarities = {
       Rarity::Common, Rarity::Uncommon, Rarity::Rare, Rarity::Epic, Rarity::Legendary};
+
+  // Handed over by the root: the expedition is entered through the mode controller, whose map
+  // (else mapController, while shown) gives the drop preview at the collection bonus's luck.
+  eng::Ref<BattleModeController> modeController;
+  eng::Ref<MapController> mapController;
+  eng::Ref<CollectionBuffService> collectionBuffService;
 
   eng::Ref<eng::TextLabel> mapNameText, descriptionText, recommendedLevelText, dropsText;
   std::shared_ptr<const RarityConfig> rarityConfig;

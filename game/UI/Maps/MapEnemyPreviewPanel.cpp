@@ -70,14 +70,6 @@ void MapEnemyPreviewPanel::OnOpen(const PanelContext& context) {
   } else if (const auto* id = std::any_cast<std::string>(&context)) {
     currentEncounterId_ = *id;
   }
-  if (!mapController)
-    if (auto* found = GetScene().FindFirst<game::MapController>(true)) mapController = found;
-  if (!enemyDatabase) {
-    if (auto* db = EnemyDatabase::Instance())
-      enemyDatabase = db;
-    else if (auto* found = GetScene().FindFirst<EnemyDatabase>(true))
-      enemyDatabase = found;
-  }
   if (auto* map = mapController.Get()) map->SetNodeInputBlocked(true);
   RebuildCards();
   RefreshButtons();

@@ -116,8 +116,8 @@ void MapNodeSearchLootPanel::RebuildItems(const std::vector<MapSearchLootEntryCo
     if (!view) continue;
     view->Bind(runtime);
     if (!grid->PlaceItem(view, spot->x, spot->y)) {
-      if (auto* pools = ObjPools::Instance())
-        pools->ReturnToPool(ItemGrid::ItemPoolTag, &view->GetGameObject());
+      if (ObjPools* pool = pools.Get())
+        pool->ReturnToPool(ItemGrid::ItemPoolTag, &view->GetGameObject());
       continue;
     }
     SetItemVisual(view, false);
@@ -179,7 +179,7 @@ void MapNodeSearchLootPanel::ReleaseRuntimeItems() {
 }
 
 Item* MapNodeSearchLootPanel::SpawnItemView() {
-  ObjPools* pools = ObjPools::Instance();
+  ObjPools* pools = this->pools.Get();
   if (!pools) return nullptr;
   eng::GameObject* object = pools->GetPooledObject(ItemGrid::ItemPoolTag);
   if (!object) return nullptr;
@@ -193,9 +193,9 @@ Item* MapNodeSearchLootPanel::SpawnItemView() {
 }
 
 std::shared_ptr<ItemRuntime> MapNodeSearchLootPanel::CreateRuntime(
-    const std::shared_ptr<ItemData>& itemData) {
+    const std::shared_ptr<ItemData>& itemData) const {
   if (!itemData) return nullptr;
-  if (const InventoryManager* inventory = InventoryManager::Instance())
+  if (const InventoryManager* inventory = inventoryManager.Get())
     return inventory->CreateRuntimeForDrop(itemData);
   if (auto equipment = std::dynamic_pointer_cast<EquipmentData>(itemData))
     return std::make_shared<EquipItemRuntime>(std::move(equipment), 1);
@@ -293,7 +293,7 @@ bool MapNodeSearchLootPanel::CanPickItem(const Item* item) const {
 
 float MapNodeSearchLootPanel::GetEffectiveMagnifierRotateSpeed() const {
   float bonus = 0.f;
-  if (const auto* service = CollectionBuffService::Instance())
+  if (const CollectionBuffService* service = collectionBuffService.Get())
     if (const auto* snapshot = service->CurrentSnapshot()) bonus = snapshot->searchScanSpeedPercent;
   return std::max(0.f, std::max(0.f, magnifierRotateSpeed) * (1.f + bonus));
 }

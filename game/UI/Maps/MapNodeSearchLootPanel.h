@@ -22,6 +22,10 @@ class Routine;
 
 namespace game {
 
+class CollectionBuffService;
+class InventoryManager;
+class ObjPools;
+
 class Item;
 class MapSearchLootGrid;
 
@@ -44,6 +48,11 @@ class MapNodeSearchLootPanel : public SlideAnimatedPanel, public ItemPreviewHost
     bool iconEnabled = false;
     bool bgEnabled = false;
   };
+
+  // ---- services handed over by the root
+  eng::Ref<ObjPools> pools;
+  eng::Ref<InventoryManager> inventoryManager;
+  eng::Ref<CollectionBuffService> collectionBuffService;
 
   // ---- settings
   eng::Ref<MapSearchLootGrid> lootGrid;
@@ -90,7 +99,7 @@ class MapNodeSearchLootPanel : public SlideAnimatedPanel, public ItemPreviewHost
                             const std::unordered_set<const Item*>& assigned) const;
   void ReleaseRuntimeItems();
   Item* SpawnItemView();
-  static std::shared_ptr<ItemRuntime> CreateRuntime(const std::shared_ptr<ItemData>& itemData);
+  std::shared_ptr<ItemRuntime> CreateRuntime(const std::shared_ptr<ItemData>& itemData) const;
   void SetItemVisual(Item* item, bool revealed);
   void ForceRevealAllItems();
   eng::Routine RevealRoutine();

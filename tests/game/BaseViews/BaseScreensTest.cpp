@@ -49,10 +49,13 @@ class BaseScreens : public BaseRootFixture {
     ASSERT_TRUE(world->Complete());
     icons = std::make_unique<eng::IconCache>(GetEngine().GetBackend().IconGlyphs());
     kit = std::make_unique<UIKit>(GetScene(), UITheme::LoadOrDefaults(), *icons);
-    BuildingViewTemplates::MakeBase(GetScene(), *kit, *world->catalog);
+    eng::GameObject& base = BuildingViewTemplates::MakeBase(
+        GetScene(), *kit, world->ViewServices(root.ui), *world->catalog);
     eng::GameObject& popup = *root.canvas->FindChild("Popup");
     collection = &BuildingCollectionPanel::Build(*kit, popup);
+    world->HandTo(*collection, &base);
     market = &BlackMarketPanel::Build(*kit, popup);
+    world->HandTo(*market, root.ui);
     Step();
   }
 
@@ -177,8 +180,8 @@ TEST_F(BaseScreens, BuildingTapOpensItsCollectionAndTheOpenPanelBlocksTheWorld) 
 
 TEST_F(BaseScreens, BuildingWithoutCollectionIgnoresTheTap) {
   auto definition = world->catalog->Definitions().front();
-  BuildingView& plain = BuildingViewTemplates::MakeBuilding(GetScene(), *kit, definition,
-                                                            ItemSubType::None, {0, -4.6f});
+  BuildingView& plain = BuildingViewTemplates::MakeBuilding(
+      GetScene(), *kit, world->ViewServices(root.ui), definition, ItemSubType::None, {0, -4.6f});
   Step();
   Tap(ScreenOf(plain.GetGameObject()));
   EXPECT_FALSE(collection->IsOpen());
@@ -221,7 +224,7 @@ TEST_F(BaseScreens, BlackMarketBuysSwitchesTabsAndRefreshes) {
 }
 
 TEST_F(BaseScreens, OpenButtonOpensTheMarketOnlyWhenItIsRegistered) {
-  auto& opener = BlackMarketOpenButton::Make(*kit, *root.canvas->FindChild("Base"));
+  auto& opener = BlackMarketOpenButton::Make(*kit, *root.canvas->FindChild("Base"), root.ui);
   UIKit::PlaceTopLeft(opener.GetGameObject(), {748, 45}, {300, 110});
   Step();
   Tap(CentreOf(*root.canvas, "BlackMarketButton"));

@@ -50,6 +50,7 @@ class CharacterScreenTest : public BaseRootFixture {
     panel = &CharacterScreen::Build(GetScene(), *root.kit, *root.canvas->FindChild("Popup"),
                                     {root.roster, root.resources, root.inventory});
     GameScreens::HandOver(*panel, root);
+    world->HandToItemScreens(*root.canvas, panel, root.items.controller);
     Step();
     ASSERT_FALSE(root.roster->playerCharacterList.empty());
     hero = root.roster->playerCharacterList.front();

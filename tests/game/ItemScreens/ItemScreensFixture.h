@@ -102,6 +102,7 @@ class ItemScreensFixture : public EngineFixture {
     inventoryObject.SetActive(true);
 
     built = ItemScreens::Build(scene, *kit, *canvas, *base, *popup, manager, uiManager);
+    HandOverServices();
     manager->BagInventoryItemGrid = built.storage->bagGrid.Get();
     Step();
     OpenInventory();
@@ -133,7 +134,20 @@ class ItemScreensFixture : public EngineFixture {
     screen.resourceService = wallet;
     built.inventoryPanel->GetTransform().SetParent(&screenObject.GetTransform(), false);
     screen.inventoryViewController = built.storage;
+    characterScreen = &screen;
+    HandOverServices();
     return screen;
+  }
+
+  // Hands the fixture's services to every item screen on the canvas, as the composition root
+  // does; again after a test builds more of them.
+  void HandOverServices() {
+    ItemScreens::HandOver(*canvas, {.pools = pools,
+                                    .inventory = manager,
+                                    .wallet = wallet,
+                                    .ui = uiManager,
+                                    .characterScreen = characterScreen,
+                                    .controller = built.controller});
   }
 
   void OpenInventory() {
@@ -275,6 +289,7 @@ class ItemScreensFixture : public EngineFixture {
   std::unique_ptr<UIKit> kit;
   ObjPools* pools = nullptr;
   ResourceService* wallet = nullptr;
+  CharacterAttributePanel* characterScreen = nullptr;
   InventoryManager* manager = nullptr;
   ItemScreens::Built built;
 };

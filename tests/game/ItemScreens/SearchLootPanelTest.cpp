@@ -53,6 +53,7 @@ class SearchLootPanelTest : public ItemScreensFixture {
     panel = &MapScreens::BuildSearchLootPanel(GetScene(), *kit, *popup, manager);
     map->searchLootPanel = panel;
     map->inventory = manager;
+    HandOverServices();
     mapObject.SetActive(true);
     ASSERT_TRUE(map->OpenMap("test"));
     Step();

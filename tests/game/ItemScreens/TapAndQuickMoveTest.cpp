@@ -127,6 +127,7 @@ class EquipSlots : public ItemScreensFixture {
     slot = &ItemScreens::BuildEquipSlot(GetScene(), *kit, screen->GetGameObject(), "WeaponSlot",
                                         {350, 300}, 1, 3, ItemSubType::Weapon, *screen);
     screen->weaponEquipSlot = slot;
+    HandOverServices();
     hero = testkit::Kit::Runtime(kit_.Template("hero"), 5);
     screen->character = hero;
     swordA = Def<EquipmentData>("swordA", ItemType::Equipment, 1, 2, ItemSubType::Weapon);

@@ -125,6 +125,8 @@ class MapSelectionPanelsTest : public map_test::MapWorld {
     map->uiManager = game::UIManager::Instance();
     modes->mapPanel = maps;
     modes->mapDescPanel = desc;
+    desc->modeController = modes;
+    desc->mapController = map;
     StepFrames(2);  // panels hide themselves; the mode controller enters the main menu
   }
   void TearDown() override {

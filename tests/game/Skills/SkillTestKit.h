@@ -33,6 +33,8 @@ class FakeBattle : public SkillBattleService {
   BattleUnitList enemies;
   bool acceptSummons = true;
   int summonColumn = 5;
+  // Handed to every unit the battle places, as a battle manager hands its service over.
+  std::weak_ptr<SkillBattleService> self;
 
   bool IsBattleRunning() const override { return running; }
   const BattleUnitList& GetOpposingUnits(BattleSide side) const override {
@@ -57,6 +59,7 @@ class FakeBattle : public SkillBattleService {
     auto& unit = object.AddComponent<CharacterBase>(runtime->Template());
     unit.BindRuntime(runtime);
     added = BattleUnitRuntime::Create(&unit, side, GridCell{summonColumn++, 0}, true, ownerId);
+    added->SetSkillBattle(self);
     Allies(side).push_back(added);
     return true;
   }
@@ -113,6 +116,7 @@ class SkillWorld : public EngineFixture {
  protected:
   SkillWorld() : random_(12345) {
     battle = std::make_shared<FakeBattle>(GetScene());
+    battle->self = battle;
     battleManager = &GetScene().CreateObject("Battle").AddComponent<BattleManager>();
     battleManager->skillService = battle;
   }
@@ -127,7 +131,9 @@ class SkillWorld : public EngineFixture {
     auto runtime = std::make_shared<CharacterRuntime>(unitTemplate, unitTemplate->CharacterName, 1,
                                                       0, 100, std::vector<TeamSkill>{}, skillLevel);
     unit.BindRuntime(runtime);
-    battle->Allies(side).push_back(BattleUnitRuntime::Create(&unit, side, cell, false, ""));
+    auto placed = BattleUnitRuntime::Create(&unit, side, cell, false, "");
+    placed->SetSkillBattle(battle);
+    battle->Allies(side).push_back(placed);
     return unit;
   }
 
