@@ -383,7 +383,8 @@ void BuildApp(eng::Scene& scene, GameRoot& root) {
 
 }  // namespace
 
-std::function<void()> GameRoot::BlackMarketRemaker(eng::Scene& scene) const {
+std::function<void()> GameRoot::BlackMarketRemaker(
+    eng::Scene& scene, std::shared_ptr<eng::Ref<BlackMarketManager>> live) const {
   struct Wiring {
     eng::Ref<ResourceService> wallet;
     eng::Ref<InventoryManager> inventory;
@@ -394,8 +395,8 @@ std::function<void()> GameRoot::BlackMarketRemaker(eng::Scene& scene) const {
     eng::Ref<BattleModeController> modes;
   };
   const Wiring w{resources, inventory, roster, buildings, save, redDots, modes};
-  return [&scene, w] {
-    if (BlackMarketManager::HasInstance()) return;
+  return [&scene, w, live] {
+    if (live && live->Get()) return;
     // Default settings, as a market made on first use always had.
     auto& market = scene.CreateObject(kRemadeBlackMarketName).AddComponent<BlackMarketManager>();
     market.resourceService = w.wallet;
@@ -408,6 +409,7 @@ std::function<void()> GameRoot::BlackMarketRemaker(eng::Scene& scene) const {
       d->blackMarketManager = &market;
       market.autoRefreshNoticeHook = d->MarketNoticeHook();
     }
+    if (live) *live = &market;
   };
 }
 

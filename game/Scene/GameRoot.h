@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Ref.h"
 #include "game/Scene/GameRootOptions.h"
 #include "game/Scene/ItemScreens.h"
 
@@ -78,11 +79,13 @@ struct GameRoot {
 
   static GameRoot Build(eng::Scene& scene, const GameRootOptions& options = {});
 
-  // What the menu calls before it makes the market's screen on first use: when the scene has no
-  // market (the one built here is gone), makes one named kRemadeBlackMarketName, handed the
-  // services this root's market had and handed to every service that used it.
+  // What the menu calls before it makes the market's screen on first use: when the live market
+  // (at first the one built here) is gone, makes one named kRemadeBlackMarketName, handed the
+  // services this root's market had and handed to every service that used it, and makes it the
+  // live one.
   static constexpr const char* kRemadeBlackMarketName = "BlackMarketManager_Auto";
-  std::function<void()> BlackMarketRemaker(eng::Scene& scene) const;
+  std::function<void()> BlackMarketRemaker(
+      eng::Scene& scene, std::shared_ptr<eng::Ref<BlackMarketManager>> live) const;
 };
 
 }  // namespace game

@@ -480,11 +480,14 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   menu.teamPanel = &team;
   menu.characterPanel = &character;
   UIKit* k = &kit;
-  menu.blackMarketPanelFactory = [k, marketServices](eng::GameObject& object) -> UIPanel* {
+  // The market the menu's screens work with: the root's, or the one the menu made once the scene
+  // had lost it.
+  const auto liveMarket = std::make_shared<eng::Ref<BlackMarketManager>>(root.blackMarket);
+  menu.blackMarketPanelFactory = [k, marketServices,
+                                  liveMarket](eng::GameObject& object) -> UIPanel* {
     BlackMarketPanel& made = BlackMarketPanel::BuildOn(*k, object);
     MarketServices services = marketServices;
-    // The menu makes the market itself when the scene has lost it.
-    if (!services.market) services.market = BlackMarketManager::Instance();
+    if (!services.market) services.market = *liveMarket;
     services.HandTo(made);
     return &made;
   };
@@ -494,7 +497,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
     collectionServices.HandTo(made);
     return &made;
   };
-  menu.ensureBlackMarket = root.BlackMarketRemaker(scene);
+  menu.ensureBlackMarket = root.BlackMarketRemaker(scene, liveMarket);
   menu.uiManager = root.ui;
   menu.modeController = root.modes;
   // Screens that are not built yet keep their buttons hidden rather than dead.
