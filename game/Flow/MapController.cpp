@@ -94,6 +94,7 @@ void MapController::Update() {
   HandleMapDragInput();
 }
 
+// Callers test verboseLog first, so that a trace line is built only when it is written.
 void MapController::Trace(const std::string& text) const {
   if (verboseLog) eng::Log::Info(text);
 }
@@ -245,8 +246,9 @@ void MapController::HandleActionClicked(std::string nodeId, const MapNodeActionC
   if (isResolvingMapResult_) return;
   // The panel rebuilds its buttons (and may drop the clicked record) during the steps below.
   const MapNodeActionConfig action = clicked;
-  Trace("[MapController] Action clicked: " + MapNodeActionTypeName(action.actionType) + " @ " +
-        nodeId + " payload=" + action.payload);
+  if (verboseLog)
+    Trace("[MapController] Action clicked: " + MapNodeActionTypeName(action.actionType) + " @ " +
+          nodeId + " payload=" + action.payload);
   if (action.actionType == MapNodeActionType::Search) {
     HandleSearchAction(nodeId, action);
     RefreshNodeActionButtons(nodeId);
@@ -477,53 +479,59 @@ void MapController::RefreshAllVisuals(bool instant) {
 
 void MapController::HandleNodeClicked(const std::string& nodeId) {
   if (isResolvingMapResult_) {
-    Trace("[MapController] Node click ignored because map result is resolving: " + nodeId);
+    if (verboseLog)
+      Trace("[MapController] Node click ignored because map result is resolving: " + nodeId);
     return;
   }
   if (nodeInputBlocked_) {
-    Trace("[MapController] Node click ignored because input is blocked: " + nodeId);
+    if (verboseLog) Trace("[MapController] Node click ignored because input is blocked: " + nodeId);
     return;
   }
-  Trace("[MapController] Node clicked: " + nodeId + ", current=" + run_.CurrentNodeId() +
-        ", moving=" + eng::Text::ToText(isMoving_) + ", pending=" + pendingMoveTargetNodeId_);
+  if (verboseLog)
+    Trace("[MapController] Node clicked: " + nodeId + ", current=" + run_.CurrentNodeId() +
+          ", moving=" + eng::Text::ToText(isMoving_) + ", pending=" + pendingMoveTargetNodeId_);
   TryMoveToNode(nodeId);
 }
 
 bool MapController::TryMoveToNode(const std::string& targetNodeId) {
   if (!isBuilt_ || isResolvingMapResult_ || nodeInputBlocked_ || targetNodeId.empty()) {
-    Trace("[MapController] Move request ignored. built=" + eng::Text::ToText(isBuilt_) +
-          ", resolving=" + eng::Text::ToText(isResolvingMapResult_) +
-          ", inputBlocked=" + eng::Text::ToText(nodeInputBlocked_) + ", target=" + targetNodeId);
+    if (verboseLog)
+      Trace("[MapController] Move request ignored. built=" + eng::Text::ToText(isBuilt_) +
+            ", resolving=" + eng::Text::ToText(isResolvingMapResult_) +
+            ", inputBlocked=" + eng::Text::ToText(nodeInputBlocked_) + ", target=" + targetNodeId);
     return false;
   }
   if (!run_.HasNode(targetNodeId)) {
-    Trace("[MapController] Move request ignored, unknown node: " + targetNodeId);
+    if (verboseLog) Trace("[MapController] Move request ignored, unknown node: " + targetNodeId);
     return false;
   }
   if (!CanMoveTo(targetNodeId)) {
-    Trace("[MapController] Move blocked: " + targetNodeId);
+    if (verboseLog) Trace("[MapController] Move blocked: " + targetNodeId);
     return false;
   }
   const std::string& current = run_.CurrentNodeId();
   if (isMoving_) {
     pendingMoveTargetNodeId_ = targetNodeId;
-    Trace("[MapController] Redirect requested while moving. current=" + current +
-          ", pending=" + targetNodeId);
+    if (verboseLog)
+      Trace("[MapController] Redirect requested while moving. current=" + current +
+            ", pending=" + targetNodeId);
     return true;
   }
   std::vector<std::string> path = BuildMovementPath(current, targetNodeId);
   if (path.size() > 1) {
     pendingMoveTargetNodeId_ = targetNodeId;
-    Trace("[MapController] Move started. from=" + current + ", target=" + targetNodeId +
-          ", path=" + JoinPath(path));
+    if (verboseLog)
+      Trace("[MapController] Move started. from=" + current + ", target=" + targetNodeId +
+            ", path=" + JoinPath(path));
     isMoving_ = true;
     eng::RoutineHandle handle = StartRoutine(MoveAlongPath(std::move(path)));
     // A walk that ended inside the start call has already cleared its state.
     if (isMoving_) moveCoroutine_ = handle;
     return true;
   }
-  Trace("[MapController] Move request resolved locally. current=" + current +
-        ", target=" + targetNodeId);
+  if (verboseLog)
+    Trace("[MapController] Move request resolved locally. current=" + current +
+          ", target=" + targetNodeId);
   ShowNodeActions(run_.CurrentNodeId());
   return true;
 }
@@ -565,14 +573,16 @@ eng::Routine MapController::MoveAlongPath(std::vector<std::string> path) {
         std::vector<std::string> redirected =
             BuildMovementPath(run_.CurrentNodeId(), pendingMoveTargetNodeId_);
         if (redirected.size() > 1) {
-          Trace("[MapController] Redirect applied. from=" + run_.CurrentNodeId() +
-                ", target=" + pendingMoveTargetNodeId_ + ", path=" + JoinPath(redirected));
+          if (verboseLog)
+            Trace("[MapController] Redirect applied. from=" + run_.CurrentNodeId() +
+                  ", target=" + pendingMoveTargetNodeId_ + ", path=" + JoinPath(redirected));
           path = std::move(redirected);
           index = 1;
         } else {
-          Trace("[MapController] Redirect skipped. from=" + run_.CurrentNodeId() +
-                ", target=" + pendingMoveTargetNodeId_ + ", redirectedPath=" +
-                (redirected.empty() ? std::string("null") : std::to_string(redirected.size())));
+          if (verboseLog)
+            Trace("[MapController] Redirect skipped. from=" + run_.CurrentNodeId() +
+                  ", target=" + pendingMoveTargetNodeId_ + ", redirectedPath=" +
+                  (redirected.empty() ? std::string("null") : std::to_string(redirected.size())));
         }
       }
       const std::string from = path[index - 1];
@@ -591,14 +601,16 @@ eng::Routine MapController::MoveAlongPath(std::vector<std::string> path) {
       std::vector<std::string> next =
           BuildMovementPath(run_.CurrentNodeId(), pendingMoveTargetNodeId_);
       if (next.size() >= 2) {
-        Trace("[MapController] Continue with pending target. from=" + run_.CurrentNodeId() +
-              ", target=" + pendingMoveTargetNodeId_ + ", path=" + JoinPath(next));
+        if (verboseLog)
+          Trace("[MapController] Continue with pending target. from=" + run_.CurrentNodeId() +
+                ", target=" + pendingMoveTargetNodeId_ + ", path=" + JoinPath(next));
         path = std::move(next);
         index = 1;
         continue;
       }
-      Trace("[MapController] Pending target dropped at path end. current=" + run_.CurrentNodeId() +
-            ", target=" + pendingMoveTargetNodeId_);
+      if (verboseLog)
+        Trace("[MapController] Pending target dropped at path end. current=" +
+              run_.CurrentNodeId() + ", target=" + pendingMoveTargetNodeId_);
     }
     break;
   }
@@ -618,12 +630,12 @@ bool MapController::ArriveAt(const std::string& fromNodeId, const std::string& t
   OnNodeEntered.Raise(toNodeId);
   run_.ResetStayTimer();
   if (TryTriggerEnemyAmbush(toNodeId, enemyAmbushOnEnterChance)) {
-    Trace("[MapController] Movement interrupted by enemy ambush @ " + toNodeId);
+    if (verboseLog) Trace("[MapController] Movement interrupted by enemy ambush @ " + toNodeId);
     EndWalk();
     return false;
   }
   if (TryHandlePassiveEvent(toNodeId) && stopMovementWhenPassiveEventTriggered) {
-    Trace("[MapController] Movement interrupted by passive event @ " + toNodeId);
+    if (verboseLog) Trace("[MapController] Movement interrupted by passive event @ " + toNodeId);
     EndWalk();
     ShowNodeActions(toNodeId);
     return false;
