@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "game/Characters/SkillDefinitionSO.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Skills/SkillDefinitionSO.h"
 
 namespace game {
 

@@ -14,8 +14,8 @@
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/DamageInfo.h"
 #include "game/Characters/DamageResult.h"
+#include "game/Characters/SkillResolvedData.h"
 #include "game/Characters/TeamSkill.h"
-#include "game/Skills/SkillResolvedData.h"
 
 namespace game {
 

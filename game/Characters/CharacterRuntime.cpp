@@ -9,11 +9,11 @@
 #include "engine/core/Text.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/CharacterTraitDefinitionSO.h"
+#include "game/Characters/SkillContext.h"
+#include "game/Characters/SkillDefinitionSO.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/EquipmentData.h"
-#include "game/Skills/SkillContext.h"
-#include "game/Skills/SkillDefinitionSO.h"
-#include "game/Traits/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

@@ -11,11 +11,11 @@
 
 #include "engine/core/Ref.h"
 #include "game/Characters/CharacterStats.h"
+#include "game/Characters/CharacterTraitRuntimeEntry.h"
 #include "game/Characters/DamageInfo.h"
 #include "game/Characters/DamageResult.h"
 #include "game/Characters/TeamSkill.h"
 #include "game/Common/BattleTargetPolicy.h"
-#include "game/Traits/CharacterTraitRuntimeEntry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/Characters/PrimarySkillConfig.h"
 
 #include "engine/io/AssetResolver.h"
-#include "game/Skills/SkillDefinitionSO.h"
+#include "game/Characters/SkillDefinitionSO.h"
 
 namespace game {
 

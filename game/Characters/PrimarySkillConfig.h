@@ -4,7 +4,7 @@
 
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
-#include "game/Skills/SkillResolvedData.h"
+#include "game/Characters/SkillResolvedData.h"
 
 namespace eng {
 class AssetResolver;

@@ -5,7 +5,7 @@
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
-#include "game/Skills/SkillDefinitionSO.h"
+#include "game/Characters/SkillDefinitionSO.h"
 #include "game/SysResources/ResourceService.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/io/AssetResolver.h"
-#include "game/Traits/CharacterTraitDefinitionSO.h"
+#include "game/Characters/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

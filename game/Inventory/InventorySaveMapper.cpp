@@ -9,11 +9,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Common/LoadWarnings.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/UpgradeStoneData.h"
-#include "game/Traits/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

@@ -23,6 +23,7 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
+#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Common/LoadWarnings.h"
 #include "game/Equips/EquipItemRuntime.h"
@@ -34,7 +35,6 @@
 #include "game/SaveSystem/SaveFileIO.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/SysResources/ResourceService.h"
-#include "game/Traits/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 #include "engine/io/AssetRef.h"
 #include "game/Battle/BattleUnitRuntime.h"
 #include "game/Characters/DamageInfo.h"
+#include "game/Characters/SkillModuleSO.h"
 #include "game/Skills/ISkillCustomImpactExecutor.h"
-#include "game/Skills/SkillModuleSO.h"
 
 namespace game {
 

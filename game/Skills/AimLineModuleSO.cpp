@@ -5,8 +5,8 @@
 #include "engine/io/AssetReader.h"
 #include "engine/render/LineRenderer.h"
 #include "game/Characters/CharacterBase.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Skills/AimLineFollower.h"
-#include "game/Skills/SkillContext.h"
 
 namespace game {
 

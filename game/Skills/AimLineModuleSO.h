@@ -4,7 +4,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
-#include "game/Skills/SkillModuleSO.h"
+#include "game/Characters/SkillModuleSO.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include "engine/core/Vector3.h"
 #include "engine/io/AssetRef.h"
 #include "game/Battle/BattleUnitRuntime.h"
+#include "game/Characters/SkillModuleSO.h"
 #include "game/Skills/ISkillBattleTargetResolver.h"
 #include "game/Skills/ISkillCustomImpactExecutor.h"
-#include "game/Skills/SkillModuleSO.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 #include "engine/io/AssetReader.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Characters/StatModifier.h"
-#include "game/Skills/SkillContext.h"
 #include "game/Skills/SkillModuleTargeting.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/Characters/SkillModuleSO.h"
 #include "game/Skills/ISkillBattleTargetResolver.h"
 #include "game/Skills/ISkillCustomImpactExecutor.h"
-#include "game/Skills/SkillModuleSO.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/Skills/SkillResolvedData.h"
+#include "game/Characters/SkillResolvedData.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 
 #include "game/Battle/BattleUnitRuntime.h"
 #include "game/Characters/CharacterBase.h"
+#include "game/Characters/SkillDefinitionSO.h"
+#include "game/Characters/SkillModuleSO.h"
 #include "game/Skills/ISkillBattleTargetResolver.h"
 #include "game/Skills/PrimarySkillCaster.h"
-#include "game/Skills/SkillDefinitionSO.h"
-#include "game/Skills/SkillModuleSO.h"
 
 namespace game {
 

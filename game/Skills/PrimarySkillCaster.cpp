@@ -8,10 +8,10 @@
 #include "engine/core/Time.h"
 #include "game/Battle/BattleUnitRuntime.h"
 #include "game/Characters/CharacterBase.h"
+#include "game/Characters/SkillContext.h"
+#include "game/Characters/SkillDefinitionSO.h"
+#include "game/Characters/SkillModuleSO.h"
 #include "game/Skills/ISkillCustomImpactExecutor.h"
-#include "game/Skills/SkillContext.h"
-#include "game/Skills/SkillDefinitionSO.h"
-#include "game/Skills/SkillModuleSO.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
 #include "game/Skills/SkillAssetTypes.h"
 
 #include "engine/io/AssetDatabase.h"
+#include "game/Characters/SkillDefinitionSO.h"
 #include "game/Skills/AcidBombVolleySkillModuleSO.h"
 #include "game/Skills/AimLineModuleSO.h"
 #include "game/Skills/ConditionalMedicSkillModuleSO.h"
 #include "game/Skills/ExplosiveChargeSkillModuleSO.h"
 #include "game/Skills/HeavyFortifySkillModuleSO.h"
-#include "game/Skills/SkillDefinitionSO.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
 #include "game/Skills/SummonDroneSkillModuleSO.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Text.h"
 #include "game/Characters/CharacterRuntime.h"
-#include "game/Skills/SkillDefinitionSO.h"
+#include "game/Characters/SkillDefinitionSO.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/Skills/SkillResolvedData.h"
+#include "game/Characters/SkillResolvedData.h"
 
 namespace game {
 

@@ -10,9 +10,9 @@
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Characters/StatModifier.h"
 #include "game/Skills/SkillBattleService.h"
-#include "game/Skills/SkillContext.h"
 #include "game/Skills/SkillModuleTargeting.h"
 
 namespace game {

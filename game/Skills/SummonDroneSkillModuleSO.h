@@ -6,9 +6,9 @@
 
 #include "engine/io/AssetRef.h"
 #include "game/Characters/DamageInfo.h"
+#include "game/Characters/SkillModuleSO.h"
 #include "game/Skills/ISkillBattleTargetResolver.h"
 #include "game/Skills/ISkillCustomImpactExecutor.h"
-#include "game/Skills/SkillModuleSO.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "game/Traits/CharacterTraitDefinitionSO.h"
+#include "game/Characters/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

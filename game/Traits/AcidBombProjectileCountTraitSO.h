@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/Traits/CharacterTraitDefinitionSO.h"
+#include "game/Characters/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/io/AssetReader.h"
 #include "game/Characters/CharacterRuntime.h"
-#include "game/Skills/SkillContext.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Skills/SkillRuntimeKeys.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/io/AssetReader.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
-#include "game/Skills/SkillContext.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Traits/TraitEffects.h"
 
 namespace game {

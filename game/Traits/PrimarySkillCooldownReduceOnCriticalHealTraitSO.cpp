@@ -3,8 +3,8 @@
 #include "engine/io/AssetReader.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Skills/PrimarySkillCaster.h"
-#include "game/Skills/SkillContext.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/io/AssetReader.h"
 #include "game/Characters/CharacterRuntime.h"
-#include "game/Skills/SkillContext.h"
+#include "game/Characters/SkillContext.h"
 
 namespace game {
 

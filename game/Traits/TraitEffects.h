@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/Characters/DamageInfo.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Characters/StatType.h"
-#include "game/Skills/SkillContext.h"
 
 namespace game {
 

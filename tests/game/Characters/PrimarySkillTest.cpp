@@ -7,8 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "game/Characters/PlayerCharacter.h"
-#include "game/Skills/SkillContext.h"
-#include "game/Skills/SkillDefinitionSO.h"
+#include "game/Characters/SkillContext.h"
+#include "game/Characters/SkillDefinitionSO.h"
 
 namespace game {
 namespace {

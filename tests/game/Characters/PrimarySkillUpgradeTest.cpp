@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "game/Characters/PrimarySkillUpgrade.h"
-#include "game/Skills/SkillDefinitionSO.h"
+#include "game/Characters/SkillDefinitionSO.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
 

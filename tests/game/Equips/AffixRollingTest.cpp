@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/AffixPoolSO.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/UpgradeStoneData.h"
-#include "game/Traits/CharacterTraitDefinitionSO.h"
 
 namespace game {
 namespace {

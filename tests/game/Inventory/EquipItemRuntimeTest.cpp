@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Traits/CharacterTraitDefinitionSO.h"
 
 namespace game {
 namespace {

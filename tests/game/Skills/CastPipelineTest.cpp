@@ -6,12 +6,12 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/LineRenderer.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Skills/AimLineModuleSO.h"
 #include "game/Skills/ExplosiveChargeSkillModuleSO.h"
 #include "game/Skills/ISkillCustomImpactExecutor.h"
 #include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/Skills/PrimarySkillCaster.h"
-#include "game/Skills/SkillContext.h"
 #include "game/Skills/SkillProjectileFlight.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
 #include "game/Skills/SummonDroneSkillModuleSO.h"

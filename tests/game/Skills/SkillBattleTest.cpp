@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "game/Characters/SkillDefinitionSO.h"
 #include "game/Skills/AcidBombVolleySkillModuleSO.h"
 #include "game/Skills/ConditionalMedicSkillModuleSO.h"
 #include "game/Skills/ExplosiveChargeSkillModuleSO.h"
 #include "game/Skills/HeavyFortifySkillModuleSO.h"
 #include "game/Skills/PrimarySkillBattleCaster.h"
-#include "game/Skills/SkillDefinitionSO.h"
 #include "game/Skills/SkillProjectileFlight.h"
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "game/Skills/SkillProjectileStyleSO.h"

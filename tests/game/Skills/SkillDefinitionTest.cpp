@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/Skills/SkillContext.h"
-#include "game/Skills/SkillDefinitionSO.h"
+#include "game/Characters/SkillContext.h"
+#include "game/Characters/SkillDefinitionSO.h"
 #include "game/Skills/SkillDescriptionFormatter.h"
 
 namespace game {

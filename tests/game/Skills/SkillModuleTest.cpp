@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Skills/AcidBombVolleySkillModuleSO.h"
 #include "game/Skills/ConditionalMedicSkillModuleSO.h"
 #include "game/Skills/ExplosiveChargeSkillModuleSO.h"
 #include "game/Skills/HeavyFortifySkillModuleSO.h"
-#include "game/Skills/SkillContext.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
 #include "game/Skills/SummonDroneSkillModuleSO.h"
 #include "tests/game/Skills/SkillTestKit.h"

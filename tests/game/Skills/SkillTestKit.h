@@ -13,11 +13,11 @@
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Characters/CharacterTraitDefinitionSO.h"
+#include "game/Characters/SkillDefinitionSO.h"
+#include "game/Characters/SkillModuleSO.h"
 #include "game/Skills/SkillBattleService.h"
-#include "game/Skills/SkillDefinitionSO.h"
-#include "game/Skills/SkillModuleSO.h"
 #include "game/Skills/SkillProjectileLauncher.h"
-#include "game/Traits/CharacterTraitDefinitionSO.h"
 #include "tests/support/EngineFixture.h"
 
 namespace game::skilltest {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "game/Characters/SkillContext.h"
 #include "game/Skills/HeavyFortifySkillModuleSO.h"
 #include "game/Skills/PrimarySkillCaster.h"
-#include "game/Skills/SkillContext.h"
 #include "game/Skills/SkillRuntimeKeys.h"
 #include "game/Traits/AcidBombAttackDebuffTraitSO.h"
 #include "game/Traits/AcidBombDamageOverTimeTraitSO.h"

@@ -1,4 +1,4 @@
-#include "game/Skills/SkillLevelConfig.h"
+#include "game/Characters/SkillLevelConfig.h"
 
 namespace game {
 

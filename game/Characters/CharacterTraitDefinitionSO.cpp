@@ -1,4 +1,4 @@
-#include "game/Traits/CharacterTraitDefinitionSO.h"
+#include "game/Characters/CharacterTraitDefinitionSO.h"
 
 #include "engine/core/Text.h"
 #include "engine/io/Json.h"

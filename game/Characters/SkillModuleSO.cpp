@@ -1,4 +1,4 @@
-#include "game/Skills/SkillModuleSO.h"
+#include "game/Characters/SkillModuleSO.h"
 
 namespace game {
 

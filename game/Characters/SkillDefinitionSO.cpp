@@ -1,11 +1,11 @@
-#include "game/Skills/SkillDefinitionSO.h"
+#include "game/Characters/SkillDefinitionSO.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/io/AssetReader.h"
 #include "engine/io/AssetResolver.h"
-#include "game/Skills/SkillModuleSO.h"
+#include "game/Characters/SkillModuleSO.h"
 
 namespace game {
 

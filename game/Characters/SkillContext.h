@@ -11,7 +11,7 @@
 #include "engine/core/Ref.h"
 #include "game/Characters/DamageInfo.h"
 #include "game/Characters/DamageResult.h"
-#include "game/Skills/SkillResolvedData.h"
+#include "game/Characters/SkillResolvedData.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
-#include "game/Skills/SkillLevelConfig.h"
-#include "game/Skills/SkillResolvedData.h"
+#include "game/Characters/SkillLevelConfig.h"
+#include "game/Characters/SkillResolvedData.h"
 
 namespace game {
 

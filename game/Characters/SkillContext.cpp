@@ -1,10 +1,10 @@
-#include "game/Skills/SkillContext.h"
+#include "game/Characters/SkillContext.h"
 
 #include <algorithm>
 
 #include "engine/core/Text.h"
 #include "game/Characters/CharacterBase.h"
-#include "game/Skills/SkillDefinitionSO.h"
+#include "game/Characters/SkillDefinitionSO.h"
 
 namespace game {
 
