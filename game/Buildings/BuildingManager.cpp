@@ -302,7 +302,11 @@ void BuildingManager::IndexView(BuildingViewBase* view) {
 
 void BuildingManager::RefreshSceneViews(std::string_view buildingId, int32_t level) {
   const bool anyId = eng::Text::IsBlank(buildingId);
-  for (BuildingViewBase* view : GetScene().FindAll<BuildingViewBase>(true)) {
+  // A copy: a view's refresh may build views.
+  const std::vector<eng::Ref<BuildingViewBase>> views = sceneViews;
+  for (const eng::Ref<BuildingViewBase>& ref : views) {
+    BuildingViewBase* view = ref.Get();
+    if (view == nullptr) continue;
     const std::string viewId = view->BuildingId();
     if (eng::Text::IsBlank(viewId)) continue;
     if (!anyId && viewId != buildingId) continue;

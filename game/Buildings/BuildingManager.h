@@ -38,6 +38,9 @@ class BuildingManager : public eng::Component, public eng::Singleton<BuildingMan
   // ---- scene settings
   DefinitionList buildingDefinitions;
   std::vector<eng::Ref<BuildingViewBase>> buildingViews;
+  // Every view of a building in the scene, inactive ones too, in scene order: what the scene pass
+  // refreshes. Whoever builds a view adds it.
+  std::vector<eng::Ref<BuildingViewBase>> sceneViews;
   eng::Ref<ResourceService> resourceService;
   eng::Ref<InventoryManager> inventoryManager;
   eng::Ref<BuildingUnlockService> unlockService;
@@ -68,7 +71,7 @@ class BuildingManager : public eng::Component, public eng::Singleton<BuildingMan
   void ApplyAllViews();
   void RegisterView(BuildingViewBase* view);
   void RefreshView(std::string_view buildingId);
-  // Every building view of the scene, inactive ones included; a level below 0 refreshes each.
+  // Every view of sceneViews with the id (any id when blank); a level below 0 refreshes each.
   void RefreshSceneViews(std::string_view buildingId, int32_t level);
 
   // The live lists; callers must not keep them past a load.

@@ -62,11 +62,12 @@ const EnemySquadComposition* EnemyDatabase::GetCompositionById(
 
 bool EnemyDatabase::TryGenerateSquadByCompositionId(std::string_view compositionId,
                                                     EnemyTemplateList& squad,
-                                                    const EnemyTemplateList* mapEnemyPool) const {
+                                                    const EnemyTemplateList* mapEnemyPool,
+                                                    const RandomSource& random) const {
   squad.clear();
   const EnemySquadComposition* composition = GetCompositionById(compositionId);
   if (!composition) return false;
-  return TryGenerateSquadByComposition(composition, squad, mapEnemyPool);
+  return TryGenerateSquadByComposition(composition, squad, mapEnemyPool, random);
 }
 
 bool EnemyDatabase::TryGenerateSquadByCompositionId(std::string_view compositionId,
@@ -85,7 +86,8 @@ bool EnemyDatabase::TryGenerateSquadByComposition(const EnemySquadComposition* c
 
 bool EnemyDatabase::TryGenerateSquadByComposition(const EnemySquadComposition* composition,
                                                   EnemyTemplateList& squad,
-                                                  const EnemyTemplateList* mapEnemyPool) const {
+                                                  const EnemyTemplateList* mapEnemyPool,
+                                                  const RandomSource& random) const {
   squad.clear();
   if (!composition || composition->rules.empty() || composition->GetSquadSize() <= 0) return false;
   eng::IdSet usedIds;
@@ -119,7 +121,7 @@ bool EnemyDatabase::TryGenerateSquadByComposition(const EnemySquadComposition* c
     if (rule.unique && static_cast<int32_t>(candidates.size()) < rule.count) return false;
 
     for (int32_t i = 0; i < rule.count; ++i) {
-      auto pick = PickWeighted(candidates);
+      auto pick = PickWeighted(candidates, random);
       if (!pick) return false;
       squad.push_back(pick);
       if (rule.unique) {
@@ -131,14 +133,14 @@ bool EnemyDatabase::TryGenerateSquadByComposition(const EnemySquadComposition* c
   return static_cast<int32_t>(squad.size()) == composition->GetSquadSize();
 }
 
-std::shared_ptr<CharacterStatTemplateSO> EnemyDatabase::PickWeighted(
-    const EnemyTemplateList& list) {
+std::shared_ptr<CharacterStatTemplateSO> EnemyDatabase::PickWeighted(const EnemyTemplateList& list,
+                                                                     const RandomSource& random) {
   if (list.empty()) return nullptr;
   float total = 0.0f;
   for (const auto& t : list)
     if (t) total += std::max(t->EnemySpawnWeight, 0.0f);
   if (total > 0.0f) {
-    const float r = eng::Random::Range(0.0f, total);
+    const float r = random.floatRange(0.0f, total);
     float running = 0.0f;
     std::shared_ptr<CharacterStatTemplateSO> last;
     for (const auto& t : list) {
@@ -151,13 +153,14 @@ std::shared_ptr<CharacterStatTemplateSO> EnemyDatabase::PickWeighted(
     }
     return last;
   }
-  const int index = eng::Random::Range(0, static_cast<int>(list.size()));
+  const int index = random.range(0, static_cast<int>(list.size()));
   return list[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size()) - 1))];
 }
 
 EnemyTemplateList EnemyDatabase::GenerateSquad(int32_t squadSize,
                                                const EnemyTemplateList* mapEnemyPool,
-                                               bool preferBossComposition) const {
+                                               bool preferBossComposition,
+                                               const RandomSource& random) const {
   EnemyTemplateList squad;
   if (squadSize <= 0) return squad;
   std::vector<const EnemySquadComposition*> valid;
@@ -177,7 +180,7 @@ EnemyTemplateList EnemyDatabase::GenerateSquad(int32_t squadSize,
     for (const auto* c : valid) total += std::max(c->selectionWeight, 0);
     size_t chosen = 0;
     if (total > 0) {
-      const float r = eng::Random::Range(0.0f, static_cast<float>(total));
+      const float r = random.floatRange(0.0f, static_cast<float>(total));
       float running = 0.0f;
       chosen = valid.size() - 1;
       for (size_t i = 0; i < valid.size(); ++i) {
@@ -190,10 +193,10 @@ EnemyTemplateList EnemyDatabase::GenerateSquad(int32_t squadSize,
         }
       }
     } else {
-      chosen = static_cast<size_t>(std::clamp(eng::Random::Range(0, static_cast<int>(valid.size())),
-                                              0, static_cast<int>(valid.size()) - 1));
+      chosen = static_cast<size_t>(std::clamp(random.range(0, static_cast<int>(valid.size())), 0,
+                                              static_cast<int>(valid.size()) - 1));
     }
-    if (TryGenerateSquadByComposition(valid[chosen], squad, mapEnemyPool)) return squad;
+    if (TryGenerateSquadByComposition(valid[chosen], squad, mapEnemyPool, random)) return squad;
     valid.erase(valid.begin() + static_cast<std::ptrdiff_t>(chosen));
   }
   squad.clear();
@@ -201,7 +204,7 @@ EnemyTemplateList EnemyDatabase::GenerateSquad(int32_t squadSize,
   for (const auto& t : mapEnemyPool ? *mapEnemyPool : enemies)
     if (t) candidates.push_back(t);
   for (int32_t i = 0; i < squadSize && !candidates.empty(); ++i) {
-    auto pick = PickWeighted(candidates);
+    auto pick = PickWeighted(candidates, random);
     squad.push_back(pick);
     candidates.erase(std::find(candidates.begin(), candidates.end(), pick));
   }

@@ -12,6 +12,7 @@
 #include "game/Characters/CharacterClass.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Common/RandomSource.h"
 
 namespace game {
 
@@ -63,19 +64,23 @@ class EnemyDatabase : public eng::Component, public eng::Singleton<EnemyDatabase
   // The first composition whose id or name equals the text in any case.
   const EnemySquadComposition* GetCompositionById(std::string_view compositionId) const;
 
-  // mapEnemyPool: null for no pool (the whole catalog then serves rules without ids).
+  // mapEnemyPool: null for no pool (the whole catalog then serves rules without ids). The picks
+  // are drawn from `random` (a map run hands its own).
   bool TryGenerateSquadByCompositionId(std::string_view compositionId, EnemyTemplateList& squad,
-                                       const EnemyTemplateList* mapEnemyPool) const;
+                                       const EnemyTemplateList* mapEnemyPool,
+                                       const RandomSource& random = {}) const;
   bool TryGenerateSquadByCompositionId(std::string_view compositionId, EnemyTemplateList& squad,
                                        const EnemyTemplateList* mapEnemyPool, bool unique) const;
   bool TryGenerateSquadByComposition(const EnemySquadComposition* composition,
                                      EnemyTemplateList& squad,
-                                     const EnemyTemplateList* mapEnemyPool) const;
+                                     const EnemyTemplateList* mapEnemyPool,
+                                     const RandomSource& random = {}) const;
   bool TryGenerateSquadByComposition(const EnemySquadComposition* composition,
                                      EnemyTemplateList& squad,
                                      const EnemyTemplateList* mapEnemyPool, bool unique) const;
   EnemyTemplateList GenerateSquad(int32_t squadSize, const EnemyTemplateList* mapEnemyPool,
-                                  bool preferBossComposition) const;
+                                  bool preferBossComposition,
+                                  const RandomSource& random = {}) const;
 
   // A new runtime named by the template's CharacterID at the level (1 below 2); null without a
   // template.
@@ -88,7 +93,8 @@ class EnemyDatabase : public eng::Component, public eng::Singleton<EnemyDatabase
 
   // The weighted pick: weights floored at 0, r drawn from [0, total]; an entry of weight 0 is
   // never picked while another has weight. A uniform index when no entry has weight.
-  static std::shared_ptr<CharacterStatTemplateSO> PickWeighted(const EnemyTemplateList& list);
+  static std::shared_ptr<CharacterStatTemplateSO> PickWeighted(const EnemyTemplateList& list,
+                                                               const RandomSource& random = {});
 };
 
 }  // namespace game

@@ -398,7 +398,7 @@ void MapRun::BuildEncounters(const EnemyDatabase* database, bool verbose) {
         break;
       }
       EnemyTemplateList squad;
-      if (!database->TryGenerateSquadByCompositionId(quota.squadId, squad, &pool)) break;
+      if (!database->TryGenerateSquadByCompositionId(quota.squadId, squad, &pool, random)) break;
       const int pick = random.range(0, static_cast<int>(open.size()));
       const size_t node = open[static_cast<size_t>(std::clamp(pick, 0, int(open.size()) - 1))];
       auto encounter = std::make_shared<MapNodeEncounterRuntime>();

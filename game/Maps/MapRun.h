@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/Random.h"
+#include "game/Common/RandomSource.h"
 #include "game/Inventory/ItemData.h"
 #include "game/Maps/MapActionRuleSO.h"
 #include "game/Maps/MapDefinitionSO.h"
@@ -35,11 +35,9 @@ class ItemRuntime;
 // actions ask for them, so a seeded run is the same run.
 class MapRun {
  public:
-  // The draws a run makes; eng::Random unless set otherwise.
-  struct RandomSource {
-    int (*range)(int minInclusive, int maxExclusive) = &eng::Random::Range;
-    float (*value)() = &eng::Random::Value;
-  };
+  // The draws a run makes, the enemy catalogue's squad picks included; eng::Random unless set
+  // otherwise.
+  using RandomSource = game::RandomSource;
 
   // One drawn pair of nodes: the first edge of each unordered pair with both ends known.
   struct Pair {

@@ -126,7 +126,7 @@ std::shared_ptr<const CharacterStatTemplateSO> FirstOf(
 
 void BuildUi(eng::Scene& scene, const GameRootOptions& options, GameRoot& root) {
   eng::GameObject& camera = GameScene::CreateCamera(scene);
-  root.canvas = &GameScene::CreateCanvas(scene, &root.ui);
+  root.canvas = &GameScene::CreateCanvas(scene, &root.ui, &root.events);
   std::shared_ptr<const UITheme> theme = Asset<UITheme>(options, UITheme::kTypeName);
   if (!theme) theme = UITheme::LoadOrDefaults(options.themePath);
   if (auto* fit = camera.GetComponent<WorldCameraFit>())

@@ -8,6 +8,7 @@
 #include "game/Scene/ItemScreens.h"
 
 namespace eng {
+class EventSystem;
 class GameObject;
 class Scene;
 class Transform;
@@ -51,6 +52,8 @@ class UIManager;
 struct GameRoot {
   eng::GameObject* canvas = nullptr;
   UIManager* ui = nullptr;
+  // The UI's pointer events (the scene's event system, else the one made with the canvas).
+  eng::EventSystem* events = nullptr;
   UIKit* kit = nullptr;           // the themed widget kit every screen is built with
   AudioManager* audio = nullptr;  // made by the scene's start-up hook or here
   ResourceService* resources = nullptr;

@@ -43,7 +43,8 @@ eng::GameObject& GameScene::CreateCamera(eng::Scene& scene) {
   return object;
 }
 
-eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene, UIManager** panels) {
+eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene, UIManager** panels,
+                                         eng::EventSystem** events) {
   eng::GameObject& canvasObject = scene.CreateUIObject(kCanvasName);
   canvasObject.AddComponent<eng::Canvas>().SetSortingOrder(DrawOrder::kMainCanvas);
   auto& scaler = canvasObject.AddComponent<eng::CanvasScaler>();
@@ -57,8 +58,10 @@ eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene, UIManager** panels) 
     ScreenColumn::Install(layer);
     roots[i] = &layer.GetTransform();
   }
-  if (!eng::EventSystem::Current())
-    scene.CreateObject("EventSystem").AddComponent<eng::EventSystem>();
+  eng::EventSystem* pointerEvents = eng::EventSystem::Current();
+  if (!pointerEvents)
+    pointerEvents = &scene.CreateObject("EventSystem").AddComponent<eng::EventSystem>();
+  if (events != nullptr) *events = pointerEvents;
   // The panel manager parents panels under the layer roots.
   auto& manager = scene.CreateObject("UIManager").AddComponent<UIManager>();
   manager.baseLayerRoot = roots[0];

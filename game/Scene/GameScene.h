@@ -3,6 +3,7 @@
 #include "game/Scene/GameScreens.h"
 
 namespace eng {
+class EventSystem;
 class GlyphRasterizer;
 class AssetDatabase;
 class Scene;
@@ -38,8 +39,10 @@ class GameScene {
 
   // The builder parts, for tests.
   static eng::GameObject& CreateCamera(eng::Scene& scene);
-  // panels: where to hand out the panel manager it makes.
-  static eng::GameObject& CreateCanvas(eng::Scene& scene, UIManager** panels = nullptr);
+  // panels: where to hand out the panel manager it makes; events: the event system it found or
+  // made.
+  static eng::GameObject& CreateCanvas(eng::Scene& scene, UIManager** panels = nullptr,
+                                       eng::EventSystem** events = nullptr);
 };
 
 }  // namespace game

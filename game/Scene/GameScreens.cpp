@@ -356,7 +356,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   if (assets) {
     if (auto catalog = assets->Get<BuildingCatalogSO>("BuildingCatalog"))
       built.mainMenuRoot = &BuildingViewTemplates::MakeBase(
-          scene, kit, {root.buildings, root.inventory, root.ui}, *catalog);
+          scene, kit, {root.buildings, root.inventory, root.ui, root.events}, *catalog);
   }
   const auto mapConfig = assets ? assets->Get<MapConfigSO>("map_config") : nullptr;
   const MapScreens::Built maps =

@@ -223,13 +223,40 @@ struct StorageSpan {
   float bottom = 0;  // the bottom edge of its grid and of its shown page buttons
 };
 
-std::optional<StorageSpan> FindStorage(eng::Scene& scene) {
+// From the root down, each object's place among its siblings: ordered as the scene's objects are
+// walked, parents before their children.
+std::vector<int> ScenePlace(const eng::Transform& transform) {
+  std::vector<int> place;
+  for (const eng::Transform* t = &transform; t != nullptr; t = t->Parent())
+    place.push_back(t->SiblingIndex());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+// The first of the views shown, in scene order (the panels change places as they open).
+InventoryViewController* FirstShown(const std::vector<eng::Ref<InventoryViewController>>& views) {
+  InventoryViewController* first = nullptr;
+  std::vector<int> firstPlace;
+  for (const eng::Ref<InventoryViewController>& ref : views) {
+    InventoryViewController* view = ref.Get();
+    if (view == nullptr || !view->GetGameObject().ActiveInHierarchy()) continue;
+    std::vector<int> place = ScenePlace(view->GetTransform());
+    if (first == nullptr || place < firstPlace) {
+      first = view;
+      firstPlace = std::move(place);
+    }
+  }
+  return first;
+}
+
+std::optional<StorageSpan> FindStorage(const EquipUpgradePanel& forge) {
   InventoryViewController* storage = nullptr;
-  if (auto* screen = scene.FindFirst<CharacterAttributePanel>(false)) {
+  if (const CharacterAttributePanel* screen = forge.characterPanel.Get();
+      screen != nullptr && screen->GetGameObject().ActiveInHierarchy()) {
     storage = screen->inventoryViewController.Get();
   }
   if (storage == nullptr || !storage->GetGameObject().ActiveInHierarchy()) {
-    storage = scene.FindFirst<InventoryViewController>(false);
+    storage = FirstShown(forge.storageViews);
   }
   ItemGrid* grid = storage != nullptr ? storage->inventoryGrid.Get() : nullptr;
   if (grid == nullptr || grid->Rect() == nullptr) return std::nullopt;
@@ -277,7 +304,7 @@ void PlaceForgeFrame(EquipUpgradePanel& panel, eng::GameObject& frame) {
   // Screen pixels (y up) to canvas units from the top.
   const auto fromTop = [&](float y) { return (screenHeight - y) * canvasHeight / screenHeight; };
   const float lowest = std::max(canvasHeight - kForgeHeight, 0.f);
-  const std::optional<StorageSpan> storage = FindStorage(panel.GetScene());
+  const std::optional<StorageSpan> storage = FindStorage(panel);
   if (!storage) {
     UIKit::PlaceTopLeft(frame, {0, lowest}, {1080, kForgeHeight});
   } else if (storage->gridCentre < screenHeight / 2) {
@@ -584,7 +611,9 @@ ItemScreens::Built ItemScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameOb
   built.controller = &controller;
 
   if (panels != nullptr)
-    panels->PanelClosing.Add([](eng::Transform& host) { ItemDescPanel::HideIfHostedBy(host); });
+    panels->PanelClosing.Add([card = eng::Ref<ItemDescPanel>(built.card)](eng::Transform& host) {
+      if (ItemDescPanel* shown = card.Get()) shown->HideIfHostedBy(host);
+    });
   return built;
 }
 
@@ -610,6 +639,10 @@ void ItemScreens::HandOver(eng::GameObject& root, const Services& services) {
     forge->playerManager = services.roster;
     forge->notificationPanel = services.toasts;
     forge->characterPanel = services.characterScreen;
+    forge->storageViews.clear();
+    for (InventoryViewController* view :
+         root.GetComponentsInChildren<InventoryViewController>(true))
+      forge->storageViews.emplace_back(view);
   }
   for (MapNodeSearchLootPanel* loot : root.GetComponentsInChildren<MapNodeSearchLootPanel>(true)) {
     loot->pools = services.pools;

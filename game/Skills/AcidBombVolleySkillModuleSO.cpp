@@ -216,7 +216,7 @@ bool AcidBombVolleySkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillConte
       const eng::Vector3 lane = ComputeSameTargetLaneOffset(start, aim, sameIndex, sameTotal);
       eng::Ref<CharacterBase> landingTarget(character);
       launched = SkillProjectileLauncher::Spawn(
-          projectileStyle.get(), start + lane, aim + lane,
+          caster->GetScene(), projectileStyle.get(), start + lane, aim + lane,
           [state, landingTarget, apply, type, battle]() {
             CharacterBase* landed = landingTarget.Get();
             if (SkillBattleService::MayLandOn(battle.lock().get(), landed))

@@ -184,8 +184,8 @@ bool ConditionalMedicSkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillCon
                           void (*effect)(MedicState&, CharacterBase*)) {
     eng::Ref<CharacterBase> landingTarget(unit);
     const bool launched = SkillProjectileLauncher::Spawn(
-        style.get(), GetProjectileOrigin(caster), GetProjectileTargetPosition(unit),
-        [state, landingTarget, effect, battle]() {
+        caster->GetScene(), style.get(), GetProjectileOrigin(caster),
+        GetProjectileTargetPosition(unit), [state, landingTarget, effect, battle]() {
           CharacterBase* landed = landingTarget.Get();
           if (SkillBattleService::MayLandOn(battle.lock().get(), landed)) effect(*state, landed);
           state->pendingImpactCount = std::max(0, state->pendingImpactCount - 1);

@@ -175,7 +175,8 @@ bool ExplosiveChargeSkillModuleSO::ExecuteImpact(const std::shared_ptr<SkillCont
   // The landing owns what it uses: the context, the record and a copy of these settings.
   const auto self = std::make_shared<const ExplosiveChargeSkillModuleSO>(*this);
   const bool launched = SkillProjectileLauncher::Spawn(
-      projectileStyle.get(), SkillModuleTargeting::WorldPosition(caster) + projectileOriginOffset,
+      caster->GetScene(), projectileStyle.get(),
+      SkillModuleTargeting::WorldPosition(caster) + projectileOriginOffset,
       SkillModuleTargeting::WorldPosition(primaryTarget) + projectileTargetOffset, [self, state]() {
         SkillContext& ctx = *state->context;
         const auto battle = state->casterUnit ? state->casterUnit->SkillBattle() : nullptr;

@@ -10,7 +10,8 @@
 
 namespace game {
 
-bool SkillProjectileLauncher::Spawn(std::shared_ptr<const SkillProjectileStyleSO> style,
+bool SkillProjectileLauncher::Spawn(eng::Scene& scene,
+                                    std::shared_ptr<const SkillProjectileStyleSO> style,
                                     eng::Vector3 start, eng::Vector3 target,
                                     std::function<void()> onImpact, float launchDelay) {
   if (!style) return false;
@@ -18,9 +19,7 @@ bool SkillProjectileLauncher::Spawn(std::shared_ptr<const SkillProjectileStyleSO
   if (const BattleManager* battle = BattleManager::Instance();
       battle && battle->services.launchProjectile)
     return battle->services.launchProjectile(launch);
-  eng::Scene* scene = eng::Scene::Current();
-  if (!scene) return false;
-  eng::GameObject& object = scene->CreateObject("SkillProjectileView");
+  eng::GameObject& object = scene.CreateObject("SkillProjectileView");
   object.GetTransform().SetPosition(start);
   object.AddComponent<SkillProjectileFlight>().Initialize(std::move(launch));
   return true;

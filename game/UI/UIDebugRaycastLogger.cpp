@@ -28,7 +28,8 @@ std::string UIDebugRaycastLogger::PathOf(const eng::GameObject* object) const {
 }
 
 void UIDebugRaycastLogger::LogCurrentPointerHits() {
-  eng::EventSystem* events = eng::EventSystem::Current();
+  eng::EventSystem* events =
+      eventSystem.IsAlive() && eventSystem->IsActiveAndEnabled() ? eventSystem.Get() : nullptr;
   if (events == nullptr) {
     eng::Log::Warning("[UIDebugRaycastLogger] the current UI event system is missing.");
     return;

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/RaycastResult.h"
 
 namespace eng {
+class EventSystem;
 class GameObject;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -20,6 +22,8 @@ class UIDebugRaycastLogger : public eng::Component {
   bool logOnLeftClick = true;
   bool includeInactiveParentsInPath = true;
   int maxResults = 20;
+  // The event system whose raycasts are logged; handed over by whoever adds the logger.
+  eng::Ref<eng::EventSystem> eventSystem;
 
   void LogCurrentPointerHits();
   // The element's names from the outermost parent down, joined by "/".

@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/io/AssetDatabase.h"
+#include "engine/ui/EventSystem.h"
 #include "game/BlackMarket/BlackMarketManager.h"
 #include "game/Buildings/BuildingCatalogSO.h"
 #include "game/Buildings/BuildingManager.h"
@@ -38,9 +39,10 @@ struct BaseWorld {
     return catalog && wallet && inventory && collection && unlocks && buildings && market;
   }
 
-  // The base's services handed to its screens, as the composition root hands them.
+  // The base's services handed to its screens, as the composition root hands them (with the
+  // scene's event system).
   game::BuildingViewTemplates::Services ViewServices(game::UIManager* ui) const {
-    return {buildings, inventory, ui};
+    return {buildings, inventory, ui, eng::EventSystem::Current()};
   }
   void HandTo(game::BuildingCollectionPanel& panel, eng::GameObject* base) const {
     panel.buildingManager = buildings;

@@ -21,24 +21,25 @@
 
 namespace game {
 
-SkillProjectileView* SkillProjectileView::Spawn(std::shared_ptr<const SkillProjectileStyleSO> style,
+SkillProjectileView* SkillProjectileView::Spawn(eng::Scene& scene,
+                                                std::shared_ptr<const SkillProjectileStyleSO> style,
                                                 eng::Vector3 start, eng::Vector3 target,
                                                 std::function<void()> onImpact, float launchDelay,
                                                 BattleManager* battle) {
   if (!style) return nullptr;
-  eng::Scene* scene = eng::Scene::Current();
-  if (!scene) return nullptr;
-  eng::GameObject& object = scene->CreateObject("SkillProjectileView");
+  eng::GameObject& object = scene.CreateObject("SkillProjectileView");
   auto& view = object.AddComponent<SkillProjectileView>();
   view.Initialize(std::move(style), start, target, std::move(onImpact), launchDelay, battle);
   return &view;
 }
 
 void SkillProjectileView::InstallAsLauncher(BattleManager& battle) {
+  // The hook lives on the battle, so the battle's scene outlives every call of it.
   battle.services.launchProjectile =
-      [battle = eng::Ref<BattleManager>(&battle)](const SkillProjectileLaunch& launch) {
-        return Spawn(launch.style, launch.start, launch.target, launch.onImpact, launch.launchDelay,
-                     battle.Get()) != nullptr;
+      [scene = &battle.GetScene(),
+       battle = eng::Ref<BattleManager>(&battle)](const SkillProjectileLaunch& launch) {
+        return Spawn(*scene, launch.style, launch.start, launch.target, launch.onImpact,
+                     launch.launchDelay, battle.Get()) != nullptr;
       };
 }
 

@@ -10,8 +10,9 @@
 #include "engine/core/Vector3.h"
 
 namespace eng {
+class Scene;
 class Sprite;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -24,13 +25,14 @@ class SkillProjectileStyleSO;
 // projectile launched during a battle is dropped without landing once that battle is over.
 class SkillProjectileView : public eng::Component {
  public:
-  // Null without a style; otherwise a new root object carrying the view. Launched while
-  // `battle` runs, it belongs to that battle.
-  static SkillProjectileView* Spawn(std::shared_ptr<const SkillProjectileStyleSO> style,
+  // Null without a style; otherwise a new root object of the scene carrying the view. Launched
+  // while `battle` runs, it belongs to that battle.
+  static SkillProjectileView* Spawn(eng::Scene& scene,
+                                    std::shared_ptr<const SkillProjectileStyleSO> style,
                                     eng::Vector3 start, eng::Vector3 target,
                                     std::function<void()> onImpact, float launchDelay = 0.0f,
                                     BattleManager* battle = nullptr);
-  // Makes the battle's skill launches fly through this view.
+  // Makes the battle's skill launches fly through this view, in the battle's scene.
   static void InstallAsLauncher(BattleManager& battle);
 
   void Initialize(std::shared_ptr<const SkillProjectileStyleSO> projectileStyle, eng::Vector3 start,

@@ -159,8 +159,9 @@ void BuildingView::OpenCollectionPanel() {
 
 bool BuildingView::IsPointerBlockedByUI() const {
   if (const UIManager* ui = uiManager.Get(); ui && ui->IsWorldInputBlocked()) return true;
-  const eng::EventSystem* events = eng::EventSystem::Current();
-  return events && events->IsPointerHeldByUI();
+  // Only a live, running event system reports holds, as it alone processes the pointer.
+  if (!eventSystem.IsAlive() || !eventSystem->IsActiveAndEnabled()) return false;
+  return eventSystem->IsPointerHeldByUI();
 }
 
 void BuildingView::OnTap() {

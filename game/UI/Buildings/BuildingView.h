@@ -10,6 +10,7 @@
 #include "game/Buildings/BuildingViewBase.h"
 
 namespace eng {
+class EventSystem;
 class IconCache;
 class SpriteRenderer;
 class TextLabel;
@@ -48,6 +49,8 @@ class BuildingView : public BuildingViewBase, public eng::TapHandler {
   eng::Ref<BuildingManager> buildingManager;
   eng::Ref<InventoryManager> inventoryManager;
   eng::Ref<UIManager> uiManager;
+  // Whose pointer holds on the UI make taps on the building count as UI taps.
+  eng::Ref<eng::EventSystem> eventSystem;
   std::string itemLocalizationTable = "Items";
   eng::Color enoughMaterialColor{1, 1, 1, 1};
   eng::Color lackingMaterialColor{1, 0, 0, 1};

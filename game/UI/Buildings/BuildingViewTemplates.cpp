@@ -7,6 +7,7 @@
 #include "engine/render/IconCache.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -83,6 +84,9 @@ BuildingView& BuildingViewTemplates::MakeBuilding(
   view.buildingManager = services.buildings;
   view.inventoryManager = services.inventory;
   view.uiManager = services.ui;
+  view.eventSystem = services.events;
+  // The manager's scene pass refreshes every view built for it, shown or not.
+  if (services.buildings) services.buildings->sceneViews.emplace_back(&view);
   view.icons = &kit.Icons();
   view.pictureSize = pictureSide * kWorldPerPixel;
   view.lackingMaterialColor = theme.palette.danger;

@@ -6,6 +6,7 @@
 #include "game/Inventory/ItemData.h"
 
 namespace eng {
+class EventSystem;
 class GameObject;
 class Scene;
 }  // namespace eng
@@ -38,6 +39,7 @@ class BuildingViewTemplates {
     BuildingManager* buildings = nullptr;
     InventoryManager* inventory = nullptr;
     UIManager* ui = nullptr;
+    eng::EventSystem* events = nullptr;
   };
 
   static BuildingView& MakeBuilding(eng::Scene& scene, UIKit& kit, const Services& services,

@@ -31,6 +31,7 @@ namespace game {
 class CharacterAttributePanel;
 class EquipAffixRowUI;
 class InventoryManager;
+class InventoryViewController;
 class NotificationPanel;
 class PlayerManager;
 class ResourceService;
@@ -60,6 +61,9 @@ class EquipUpgradePanel : public SlideAnimatedPanel {
   eng::Ref<NotificationPanel> notificationPanel;
   // The character screen whose character's class the forge targets while it is shown.
   eng::Ref<CharacterAttributePanel> characterPanel;
+  // The storages stones are dragged from (the warehouse's, the character screen's, the map's); the
+  // layout keeps clear of the one shown.
+  std::vector<eng::Ref<InventoryViewController>> storageViews;
 
   // ---- scene references and settings
   eng::Ref<eng::Image> equipIcon;

@@ -62,8 +62,7 @@ int Hex(float channel) {
 }  // namespace
 
 void ItemDescPanel::HideIfHostedBy(eng::Transform& host) {
-  ItemDescPanel* card = activePanel_.Get();
-  if (card != nullptr && card->showingHost_.Get() == &host) card->Hide();
+  if (active_ && showingHost_.Get() == &host) Hide();
 }
 
 void ItemDescPanel::Awake() {
@@ -103,7 +102,7 @@ void ItemDescPanel::OnDestroy() {
     if (button) button->RemoveClickListener(token);
   }
   tokens_.clear();
-  if (activePanel_.Get() == this) activePanel_.Reset();
+  active_ = false;
   UnregisterSelf();
 }
 
@@ -256,7 +255,7 @@ void ItemDescPanel::Show(Item* item, const std::shared_ptr<ItemRuntime>& runtime
   showingRuntime_ = runtime;
   showingEquipRuntime_ = std::dynamic_pointer_cast<EquipItemRuntime>(runtime);
   showingHost_ = host;
-  activePanel_ = this;
+  active_ = true;
 
   SetLabel(ItemNameText, DisplayName(data));
   std::string description = LocalizeOrFallback(data.descriptionKey, "");
@@ -314,7 +313,7 @@ void ItemDescPanel::Hide() {
   for (const auto* b : {&collectButton, &sellButton, &useButton}) {
     if (*b) (*b)->SetInteractable(false);
   }
-  if (activePanel_.Get() == this) activePanel_.Reset();
+  active_ = false;
   GetGameObject().SetActive(false);
 }
 

@@ -44,7 +44,7 @@ class RarityConfig;
 // consumable's effects, a weapon's mana cost and range, and up to four actions (upgrade, collect,
 // sell, use) that the host allows. It is shown and hidden by activating its own object, not
 // through the panel manager; it places itself on the side of the item with the most room and
-// stays inside the canvas. Only the card shown last (the active card) hides when its host closes.
+// stays inside the canvas. A shown card hides when its host closes (the root tells it).
 class ItemDescPanel : public UIPanel {
  public:
   static constexpr std::string_view EmptyAffixText = "空";
@@ -74,11 +74,9 @@ class ItemDescPanel : public UIPanel {
   eng::Color collectButtonDisabledGray{0.82f, 0.82f, 0.82f, 1};
   eng::Ref<eng::RectTransform> panelRect;
 
-  // The card shown last and not yet hidden.
-  static ItemDescPanel* ActivePanel() { return activePanel_.Get(); }
-  // Hides the active card when it was shown for this host; the panel base calls it for every
-  // panel that completes closing.
-  static void HideIfHostedBy(eng::Transform& host);
+  // Hides the card when it is shown for this host; the root calls it for every panel that starts
+  // closing.
+  void HideIfHostedBy(eng::Transform& host);
 
   void Awake() override;
   // A card shown before its first frame stays shown.
@@ -132,7 +130,7 @@ class ItemDescPanel : public UIPanel {
   void OnUseClick();
   std::string DisplayName(const ItemData& data) const;
 
-  static inline eng::Ref<ItemDescPanel> activePanel_;
+  bool active_ = false;  // shown and not hidden since
 
   eng::Ref<Item> showingItem_;
   std::shared_ptr<ItemRuntime> showingRuntime_;

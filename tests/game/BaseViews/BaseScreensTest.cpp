@@ -301,7 +301,7 @@ TEST_F(BaseScreens, ASoldOutRowStaysListedRefusesTheTapAndItsIconStillShowsTheCa
   EXPECT_FALSE(log_.ContainsAny("购买成功。"));
 
   Tap(CentreOf(row.GetGameObject(), "IconBack"));
-  ItemDescPanel* card = ItemDescPanel::ActivePanel();
+  ItemDescPanel* card = market->itemDescPanel.Get();
   ASSERT_NE(card, nullptr);
   EXPECT_TRUE(card->GetGameObject().ActiveInHierarchy());
   EXPECT_TRUE(card->IsReadOnlyPreview());

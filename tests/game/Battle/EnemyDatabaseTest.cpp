@@ -201,6 +201,29 @@ TEST_F(EnemyDatabaseTest, GenerateSquadPrefersBossCompositionsAndFallsBack) {
   EXPECT_TRUE(db->GenerateSquad(0, nullptr, false).empty());
 }
 
+// Handed a source (as a map run hands its own), every pick of a squad comes from it and none from
+// the shared generator.
+TEST_F(EnemyDatabaseTest, AHandedSourceMakesEverySquadPick) {
+  // Draws at the top of every range: the last composition, the last weighted candidate.
+  game::RandomSource top;
+  top.range = [](int, int maxExclusive) { return maxExclusive - 1; };
+  top.value = [] { return 1.0f; };
+  top.floatRange = [](float, float b) { return b; };
+  EnemySquadComposition normals;
+  normals.compositionId = "normals";
+  normals.rules = {EnemySquadRankRule{EnemyRank::Normal, 2, {}, true}};
+  EnemySquadComposition withBoss = BossAndNormals(false);
+  withBoss.rules[1].count = 1;
+  db->squadCompositions = {normals, withBoss};
+  eng::Random::Script({0.0});
+  EXPECT_EQ(db->GenerateSquad(2, nullptr, false, top), (EnemyTemplateList{boss, n2}));
+  EnemyTemplateList squad;
+  ASSERT_TRUE(db->TryGenerateSquadByCompositionId("normals", squad, nullptr, top));
+  EXPECT_EQ(squad, (EnemyTemplateList{n2, n1}));
+  EXPECT_EQ(eng::Random::ScriptedRemaining(), 1u) << "the shared generator was not drawn from";
+  eng::Random::ClearScript();
+}
+
 // A second database destroys its own object; the first stays the instance.
 TEST_F(EnemyDatabaseTest, FirstInstanceWins) {
   auto& other = GetScene().CreateObject("Other").AddComponent<EnemyDatabase>();

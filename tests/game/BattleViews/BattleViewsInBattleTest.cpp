@@ -102,7 +102,8 @@ TEST_F(BattleViewsTest, StoppingMidFlightLandsNothingAndLeavesNothingRunning) {
   ASSERT_TRUE(manager->IsBattleRunning());
   auto style = std::make_shared<game::SkillProjectileStyleSO>();
   int landed = 0;
-  ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(style, {0, 0, 0}, {8, 0, 0}, [&] { ++landed; }));
+  ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(GetScene(), style, {0, 0, 0}, {8, 0, 0},
+                                                   [&] { ++landed; }));
   StepFor(0.2f);
   manager->StopBattle();
   StepFor(1.0f);
@@ -116,7 +117,8 @@ TEST_F(BattleViewsTest, StoppingMidFlightLandsNothingAndLeavesNothingRunning) {
   EXPECT_EQ(pools->QueuedCount("EnemyCharacter"), 2);
 
   // Launched outside a battle, a projectile lands as usual.
-  ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(style, {0, 0, 0}, {1, 0, 0}, [&] { ++landed; }));
+  ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(GetScene(), style, {0, 0, 0}, {1, 0, 0},
+                                                   [&] { ++landed; }));
   StepFor(0.3f);
   EXPECT_EQ(landed, 1);
 }

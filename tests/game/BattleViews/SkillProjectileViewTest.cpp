@@ -24,7 +24,7 @@ class ProjectileTest : public ViewWorld {
   }
   SkillProjectileView* Launch(eng::Vector3 from, eng::Vector3 to, float delay = 0.0f) {
     SkillProjectileView* view = SkillProjectileView::Spawn(
-        style, from, to,
+        GetScene(), style, from, to,
         [this] {
           ++landed;
           landedAt = eng::Time::Now();
@@ -58,7 +58,7 @@ TEST_F(ProjectileTest, FlightTimeFollowsDistanceWithinTheStyleBounds) {
     ASSERT_NE(view, nullptr);
     EXPECT_NEAR(view->FlightDuration(), c.flight, 1e-6f) << c.distance;
   }
-  EXPECT_EQ(SkillProjectileView::Spawn(nullptr, {}, {}, [] {}), nullptr);
+  EXPECT_EQ(SkillProjectileView::Spawn(GetScene(), nullptr, {}, {}, [] {}), nullptr);
 }
 
 TEST_F(ProjectileTest, LandsOnceAfterItsFlightShowsAFlashAndRemovesItself) {
@@ -131,7 +131,8 @@ TEST_F(ProjectileTest, SkillLaunchesFlyThroughTheViewOnceInstalled) {
   auto& battle = GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
   SkillProjectileView::InstallAsLauncher(battle);
   int hits = 0;
-  ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(style, {0, 0, 0}, {1, 0, 0}, [&] { ++hits; }));
+  ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(GetScene(), style, {0, 0, 0}, {1, 0, 0},
+                                                   [&] { ++hits; }));
   EXPECT_EQ(CountRoots("SkillProjectileView"), 1);
   bool hasView = false;
   for (eng::Transform* root : GetScene().Roots())

@@ -237,6 +237,7 @@ TEST_F(BuildingUpgrade, EventOrderOfASuccessfulUpgrade) {
   hidden.id = "hall";
   hidden.log = &events;
   hidden.GetGameObject().SetActive(false);
+  buildings->sceneViews = {&registered, &hidden};
   buildings->RegisterView(&registered);
   events.clear();
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "game/UI/ScreenWidthAdapter.h"
 #include "game/UI/UIDebugRaycastLogger.h"
@@ -87,6 +88,7 @@ TEST_F(ScreenWidthAdapterTest, RaycastLoggerListsAtMostMaxResultsButCountsEveryH
   }
   auto& logger = GetScene().CreateObject("Logger").AddComponent<UIDebugRaycastLogger>();
   logger.maxResults = 3;
+  logger.eventSystem = eng::EventSystem::Current();
   Backend().PointerDown(100, 100);
   Step();
   const auto lines = log_.Texts(eng::LogLevel::Info);
