@@ -52,7 +52,7 @@ int InventoryDebugFill::DebugAddAllItemsToWarehouse(InventoryManager& manager,
     }
   }
   if (stored > 0) {
-    if (manager.InventoryItemGrid) manager.ShowInventoryItems();
+    manager.ShowCurrentPage();
     manager.OnWarehouseChanged.Raise();
   }
   return stored;

@@ -182,9 +182,7 @@ void InventoryManager::EnsureBag() {
 }
 
 void InventoryManager::RebuildBagView() {
-  if (InventoryGridView* view = BagInventoryItemGrid.Get()) {
-    if (BagInventoryData) view->BuildFromData(BagInventoryData);
-  }
+  if (display) display->RebuildBagView();
 }
 
 void InventoryManager::RefreshBagCapacity() {
@@ -281,45 +279,16 @@ void InventoryManager::RefreshWarehouseCapacity() {
       pages.push_back(std::make_shared<InventoryGridData>(InventoryWidth, InventoryHeight));
     }
   }
-  if (InventoryItemGrid) ShowInventoryItems();
+  ShowCurrentPage();
   OnWarehouseChanged.Raise();
 }
 
-void InventoryManager::ShowInventoryItems() {
-  const GridList& pages = PagesOf(CurrentInventoryType);
-  InventoryGridView* view = InventoryItemGrid.Get();
-  if (pages.empty() || !view) return;
-  if (currentInventoryIndex_ < 0 || currentInventoryIndex_ >= static_cast<int>(pages.size())) {
-    currentInventoryIndex_ = 0;
-  }
-  view->SetTypeFilter(true, CurrentInventoryType);
-  view->BuildFromData(pages[static_cast<size_t>(currentInventoryIndex_)]);
-}
-
-void InventoryManager::SetInventoryType(ItemType itemType) {
-  currentInventoryIndex_ = 0;
-  CurrentInventoryType = itemType;
-  ShowInventoryItems();
-}
-
-void InventoryManager::SwitchNextInventory() {
-  const GridList& pages = PagesOf(CurrentInventoryType);
-  if (pages.empty()) return;
-  currentInventoryIndex_ =
-      currentInventoryIndex_ + 1 >= static_cast<int>(pages.size()) ? 0 : currentInventoryIndex_ + 1;
-  ShowInventoryItems();
+void InventoryManager::ShowCurrentPage() {
+  if (display) display->ShowInventoryItems();
 }
 
 int InventoryManager::GetInventoryPageCount(ItemType itemType) const {
   return static_cast<int>(PagesOf(itemType).size());
-}
-
-bool InventoryManager::SetInventoryPage(int pageIndex) {
-  const GridList& pages = PagesOf(CurrentInventoryType);
-  if (pages.empty()) return false;
-  currentInventoryIndex_ = std::clamp(pageIndex, 0, static_cast<int>(pages.size()) - 1);
-  ShowInventoryItems();
-  return true;
 }
 
 bool InventoryManager::TryGetWarehouseGridType(const Grid& grid, ItemType& itemType) const {
@@ -354,7 +323,7 @@ const InventoryManager::GridList& InventoryManager::MaterialPagesFor(const ItemD
 }
 
 void InventoryManager::ShowIfCurrentType(ItemType itemType) {
-  if (itemType == CurrentInventoryType) ShowInventoryItems();
+  if (display) display->ShowIfCurrentType(itemType);
 }
 
 // ---------------------------------------------------------------- storing and moving
@@ -535,11 +504,7 @@ int InventoryManager::SortWarehouse(ItemType itemType) {
   }
   pages = std::move(result);
 
-  if (itemType == CurrentInventoryType) {
-    currentInventoryIndex_ =
-        std::clamp(currentInventoryIndex_, 0, static_cast<int>(pages.size()) - 1);
-    ShowInventoryItems();
-  }
+  if (display) display->PagesRepacked(itemType);
   OnWarehouseChanged.Raise();
   return static_cast<int>(collected.size());
 }
@@ -559,7 +524,7 @@ void InventoryManager::LoadInventoryState(Grid bagData, GridList consumablePages
   PagesOf(ItemType::BuildingMaterial) = std::move(buildingMaterialPages);
   PagesOf(ItemType::QuestItem) = std::move(questItemPages);
   PagesOf(ItemType::Miscellaneous) = std::move(miscellaneousPages);
-  currentInventoryIndex_ = 0;
+  if (display) display->PagesReplaced();
   RebuildBagView();
   OnBagChanged.Raise();
   RefreshWarehouseCapacity();

@@ -11,8 +11,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
+#include "game/Inventory/InventoryDisplay.h"
 #include "game/Inventory/InventoryGridData.h"
-#include "game/Inventory/InventoryGridView.h"
 #include "game/Inventory/InventoryQueries.h"
 #include "game/Inventory/ItemData.h"
 #include "game/Inventory/ItemDatabaseSO.h"
@@ -26,7 +26,8 @@ class PlayerManager;
 
 // Everything the player carries and stores: the bag, whose size grows with the bag level, and the
 // warehouse, a list of grid pages per item type. Grid views adopt these grid objects and edit
-// them in place; operations here that change a grid raise OnBagChanged / OnWarehouseChanged.
+// them in place; operations here that change a grid tell the display (which keeps the page
+// shown) and raise OnBagChanged / OnWarehouseChanged.
 // No operation loses or duplicates an item: a resize or sort that cannot place everything
 // changes nothing. Counting and spending what is owned lives in Queries() (InventoryQueries);
 // the debug and test fills in InventoryDebugFill.
@@ -80,14 +81,13 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   // Base number of pages of every item type (name as the save and debug tools read it).
   int32_t IventoryCount = 3;
 
-  ItemType CurrentInventoryType = ItemType::Consumable;
-  eng::Ref<InventoryGridView> InventoryItemGrid;
+  // What shows the bag and the warehouse pages; handed over where the scene is composed.
+  std::shared_ptr<InventoryDisplay> display;
 
   Grid BagInventoryData;
   // The last bag size computed, each at least 1.
   int32_t BagInventoryWidth = 6;
   int32_t BagInventoryHeight = 6;
-  eng::Ref<InventoryGridView> BagInventoryItemGrid;
 
   int32_t baseBagLevel = 1;
   int32_t maxBagLevel = 7;
@@ -122,14 +122,7 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   GridList& PagesOf(ItemType itemType) { return pages_[PageSlot(itemType)]; }
   const GridList& PagesOf(ItemType itemType) const { return pages_[PageSlot(itemType)]; }
   void RefreshWarehouseCapacity();
-  void ShowInventoryItems();
-  void SetInventoryType(ItemType itemType);
-  void SwitchNextInventory();
   int GetInventoryPageCount(ItemType itemType) const;
-  int GetCurrentInventoryPageIndex() const {
-    return currentInventoryIndex_ < 0 ? 0 : currentInventoryIndex_;
-  }
-  bool SetInventoryPage(int pageIndex);
   bool TryGetWarehouseGridType(const Grid& grid, ItemType& itemType) const;
   int AddWarehousePages(int additionalPageCount);
   // Page count of a type: base count plus the collection page bonus, at least 1.
@@ -146,7 +139,6 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
 
   // ---- sorting
   int SortWarehouse(ItemType itemType);
-  int SortWarehouseByCurrentType() { return SortWarehouse(CurrentInventoryType); }
 
   // ---- loading (the save system builds the grids)
   void LoadInventoryState(Grid bagData, GridList consumablePages, GridList equipmentPages,
@@ -182,7 +174,9 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   int OwnedCharacterCount() const;
   void CaptureInitialOwnedCountIfNeeded();
   void EnsureBag();
+  // Tell the display, when there is one.
   void RebuildBagView();
+  void ShowCurrentPage();
   // Listens to the roster (bag size) and the collection (bag and warehouse size).
   void BindServices();
   void UnbindServices();
@@ -195,7 +189,6 @@ class InventoryManager : public eng::Component, public eng::Singleton<InventoryM
   const GridList& MaterialPagesFor(const ItemData& data) const;
   void ShowIfCurrentType(ItemType itemType);
 
-  int32_t currentInventoryIndex_ = 0;
   eng::Ref<PlayerManager> boundRoster_;
   eng::Ref<CollectionBuffService> boundCollection_;
   InventoryQueries queries_{*this};

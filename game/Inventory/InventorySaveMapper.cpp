@@ -354,7 +354,7 @@ void StoreOverflow(InventoryManager& manager, const Overflow& overflow, RestoreB
     }
   }
   if (!changed) return;
-  manager.ShowInventoryItems();
+  if (manager.display) manager.display->ShowInventoryItems();
   manager.OnWarehouseChanged.Raise();
 }
 

@@ -259,11 +259,12 @@ void BuildSlots(eng::Scene& scene, UIKit& kit, eng::GameObject& root,
 
 // The storage view: category tabs with the bag among them, one grid, the page buttons.
 void BuildStorage(eng::Scene& scene, UIKit& kit, eng::GameObject& root,
-                  InventoryManager* inventory) {
+                  const CharacterScreen::Services& services) {
   const UITheme& t = kit.Theme();
   const float touch = t.minTouchTarget;
   auto& view = root.AddComponent<InventoryViewController>();
-  view.inventoryManager = inventory;
+  view.inventoryManager = services.inventory;
+  view.navigation = services.navigation;
   view.showBagButton = true;
   view.showBagTotalValueByDefault = false;
   const std::pair<const char*, const char*> tabs[] = {
@@ -375,7 +376,7 @@ CharacterAttributePanel& CharacterScreen::Build(eng::Scene& scene, UIKit& kit,
   BuildSlots(scene, kit, root, panel);
   BuildAttributePage(kit, root, panel);
   BuildSkillPage(kit, root, panel);
-  BuildStorage(scene, kit, root, services.inventory);
+  BuildStorage(scene, kit, root, services);
   panel.inventoryViewController = root.GetComponent<InventoryViewController>();
 
   root.SetActive(true);

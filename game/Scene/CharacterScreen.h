@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace eng {
 class GameObject;
 class Scene;
@@ -9,6 +11,7 @@ namespace game {
 
 class CharacterAttributePanel;
 class InventoryManager;
+class InventoryNavigation;
 class PlayerManager;
 class ResourceService;
 class UIKit;
@@ -20,12 +23,13 @@ class UIKit;
 // read-only). Built with the theme's widgets; the item grids come from the item screens' builder.
 class CharacterScreen {
  public:
-  // What the screen is handed: the roster it browses, the wallet an upgrade is paid from and
-  // the inventory its storage view shows.
+  // What the screen is handed: the roster it browses, the wallet an upgrade is paid from, the
+  // inventory its storage view shows and the navigation that view shares with the others.
   struct Services {
     PlayerManager* roster = nullptr;
     ResourceService* wallet = nullptr;
     InventoryManager* inventory = nullptr;
+    std::shared_ptr<InventoryNavigation> navigation;
   };
 
   // The screen under `layer` (the popup layer), closed once it has started. The item view pool

@@ -54,6 +54,7 @@
 #include "game/UI/Battle/BattleViewTemplates.h"
 #include "game/UI/Battle/CharacterFeedback.h"
 #include "game/UI/Battle/DamageTextPopup.h"
+#include "game/UI/Items/InventoryNavigation.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/ItemGrid.h"
 #include "game/UI/RedDot/RedDotService.h"
@@ -214,6 +215,7 @@ void BuildInventory(eng::Scene& scene, const GameRootOptions& options, GameRoot&
   root.inventory = &scene.CreateObject("Inventory").AddComponent<InventoryManager>();
   root.inventory->itemDatabase = Asset<ItemDatabaseSO>(options, options.itemDatabaseId);
   root.inventory->affixPool = Asset<AffixPoolSO>(options, options.affixPoolId);
+  root.inventoryNavigation = InventoryNavigation::Attach(root.inventory);
   root.collection = &scene.CreateObject("Collection").AddComponent<CollectionBuffService>();
 }
 
@@ -254,8 +256,8 @@ void BuildItemScreens(eng::Scene& scene, GameRoot& root) {
   eng::GameObject* base = root.canvas->FindChild("Base");
   eng::GameObject* popup = root.canvas->FindChild("Popup");
   if (base == nullptr || popup == nullptr) return;
-  root.items =
-      ItemScreens::Build(scene, *root.kit, *root.canvas, *base, *popup, root.inventory, root.ui);
+  root.items = ItemScreens::Build(scene, *root.kit, *root.canvas, *base, *popup, root.inventory,
+                                  root.inventoryNavigation, root.ui);
   ItemScreens::HandOver(*root.canvas, {.pools = root.pools,
                                        .inventory = root.inventory,
                                        .wallet = root.resources,
@@ -263,8 +265,8 @@ void BuildItemScreens(eng::Scene& scene, GameRoot& root) {
                                        .roster = root.roster,
                                        .ui = root.ui,
                                        .controller = root.items.controller});
-  if (root.inventory != nullptr && root.items.storage != nullptr) {
-    root.inventory->BagInventoryItemGrid = root.items.storage->bagGrid.Get();
+  if (root.inventoryNavigation != nullptr && root.items.storage != nullptr) {
+    root.inventoryNavigation->BagInventoryItemGrid = root.items.storage->bagGrid.Get();
   }
 }
 

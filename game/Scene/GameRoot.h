@@ -33,6 +33,7 @@ class BuildingUnlockService;
 class CollectionBuffService;
 class EnemyDatabase;
 class InventoryManager;
+class InventoryNavigation;
 class PlayerManager;
 class ResourceService;
 class UIKit;
@@ -61,6 +62,8 @@ struct GameRoot {
   PlayerManager* roster = nullptr;
   EnemyDatabase* enemies = nullptr;
   InventoryManager* inventory = nullptr;
+  // The category and page every storage view shows, handed to the inventory and those views.
+  std::shared_ptr<InventoryNavigation> inventoryNavigation;
   CollectionBuffService* collection = nullptr;
   BuildingUnlockService* unlocks = nullptr;
   BuildingManager* buildings = nullptr;

@@ -71,13 +71,15 @@ eng::GameObject& GameScene::CreateCanvas(eng::Scene& scene, UIManager** panels,
   return canvasObject;
 }
 
-void GameScene::BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets,
-                          eng::GlyphRasterizer* iconGlyphs) {
+GameRoot GameScene::BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets,
+                              eng::GlyphRasterizer* iconGlyphs) {
   AudioBootstrap::Install(scene);
   GameRootOptions options;
   options.assets = &assets;
   options.iconGlyphs = iconGlyphs;
-  scene.Build([&options](eng::Scene& s) { GameRoot::Build(s, options); });
+  GameRoot root;
+  scene.Build([&](eng::Scene& s) { root = GameRoot::Build(s, options); });
+  return root;
 }
 
 GameScreens::Built GameScene::BuildGame(eng::Scene& scene, const eng::AssetDatabase& assets,

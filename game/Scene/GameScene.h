@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/Scene/GameRoot.h"
 #include "game/Scene/GameScreens.h"
 
 namespace eng {
@@ -24,10 +25,10 @@ class GameScene {
   static constexpr const char* kLayerNames[3] = {"Base", "Popup", "Overlay"};
 
   // Installs the start-up hooks (the audio service) and builds the main scene with every service
-  // of the game (GameRoot) on the authored data, which must outlive the scene.
+  // of the game (GameRoot) on the authored data, which must outlive the scene; returns that root.
   // iconGlyphs: the backend's colour emoji font (null: placeholder icons).
-  static void BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets,
-                        eng::GlyphRasterizer* iconGlyphs = nullptr);
+  static GameRoot BuildMain(eng::Scene& scene, const eng::AssetDatabase& assets,
+                            eng::GlyphRasterizer* iconGlyphs = nullptr);
   // The whole game: the main scene with the session services (save, ads, login, red dots,
   // screenshots, modes) and every screen built with the root's kit; it starts at the sign-in
   // page.

@@ -360,7 +360,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   }
   const auto mapConfig = assets ? assets->Get<MapConfigSO>("map_config") : nullptr;
   const MapScreens::Built maps =
-      MapScreens::Build(scene, kit, mapConfig.get(), base, popup, root.enemies, root.inventory);
+      MapScreens::Build(scene, kit, mapConfig.get(), base, popup, root.enemies, root.inventory,
+                        root.inventoryNavigation);
   built.mapRoot = maps.mapRoot;
   built.map = maps.controller;
   if (MapController* map = built.map) {
@@ -374,7 +375,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   const ItemScreens::Built items =
       root.items.inventoryPanel
           ? root.items
-          : ItemScreens::Build(scene, kit, *root.canvas, base, popup, root.inventory, root.ui);
+          : ItemScreens::Build(scene, kit, *root.canvas, base, popup, root.inventory,
+                               root.inventoryNavigation, root.ui);
   built.inventory = items.inventoryPanel;
   const BattleScreens::Built battle =
       BattleScreens::Build(scene, kit, base, popup, overlay, root.battle);
@@ -398,8 +400,8 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   if (root.roster) team.playerManager = root.roster;
   if (root.ui) team.uiManager = root.ui;
   // Built after the party screen, so that at the same focus it lies above it.
-  CharacterAttributePanel& character =
-      CharacterScreen::Build(scene, kit, popup, {root.roster, root.resources, root.inventory});
+  CharacterAttributePanel& character = CharacterScreen::Build(
+      scene, kit, popup, {root.roster, root.resources, root.inventory, root.inventoryNavigation});
   built.character = &character;
   HandOver(character, root);
   team.characterAttributePanel = &character;

@@ -423,9 +423,9 @@ ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameOb
   return card;
 }
 
-InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
-                                                 eng::GameObject& layer,
-                                                 InventoryManager* inventory) {
+InventoryPanel& ItemScreens::BuildInventoryPanel(
+    eng::Scene& scene, UIKit& kit, eng::GameObject& layer, InventoryManager* inventory,
+    const std::shared_ptr<InventoryNavigation>& navigation) {
   const UITheme& theme = kit.Theme();
   const float m = 30;
   const float touch = theme.minTouchTarget;
@@ -442,6 +442,7 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(eng::Scene& scene, UIKit& kit,
 
   auto& view = root.AddComponent<InventoryViewController>();
   view.inventoryManager = inventory;
+  view.navigation = navigation;
   const std::array<std::pair<const char*, const char*>, 6> tabs = {{{"Consumable", "消耗品"},
                                                                     {"Equipment", "装备"},
                                                                     {"Material", "材料"},
@@ -587,9 +588,11 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
 
 ItemScreens::Built ItemScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,
                                       eng::GameObject& baseLayer, eng::GameObject& popupLayer,
-                                      InventoryManager* inventory, UIManager* panels) {
+                                      InventoryManager* inventory,
+                                      const std::shared_ptr<InventoryNavigation>& navigation,
+                                      UIManager* panels) {
   Built built;
-  built.inventoryPanel = &BuildInventoryPanel(scene, kit, baseLayer, inventory);
+  built.inventoryPanel = &BuildInventoryPanel(scene, kit, baseLayer, inventory, navigation);
   built.storage = built.inventoryPanel->GetGameObject().GetComponent<InventoryViewController>();
   built.forge = &BuildForge(scene, kit, popupLayer);
   built.card = &BuildCard(scene, kit, popupLayer);

@@ -25,6 +25,7 @@ class EquipSlot;
 class EquipUpgradePanel;
 class InventoryController;
 class InventoryManager;
+class InventoryNavigation;
 class InventoryPanel;
 class InventoryViewController;
 class UIManager;
@@ -104,12 +105,15 @@ class ItemScreens {
   static void HandOver(eng::GameObject& root, const Services& services);
 
   // Everything, under the layer roots; the pool entry must already be in the scene's pools.
+  // navigation: the one the inventory's storage views share (InventoryNavigation::Attach).
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& canvas,
                      eng::GameObject& baseLayer, eng::GameObject& popupLayer,
-                     InventoryManager* inventory, UIManager* panels);
+                     InventoryManager* inventory,
+                     const std::shared_ptr<InventoryNavigation>& navigation, UIManager* panels);
   static ItemDescPanel& BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
-  static InventoryPanel& BuildInventoryPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
-                                             InventoryManager* inventory);
+  static InventoryPanel& BuildInventoryPanel(
+      eng::Scene& scene, UIKit& kit, eng::GameObject& layer, InventoryManager* inventory,
+      const std::shared_ptr<InventoryNavigation>& navigation);
   static EquipUpgradePanel& BuildForge(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
 };
 

@@ -140,14 +140,15 @@ MapScreens::Built MapScreens::BuildWorld(eng::Scene& scene, const MapConfigSO* c
 
 MapScreens::Built MapScreens::Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
                                     eng::GameObject& baseLayer, eng::GameObject& popupLayer,
-                                    EnemyDatabase* enemies, InventoryManager* inventory) {
+                                    EnemyDatabase* enemies, InventoryManager* inventory,
+                                    const std::shared_ptr<InventoryNavigation>& navigation) {
   Built built = BuildWorld(scene, config, &kit.Icons(), kit.Theme().palette.accent, enemies);
   built.actionPanel = &BuildActionPanel(scene, kit, baseLayer);
   built.controller->actionPanel = built.actionPanel;
   built.preview = &BuildPreview(scene, kit, popupLayer, config);
   built.preview->mapController = *built.controller;
   if (enemies) built.preview->enemyDatabase = enemies;
-  built.lootPanel = &BuildSearchLootPanel(scene, kit, popupLayer, inventory);
+  built.lootPanel = &BuildSearchLootPanel(scene, kit, popupLayer, inventory, navigation);
   built.controller->searchLootPanel = built.lootPanel;
   return built;
 }
@@ -198,9 +199,9 @@ MapNodeActionPanel& MapScreens::BuildActionPanel(eng::Scene& scene, UIKit& kit,
   return panel;
 }
 
-MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(eng::Scene& scene, UIKit& kit,
-                                                         eng::GameObject& layer,
-                                                         InventoryManager* inventory) {
+MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(
+    eng::Scene& scene, UIKit& kit, eng::GameObject& layer, InventoryManager* inventory,
+    const std::shared_ptr<InventoryNavigation>& navigation) {
   const UITheme& theme = kit.Theme();
   eng::GameObject& root = scene.CreateUIObject("MapNodeSearchLootPanel", layer);
   // Wired while inactive, so that it wakes with its references in place.
@@ -233,6 +234,7 @@ MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(eng::Scene& scene, UIKi
 
   auto& view = root.AddComponent<InventoryViewController>();
   view.inventoryManager = inventory;
+  view.navigation = navigation;
   view.bagGrid = &bag;
   view.showBagOnly = true;
   view.showBagTotalValueByDefault = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Color.h"
 
 namespace eng {
@@ -12,6 +14,7 @@ namespace game {
 
 class EnemyDatabase;
 class InventoryManager;
+class InventoryNavigation;
 class MapConfigSO;
 class MapController;
 class MapDescPanel;
@@ -48,16 +51,17 @@ class MapScreens {
   // The world part and both screens, wired together.
   static Built Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
                      eng::GameObject& baseLayer, eng::GameObject& popupLayer,
-                     EnemyDatabase* enemies, InventoryManager* inventory);
+                     EnemyDatabase* enemies, InventoryManager* inventory,
+                     const std::shared_ptr<InventoryNavigation>& navigation);
   static MapNodeActionPanel& BuildActionPanel(eng::Scene& scene, UIKit& kit,
                                               eng::GameObject& layer);
   // Full screen on the layer: the loot grid above the bag (the inventory's), the magnifier and
   // the close button.
   static constexpr int kLootGridWidth = 8;
   static constexpr int kLootGridHeight = 6;
-  static MapNodeSearchLootPanel& BuildSearchLootPanel(eng::Scene& scene, UIKit& kit,
-                                                      eng::GameObject& layer,
-                                                      InventoryManager* inventory);
+  static MapNodeSearchLootPanel& BuildSearchLootPanel(
+      eng::Scene& scene, UIKit& kit, eng::GameObject& layer, InventoryManager* inventory,
+      const std::shared_ptr<InventoryNavigation>& navigation);
   // The map list (full screen) and the description popup above it, both on the layer and
   // wired together; one card per authored map (none without the list).
   struct Selection {

@@ -37,9 +37,9 @@ class CharacterScreenGallery : public GalleryFixture {
     if (IsSkipped()) return;
     world = std::make_unique<BaseWorld>(Assets());
     ASSERT_TRUE(world->Complete());
-    panel = &game::CharacterScreen::Build(
-        GetScene(), Kit(), Layer("Popup"),
-        {game::PlayerManager::Instance(), world->wallet, world->inventory});
+    panel = &game::CharacterScreen::Build(GetScene(), Kit(), Layer("Popup"),
+                                          {game::PlayerManager::Instance(), world->wallet,
+                                           world->inventory, Root().inventoryNavigation});
     for (auto* row : panel->GetGameObject().GetComponentsInChildren<game::AttributeItemUI>(true))
       row->collectionBuffService = game::CollectionBuffService::Instance();
     world->HandToItemScreens(Layer("Popup"), panel,

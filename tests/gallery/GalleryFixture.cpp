@@ -57,7 +57,7 @@ GalleryFixture::GalleryFixture(SceneKind kind, bool manualClock) {
   if (kind == SceneKind::WholeGame) {
     screens_ = game::GameScene::BuildGame(engine_->GetScene(), assets_, backend_->IconGlyphs());
   } else {
-    game::GameScene::BuildMain(engine_->GetScene(), assets_, backend_->IconGlyphs());
+    root_ = game::GameScene::BuildMain(engine_->GetScene(), assets_, backend_->IconGlyphs());
   }
   host_ = engine_->GetScene().FindFirst<game::UIKitHost>(true);
   if (!host_) ADD_FAILURE() << "the composition root built no UI kit";

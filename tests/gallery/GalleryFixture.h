@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/render/IconCache.h"
+#include "game/Scene/GameRoot.h"
 #include "game/Scene/GameScreens.h"
 #include "game/UI/UIKit.h"
 #include "game/UI/UIKitHost.h"
@@ -75,6 +76,8 @@ class GalleryFixture : public ::testing::Test {
   const game::UITheme& Theme() { return host_->Theme(); }
   eng::IconCache& Icons() { return host_->Icons(); }
   const eng::AssetDatabase& Assets() const { return assets_; }
+  // The composition root of the services scene (SceneKind::Services).
+  const game::GameRoot& Root() const { return root_; }
   // A layer root of the main canvas: "Base", "Popup" or "Overlay".
   eng::GameObject& Layer(const std::string& name = "Base");
 
@@ -106,4 +109,5 @@ class GalleryFixture : public ::testing::Test {
   eng::SdlBackend* backend_ = nullptr;
   std::unique_ptr<eng::Engine> engine_;
   game::UIKitHost* host_ = nullptr;
+  game::GameRoot root_;
 };

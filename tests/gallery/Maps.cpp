@@ -45,7 +45,7 @@ class MapScreensGallery : public GalleryFixture {
     ASSERT_NE(config, nullptr);
     built = game::MapScreens::Build(GetScene(), Kit(), config.get(), Layer("Base"), Layer("Popup"),
                                     game::EnemyDatabase::Instance(),
-                                    game::InventoryManager::Instance());
+                                    game::InventoryManager::Instance(), Root().inventoryNavigation);
     // The rest of what the game's root hands the map.
     built.controller->collectionBuffs = game::CollectionBuffService::Instance();
     built.controller->inventory = game::InventoryManager::Instance();

@@ -15,6 +15,7 @@
 #include "game/Inventory/InventoryManager.h"
 #include "game/SysResources/CompactNumber.h"
 #include "game/UI/ButtonLook.h"
+#include "game/UI/Items/InventoryNavigation.h"
 #include "game/UI/Items/ItemGrid.h"
 #include "game/UI/NotificationPanel.h"
 
@@ -264,8 +265,8 @@ void InventoryViewController::ChooseDefaultView() {
   }
 }
 
-void InventoryViewController::PointPageGridAtInventoryGrid(InventoryManager& manager) const {
-  if (inventoryGrid) manager.InventoryItemGrid = inventoryGrid.Get();
+void InventoryViewController::PointPageGridAtInventoryGrid() const {
+  if (navigation && inventoryGrid) navigation->InventoryItemGrid = inventoryGrid.Get();
 }
 
 void InventoryViewController::SelectCategory(ItemType type, bool withSound) {
@@ -274,8 +275,8 @@ void InventoryViewController::SelectCategory(ItemType type, bool withSound) {
   if (manager == nullptr || bagOnlyMode_) return;
   currentIsBag_ = false;
   currentType_ = type;
-  PointPageGridAtInventoryGrid(*manager);
-  manager->SetInventoryType(type);
+  PointPageGridAtInventoryGrid();
+  if (navigation) navigation->SetInventoryType(type);
   RefreshTabHighlight();
   RefreshSeparateBagGrid();
   RefreshPageButtons();
@@ -289,7 +290,7 @@ void InventoryViewController::SelectBag(bool withSound) {
   if (bagOnlyMode_) {
     ShowBagIn(GetCurrentPrimaryGrid());
   } else {
-    PointPageGridAtInventoryGrid(*manager);
+    PointPageGridAtInventoryGrid();
     ShowBagIn(inventoryGrid.Get());
   }
   RefreshTabHighlight();
@@ -300,8 +301,8 @@ void InventoryViewController::OnNextPage() {
   UIAudio::PlayClick();
   InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr || IsViewingBag()) return;
-  PointPageGridAtInventoryGrid(*manager);
-  manager->SwitchNextInventory();
+  PointPageGridAtInventoryGrid();
+  if (navigation) navigation->SwitchNextInventory();
   RefreshPageButtons();
 }
 
@@ -309,8 +310,8 @@ void InventoryViewController::OnPage(int index) {
   UIAudio::PlayClick();
   InventoryManager* manager = inventoryManager.Get();
   if (manager == nullptr || IsViewingBag()) return;
-  PointPageGridAtInventoryGrid(*manager);
-  if (manager->SetInventoryPage(index)) RefreshPageButtons();
+  PointPageGridAtInventoryGrid();
+  if (navigation && navigation->SetInventoryPage(index)) RefreshPageButtons();
 }
 
 std::string InventoryViewController::StoreAllMessage(int stored, int failed) {
@@ -331,8 +332,8 @@ void InventoryViewController::OnStoreAll() {
   ReShowBagViews();
   RefreshBagValue(true);
   if (!currentIsBag_ && inventoryGrid) {
-    PointPageGridAtInventoryGrid(*manager);
-    manager->ShowInventoryItems();
+    PointPageGridAtInventoryGrid();
+    if (navigation) navigation->ShowInventoryItems();
   }
   Toast(StoreAllMessage(stored, failed));
 }
@@ -345,10 +346,10 @@ void InventoryViewController::OnSort() {
     Toast("当前显示的是背包，请先切换到仓库分类后再整理。");
     return;
   }
-  const int sorted = manager->SortWarehouseByCurrentType();
+  const int sorted = navigation ? navigation->SortWarehouseByCurrentType() : 0;
   if (inventoryGrid) {
-    PointPageGridAtInventoryGrid(*manager);
-    manager->ShowInventoryItems();
+    PointPageGridAtInventoryGrid();
+    if (navigation) navigation->ShowInventoryItems();
   }
   Toast(sorted > 0 ? "已按品质、子类型和同种物品完成整理。" : "当前仓库没有可整理的物品。");
 }
@@ -366,8 +367,8 @@ void InventoryViewController::HandleBagChanged() {
 void InventoryViewController::HandleWarehouseChanged() {
   InventoryManager* manager = inventoryManager.Get();
   if (manager != nullptr && !IsViewingBag() && inventoryGrid) {
-    PointPageGridAtInventoryGrid(*manager);
-    manager->ShowInventoryItems();
+    PointPageGridAtInventoryGrid();
+    if (navigation) navigation->ShowInventoryItems();
   }
   RefreshPageButtons();
 }
@@ -378,9 +379,9 @@ void InventoryViewController::ShowBagIn(ItemGrid* grid) {
   // A bag view must never edit a grid that nobody keeps: without a bag yet, have it made.
   if (!manager->BagInventoryData) manager->RefreshBagCapacity();
   if (!manager->BagInventoryData) return;
-  // A grid showing the bag must not be the one the service redraws warehouse pages into.
-  if (manager->InventoryItemGrid.Get() == static_cast<InventoryGridView*>(grid)) {
-    manager->InventoryItemGrid = nullptr;
+  // A grid showing the bag must not be the one warehouse pages are redrawn into.
+  if (navigation && navigation->InventoryItemGrid.Get() == static_cast<InventoryGridView*>(grid)) {
+    navigation->InventoryItemGrid = nullptr;
   }
   grid->UseItemTypeFilter = false;
   grid->BuildFromData(manager->BagInventoryData);
@@ -528,7 +529,7 @@ void InventoryViewController::RefreshPageButtons() {
   int current = 0;
   if (!bagOnlyMode_ && !currentIsBag_ && manager != nullptr) {
     count = std::max(0, manager->GetInventoryPageCount(currentType_));
-    current = std::max(0, manager->GetCurrentInventoryPageIndex());
+    current = navigation ? std::max(0, navigation->GetCurrentInventoryPageIndex()) : 0;
   }
   for (size_t i = 0; i < warehousePageButtons.size(); ++i) {
     eng::Button* button = warehousePageButtons[i].Get();

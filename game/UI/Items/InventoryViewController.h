@@ -29,15 +29,17 @@ namespace game {
 
 class InventoryGridData;
 class InventoryManager;
+class InventoryNavigation;
 class ItemGrid;
 class NotificationPanel;
 
 // The storage view of the inventory, character and search-loot screens: a primary grid showing
 // one warehouse page (chosen by category tabs and page buttons) or the bag, a separate bag grid,
-// store-all and sort, and the bag's total value. It owns no items: pages and moves go through
-// the inventory service, and its grids adopt the service's very grid objects, so drags in them
-// edit the stored inventory. Subscriptions and click handlers exist only while enabled; the value
-// label is recomputed after the frame's updates whenever a cheap hash of the bag changes.
+// store-all and sort, and the bag's total value. It owns no items: moves go through the inventory
+// service, pages through the navigation all storage views share, and its grids adopt the
+// service's very grid objects, so drags in them edit the stored inventory. Subscriptions and
+// click handlers exist only while enabled; the value label is recomputed after the frame's
+// updates whenever a cheap hash of the bag changes.
 class InventoryViewController : public eng::Component {
  public:
   struct ButtonVisualRuntime {
@@ -53,6 +55,8 @@ class InventoryViewController : public eng::Component {
   // ---- scene references and settings
   // The service whose bag and pages are shown; handed over where the view is built.
   eng::Ref<InventoryManager> inventoryManager;
+  // The category and page shown, shared with the scene's other storage views; handed over too.
+  std::shared_ptr<InventoryNavigation> navigation;
   // Where store-all and sort tell their outcome; optional.
   eng::Ref<NotificationPanel> notificationPanel;
   eng::Ref<ItemGrid> inventoryGrid;
@@ -128,7 +132,7 @@ class InventoryViewController : public eng::Component {
   void RefreshTabHighlight();
   void SetSelectionState(eng::Button* button, bool selected);
   eng::Routine Transition(eng::Button* button, bool selected);
-  void PointPageGridAtInventoryGrid(InventoryManager& manager) const;
+  void PointPageGridAtInventoryGrid() const;
 
   std::map<const eng::Button*, ButtonVisualRuntime> buttonVisuals_;
   std::vector<std::pair<eng::Ref<eng::Button>, eng::EventToken>> clickTokens_;

@@ -10,7 +10,7 @@
 #include "engine/core/Vector2.h"
 #include "game/Common/GridCell.h"
 #include "game/Inventory/InventoryGridData.h"
-#include "game/Inventory/InventoryGridView.h"
+#include "game/UI/Items/InventoryGridView.h"
 
 namespace eng {
 class Canvas;

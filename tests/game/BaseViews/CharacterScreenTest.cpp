@@ -47,8 +47,9 @@ class CharacterScreenTest : public BaseRootFixture {
     if (HasFatalFailure()) return;
     world = std::make_unique<BaseWorld>(assets);
     ASSERT_TRUE(world->Complete());
-    panel = &CharacterScreen::Build(GetScene(), *root.kit, *root.canvas->FindChild("Popup"),
-                                    {root.roster, root.resources, root.inventory});
+    panel = &CharacterScreen::Build(
+        GetScene(), *root.kit, *root.canvas->FindChild("Popup"),
+        {root.roster, root.resources, root.inventory, root.inventoryNavigation});
     GameScreens::HandOver(*panel, root);
     world->HandToItemScreens(*root.canvas, panel, root.items.controller);
     Step();

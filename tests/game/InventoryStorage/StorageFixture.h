@@ -12,16 +12,17 @@
 #include "game/Inventory/ConsumableItemData.h"
 #include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/InventoryDebugFill.h"
-#include "game/Inventory/InventoryGridView.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/MaterialItemData.h"
+#include "game/UI/Items/InventoryGridView.h"
+#include "game/UI/Items/InventoryNavigation.h"
 #include "tests/game/Characters/CharacterTestKit.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GridInvariant.h"
 
 namespace game::storagetest {
 
-// Records what the manager asks of a grid view.
+// Records what the navigation asks of a grid view.
 class RecordingGridView : public InventoryGridView {
  public:
   void BuildFromData(const std::shared_ptr<InventoryGridData>& data) override {
@@ -36,16 +37,17 @@ class RecordingGridView : public InventoryGridView {
   ItemType allowed = ItemType::Consumable;
 };
 
-// A manager with two recording views and an event log; the grid invariant and the "no runtime in
-// two entries" rule are checked after every test.
+// A manager with its navigation, two recording views and an event log; the grid invariant and the
+// "no runtime in two entries" rule are checked after every test.
 class StorageFixture : public EngineFixture {
  protected:
   void SetUp() override {
     manager = &GetScene().CreateObject("Inventory").AddComponent<InventoryManager>();
     pageView = &GetScene().CreateObject("PageView").AddComponent<RecordingGridView>();
     bagView = &GetScene().CreateObject("BagView").AddComponent<RecordingGridView>();
-    manager->InventoryItemGrid = pageView;
-    manager->BagInventoryItemGrid = bagView;
+    navigation = InventoryNavigation::Attach(manager);
+    navigation->InventoryItemGrid = pageView;
+    navigation->BagInventoryItemGrid = bagView;
     manager->OnBagChanged.Add([this] { events.push_back("bag"); });
     manager->OnWarehouseChanged.Add([this] { events.push_back("warehouse"); });
   }
@@ -122,6 +124,7 @@ class StorageFixture : public EngineFixture {
   }
 
   InventoryManager* manager = nullptr;
+  std::shared_ptr<InventoryNavigation> navigation;
   RecordingGridView* pageView = nullptr;
   RecordingGridView* bagView = nullptr;
   PlayerManager* players = nullptr;

@@ -32,15 +32,15 @@ TEST_F(WarehouseTest, StartMakesPagesOfEveryTypeAndShowsTheCurrentOne) {
   EXPECT_TRUE(pageView->filterOn);
   EXPECT_EQ(pageView->built.back(), manager->ConsumableInventoryData[0]);
 
-  manager->SetInventoryType(ItemType::Equipment);
+  navigation->SetInventoryType(ItemType::Equipment);
   EXPECT_EQ(pageView->allowed, ItemType::Equipment);
-  EXPECT_TRUE(manager->SetInventoryPage(10));
-  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 2);
+  EXPECT_TRUE(navigation->SetInventoryPage(10));
+  EXPECT_EQ(navigation->GetCurrentInventoryPageIndex(), 2);
   EXPECT_EQ(pageView->built.back(), manager->EquipmentInventoryData[2]);
-  manager->SwitchNextInventory();
-  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 0);
+  navigation->SwitchNextInventory();
+  EXPECT_EQ(navigation->GetCurrentInventoryPageIndex(), 0);
   manager->EquipmentInventoryData.clear();
-  EXPECT_FALSE(manager->SetInventoryPage(1));
+  EXPECT_FALSE(navigation->SetInventoryPage(1));
 
   ItemType type;
   EXPECT_TRUE(manager->TryGetWarehouseGridType(manager->MaterialInventoryData[1], type));
@@ -162,8 +162,8 @@ TEST_F(WarehouseTest, SortOrdersByRaritySubTypeAndUpperFoldedId) {
 
 TEST_F(WarehouseTest, SortPacksOntoTheFirstPagesAndKeepsPageObjects) {
   Begin();
-  manager->SetInventoryType(ItemType::Material);
-  ASSERT_TRUE(manager->SetInventoryPage(2));
+  navigation->SetInventoryType(ItemType::Material);
+  ASSERT_TRUE(navigation->SetInventoryPage(2));
   auto pagesBefore = manager->MaterialInventoryData;
   auto d = Def("ore", ItemType::Material, 2, 1);
   std::vector<std::shared_ptr<ItemRuntime>> runtimes;
@@ -178,7 +178,7 @@ TEST_F(WarehouseTest, SortPacksOntoTheFirstPagesAndKeepsPageObjects) {
   EXPECT_EQ(pagesBefore[0]->Items().size(), 3u);
   EXPECT_TRUE(pagesBefore[1]->Items().empty());
   EXPECT_TRUE(pagesBefore[2]->Items().empty());
-  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 2);
+  EXPECT_EQ(navigation->GetCurrentInventoryPageIndex(), 2);
   EXPECT_EQ(pageView->built.back(), pagesBefore[2]);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(runtimes[i]->Count(), static_cast<int>(i) + 2);
@@ -236,8 +236,8 @@ TEST_F(WarehouseTest, ASortThatCannotPlaceAnItemChangesNothing) {
 
 TEST_F(WarehouseTest, LoadInstallsTheGivenGridsAndPadsThePages) {
   Begin();
-  manager->SetInventoryType(ItemType::Equipment);
-  manager->SetInventoryPage(2);
+  navigation->SetInventoryType(ItemType::Equipment);
+  navigation->SetInventoryPage(2);
   auto savedBag = std::make_shared<InventoryGridData>(7, 7);
   InventoryManager::GridList equipment;
   for (int i = 0; i < 5; ++i) equipment.push_back(std::make_shared<InventoryGridData>(8, 6));
@@ -246,7 +246,7 @@ TEST_F(WarehouseTest, LoadInstallsTheGivenGridsAndPadsThePages) {
   EXPECT_EQ(manager->BagInventoryData, savedBag);
   EXPECT_EQ(manager->EquipmentInventoryData, equipment);  // extra pages kept
   EXPECT_EQ(manager->GetInventoryPageCount(ItemType::Consumable), 3);
-  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 0);
+  EXPECT_EQ(navigation->GetCurrentInventoryPageIndex(), 0);
   EXPECT_EQ(Drain(), (Events{"bag", "warehouse"}));
   EXPECT_EQ(bagView->built.back(), savedBag);
 
@@ -286,7 +286,7 @@ TEST_F(WarehouseTest, EventsOfEachOperation) {
       {"sort", [&] { manager->SortWarehouse(ItemType::Consumable); }, {"warehouse"}},
       {"add pages", [&] { manager->AddWarehousePages(1); }, {"warehouse"}},
       {"add no pages", [&] { manager->AddWarehousePages(0); }, {}},
-      {"page switch", [&] { manager->SwitchNextInventory(); }, {}},
+      {"page switch", [&] { navigation->SwitchNextInventory(); }, {}},
       {"test bag fill", [&] { InventoryDebugFill::InitTestBagInventory(*manager); }, {"bag"}},
       {"test warehouse fill", [&] { InventoryDebugFill::InitTestInventory(*manager); }, {}},
   };

@@ -117,12 +117,12 @@ TEST_F(InventoryScreen, PageButtonsLabelTheFirstPagesAndNextWrapsAroundAll) {
   }
   EXPECT_FALSE(buttons[0]->Interactable()) << "the shown page cannot be chosen again";
   for (int i = 0; i < 4; ++i) Click(*built.storage->nextPageButton);
-  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 4);
+  EXPECT_EQ(navigation->GetCurrentInventoryPageIndex(), 4);
   EXPECT_EQ(PageGrid().gridData, Page(ItemType::Equipment, 4));
   Click(*built.storage->nextPageButton);
-  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 0);
+  EXPECT_EQ(navigation->GetCurrentInventoryPageIndex(), 0);
   Click(*buttons[2]);
-  EXPECT_EQ(manager->GetCurrentInventoryPageIndex(), 2);
+  EXPECT_EQ(navigation->GetCurrentInventoryPageIndex(), 2);
   EXPECT_FALSE(buttons[2]->Interactable());
   EXPECT_TRUE(buttons[0]->Interactable());
 }

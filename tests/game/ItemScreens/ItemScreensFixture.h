@@ -22,6 +22,7 @@
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/Items/InventoryController.h"
+#include "game/UI/Items/InventoryNavigation.h"
 #include "game/UI/Items/InventoryPanel.h"
 #include "game/UI/Items/InventoryViewController.h"
 #include "game/UI/Items/Item.h"
@@ -101,9 +102,10 @@ class ItemScreensFixture : public EngineFixture {
     manager->bagLevelLayouts = {{1, 4, 3}};
     inventoryObject.SetActive(true);
 
-    built = ItemScreens::Build(scene, *kit, *canvas, *base, *popup, manager, uiManager);
+    navigation = InventoryNavigation::Attach(manager);
+    built = ItemScreens::Build(scene, *kit, *canvas, *base, *popup, manager, navigation, uiManager);
     HandOverServices();
-    manager->BagInventoryItemGrid = built.storage->bagGrid.Get();
+    navigation->BagInventoryItemGrid = built.storage->bagGrid.Get();
     Step();
     OpenInventory();
   }
@@ -190,7 +192,7 @@ class ItemScreensFixture : public EngineFixture {
 
   // Shows the current data of both grids again (content put straight into the data).
   void Refresh() {
-    manager->ShowInventoryItems();
+    navigation->ShowInventoryItems();
     BagGrid().BuildFromData(manager->BagInventoryData);
     Step();
   }
@@ -291,6 +293,7 @@ class ItemScreensFixture : public EngineFixture {
   ResourceService* wallet = nullptr;
   CharacterAttributePanel* characterScreen = nullptr;
   InventoryManager* manager = nullptr;
+  std::shared_ptr<InventoryNavigation> navigation;
   ItemScreens::Built built;
 };
 

@@ -8,8 +8,8 @@
 
 namespace game {
 
-// What the inventory service asks of a grid view: adopt a grid object (and show it), and filter
-// the item type it accepts. The defaults do nothing, so a scene without views still works.
+// What the inventory's navigation asks of a grid view: adopt a grid object (and show it), and
+// filter the item type it accepts. The defaults do nothing, so a scene without views still works.
 class InventoryGridView : public eng::Component {
  public:
   // Binds the view to this very grid object and rebuilds its item views.
