@@ -78,7 +78,7 @@ float BattleUnitController::Interval() const {
 std::shared_ptr<EquipmentData> BattleUnitController::FindWeapon(const CharacterBase& unit,
                                                                 bool& isDefault) {
   isDefault = false;
-  for (const auto& item : unit.equipments) {
+  for (const auto& item : unit.equipments()) {
     if (!item) continue;
     const auto& data = item->EquipData();
     if (data && data->itemSubType == ItemSubType::Weapon) return data;
@@ -182,8 +182,8 @@ eng::Routine BattleUnitController::RunAction() {
       if (manager->VerboseLog()) {
         const CharacterBase* me = self->Character();
         const CharacterBase* them = target->Character();
-        eng::Log::Info(eng::Text::Format("{0} 向 {1} 移动 {2} 格", me ? me->characterName : "",
-                                         them ? them->characterName : "", steps));
+        eng::Log::Info(eng::Text::Format("{0} 向 {1} 移动 {2} 格", me ? me->characterName() : "",
+                                         them ? them->characterName() : "", steps));
       }
       co_await PlayMoveMotion(destination, std::move(path), steps);
     }
@@ -223,12 +223,12 @@ eng::Routine BattleUnitController::RunPrimarySkill(std::shared_ptr<BattleUnitRun
   // The ready time is read at the cast, so the decision and the cast agree on the cooldown.
   runtime_->MarkPrimarySkillUsed(eng::Time::Now(), caster->GetPrimarySkillCooldown(*unit));
   const float duration = caster->GetPrimarySkillExecutionDuration(*unit);
-  const std::string casterName = unit->characterName;
+  const std::string casterName = unit->characterName();
   if (duration > 0.0f) co_await eng::WaitForSeconds{duration};
   manager = battleManager_.Get();
   if (manager && manager->VerboseLog()) {
     const CharacterBase* them = target ? target->Character() : nullptr;
-    eng::Log::Info(casterName + " 对 " + (them ? them->characterName : std::string()) +
+    eng::Log::Info(casterName + " 对 " + (them ? them->characterName() : std::string()) +
                    " 释放主技能");
   }
 }

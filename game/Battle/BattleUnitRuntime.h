@@ -60,7 +60,7 @@ class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime>
   // Both asked for every unit many times an action: inline.
   bool IsAlive() const {
     const CharacterBase* unit = Character();
-    return unit && unit->Runtime() && unit->Runtime()->IsAlive() && unit->isAlive;
+    return unit && unit->Runtime() && unit->Runtime()->IsAlive();
   }
   bool BlocksCell() const {
     const CharacterBase* unit = Character();

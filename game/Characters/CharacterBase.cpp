@@ -22,16 +22,16 @@ void CharacterBase::Awake() {
     eng::Log::Error("CharacterTemplate is not assigned!");
     return;
   }
+  int32_t need = startExperienceToNextLevel;
   if (const auto curve = characterTemplate->ExperienceCurve.get())
-    experienceToNextLevel = curve->GetExpToNextLevel(level);
-  if (teamSkills.empty()) teamSkills = characterTemplate->TeamSkills;
+    need = curve->GetExpToNextLevel(startLevel);
   // A placeholder until the battle binds its own runtime.
-  runtime_ =
-      std::make_shared<CharacterRuntime>(characterTemplate, characterTemplate->CharacterID, level,
-                                         currentExperience, experienceToNextLevel, teamSkills, 0);
+  runtime_ = std::make_shared<CharacterRuntime>(
+      characterTemplate, characterTemplate->CharacterID, startLevel, startExperience, need,
+      startTeamSkills.empty() ? characterTemplate->TeamSkills : startTeamSkills, 0);
   runtime_->BindCharacter(this);
   ApplyPrimarySkillConfig(&characterTemplate->PrimarySkillConfig);
-  SyncFromRuntime();
+  SeeRuntimeLiveness();
   ApplyTemplateVisuals();
   ResetBattleVisualState();
 }
@@ -48,11 +48,10 @@ eng::Routine CharacterBase::TickRoutine() {
     if (runtime_ && runtime_->IsAlive()) {
       if (!runtime_->TemporaryModifierUpdateIsIdle())
         runtime_->UpdateTemporaryModifiers(eng::Time::DeltaTime());
-      SyncChangesFromRuntime();
-    } else if (runtime_ && isAlive) {
+      seenAlive_ = true;
+    } else if (runtime_ && seenAlive_) {
       // Killed without going through this unit (a reflected hit): finish the death here so the
       // corpse does not keep standing and holding its cell.
-      SyncFromRuntime();
       Die();
     }
     co_await eng::NextFrame{};
@@ -67,7 +66,7 @@ void CharacterBase::BindRuntime(const std::shared_ptr<CharacterRuntime>& charact
   characterTemplate = runtime_->Template();
   ApplyPrimarySkillConfig(characterTemplate ? &characterTemplate->PrimarySkillConfig : nullptr);
   primarySkillNextReadyTime = 0.0f;
-  SyncFromRuntime();
+  SeeRuntimeLiveness();
   ApplyTemplateVisuals();
   ResetBattleVisualState();
 }
@@ -93,62 +92,42 @@ void CharacterBase::RefreshPrimarySkillConfigFromRuntime() {
   ApplyPrimarySkillConfig(characterTemplate ? &characterTemplate->PrimarySkillConfig : nullptr);
 }
 
-void CharacterBase::SyncFromRuntime() {
-  if (!runtime_) return;
-  // Runs every frame: copying only what differs spares the name copy and the reference counts.
-  const auto assignIfChanged = [](auto& to, const auto& from) {
-    if (!(to == from)) to = from;
-  };
-  assignIfChanged(characterName, runtime_->CharacterName());
-  assignIfChanged(teamSkills, runtime_->TeamSkills());
-  assignIfChanged(equipments, runtime_->Equipments());
-  listsCopiedFrom_ = runtime_.get();
-  listsCopiedAtChange_ = runtime_->EquipmentChanges();
-  SyncScalarsFromRuntime();
+const std::string& CharacterBase::characterName() const {
+  static const std::string unnamed = "角色";
+  return runtime_ ? runtime_->CharacterName() : unnamed;
 }
 
-void CharacterBase::SyncChangesFromRuntime() {
-  if (runtime_.get() != listsCopiedFrom_ || runtime_->EquipmentChanges() != listsCopiedAtChange_) {
-    SyncFromRuntime();
-    return;
-  }
-  SyncScalarsFromRuntime();
-}
-
-void CharacterBase::SyncScalarsFromRuntime() {
-  level = runtime_->Level();
-  currentExperience = runtime_->CurrentExperience();
-  experienceToNextLevel = runtime_->ExperienceToNextLevel();
-  isAlive = runtime_->IsAlive();
-  isActive = runtime_->IsActive();
+const std::vector<std::shared_ptr<EquipItemRuntime>>& CharacterBase::equipments() const {
+  static const std::vector<std::shared_ptr<EquipItemRuntime>> none;
+  return runtime_ ? runtime_->Equipments() : none;
 }
 
 void CharacterBase::AddEquipment(const std::shared_ptr<EquipItemRuntime>& equipment) {
   if (!runtime_) return;
   runtime_->AddEquipment(equipment);
-  SyncFromRuntime();
+  SeeRuntimeLiveness();
 }
 
 void CharacterBase::RemoveEquipmentWithSameType(
     const std::shared_ptr<EquipItemRuntime>& equipment) {
   if (!runtime_) return;
   runtime_->RemoveEquipmentWithSameType(equipment);
-  SyncFromRuntime();
+  SeeRuntimeLiveness();
 }
 
 void CharacterBase::AddExperience(int32_t amount) {
   if (!runtime_) return;
   const int32_t before = runtime_->Level();
   runtime_->AddExperience(amount);
-  SyncFromRuntime();
-  eng::Log::Info(eng::Text::Format("{0} 获得 {1} 经验值，当前: {2}/{3}", characterName, amount,
-                                   currentExperience, experienceToNextLevel));
-  if (before < level) LevelUp();
+  SeeRuntimeLiveness();
+  eng::Log::Info(eng::Text::Format("{0} 获得 {1} 经验值，当前: {2}/{3}", characterName(), amount,
+                                   currentExperience(), experienceToNextLevel()));
+  if (before < level()) LevelUp();
 }
 
 void CharacterBase::LevelUp() {
-  eng::Log::Info(eng::Text::Format("{0} 升级！现在是 {1} 级", characterName, level));
-  eng::Log::Info(eng::Text::Format("下一级需要 {0} 经验值", experienceToNextLevel));
+  eng::Log::Info(eng::Text::Format("{0} 升级！现在是 {1} 级", characterName(), level()));
+  eng::Log::Info(eng::Text::Format("下一级需要 {0} 经验值", experienceToNextLevel()));
 }
 
 void CharacterBase::TakeDamage(float damage) { TakeDamage(DamageInfo::Plain(damage)); }
@@ -156,24 +135,23 @@ void CharacterBase::TakeDamage(float damage) { TakeDamage(DamageInfo::Plain(dama
 DamageResult CharacterBase::TakeDamage(const DamageInfo& info) {
   if (!runtime_ || !runtime_->IsAlive()) return DamageResult{};
   const DamageResult result = runtime_->TakeDamage(info);
-  SyncFromRuntime();
+  SeeRuntimeLiveness();
   if (!result.IsDodged) PlayHitFlash();
   if (result.ShouldShowPopup()) ShowDamagePopup(result);
-  if (!isAlive) Die();
+  if (!seenAlive_) Die();
   return result;
 }
 
 void CharacterBase::Heal(float amount) {
   if (!runtime_) return;
   runtime_->Heal(amount);
-  SyncFromRuntime();
+  SeeRuntimeLiveness();
 }
 
 void CharacterBase::Die() {
-  isAlive = false;
-  isActive = false;
+  seenAlive_ = false;
   if (runtime_) runtime_->Deactivate();
-  eng::Log::Info(characterName + " 已死亡");
+  eng::Log::Info(characterName() + " 已死亡");
   PlayDeathSequence();
   OnDeath();
 }
@@ -182,15 +160,15 @@ void CharacterBase::Activate() {
   feedbackLookedUp_ = false;
   if (!runtime_) return;
   runtime_->Activate();
-  SyncFromRuntime();
-  eng::Log::Info(characterName + " 已激活");
+  SeeRuntimeLiveness();
+  eng::Log::Info(characterName() + " 已激活");
 }
 
 void CharacterBase::Deactivate() {
   if (!runtime_) return;
   runtime_->Deactivate();
-  SyncFromRuntime();
-  eng::Log::Info(characterName + " 已停用");
+  SeeRuntimeLiveness();
+  eng::Log::Info(characterName() + " 已停用");
 }
 
 CharacterFeedbackBase* CharacterBase::Feedback() const {
@@ -237,7 +215,7 @@ void CharacterBase::PlayDeathSequence() {
 void CharacterBase::DebugSetLevel(int32_t targetLevel) {
   if (!runtime_) return;
   runtime_->ResetToLevel(targetLevel);
-  SyncFromRuntime();
+  SeeRuntimeLiveness();
 }
 
 void CharacterBase::DebugPlaySkillTelegraph() {

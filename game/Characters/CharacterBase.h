@@ -25,25 +25,36 @@ struct PrimarySkillConfig;
 class SkillDefinitionSO;
 
 // The scene component of one battle unit. Binds one shared character runtime at a time, routes
-// damage, healing, equipment and experience to it and mirrors its public state; while the
+// damage, healing, equipment and experience to it and reads its public state from it; while the
 // object is active it ticks the runtime's temporary modifiers and timed states every frame.
-// The mirror fields are copies for readers: write through the runtime. The per-frame tick copies
-// the name, team skills and equipment list again only when the runtime's list has changed.
 class CharacterBase : public eng::Component {
  public:
   explicit CharacterBase(std::shared_ptr<const CharacterStatTemplateSO> unitTemplate = nullptr);
   ~CharacterBase() override;
 
-  // ---- settings and mirrors
+  // ---- settings: what the placeholder runtime of Awake is built from; read only while no
+  // runtime is bound (the reads below answer from them then)
   std::shared_ptr<const CharacterStatTemplateSO> characterTemplate;
-  std::string characterName = "角色";
-  int32_t level = 1;
-  int32_t currentExperience = 0;
-  int32_t experienceToNextLevel = 100;
-  std::vector<TeamSkill> teamSkills;
-  bool isAlive = true;
-  bool isActive = false;
-  std::vector<std::shared_ptr<EquipItemRuntime>> equipments;
+  int32_t startLevel = 1;
+  int32_t startExperience = 0;
+  int32_t startExperienceToNextLevel = 100;
+  std::vector<TeamSkill> startTeamSkills;
+
+  // ---- reads of the bound runtime
+  const std::string& characterName() const;
+  int32_t level() const { return runtime_ ? runtime_->Level() : startLevel; }
+  int32_t currentExperience() const {
+    return runtime_ ? runtime_->CurrentExperience() : startExperience;
+  }
+  int32_t experienceToNextLevel() const {
+    return runtime_ ? runtime_->ExperienceToNextLevel() : startExperienceToNextLevel;
+  }
+  const std::vector<TeamSkill>& teamSkills() const {
+    return runtime_ ? runtime_->TeamSkills() : startTeamSkills;
+  }
+  bool isAlive() const { return !runtime_ || runtime_->IsAlive(); }
+  bool isActive() const { return runtime_ && runtime_->IsActive(); }
+  const std::vector<std::shared_ptr<EquipItemRuntime>>& equipments() const;
 
   // ---- primary skill cache (the cast pipeline reads and writes these)
   std::shared_ptr<const SkillDefinitionSO> primarySkill;
@@ -62,7 +73,7 @@ class CharacterBase : public eng::Component {
     return activeBattleRuntime_.lock();
   }
   // The battle grid keeps the cell while the unit stands or its death is still shown.
-  bool BlocksBattleCell() const { return isAlive || IsDeathVisualPlaying(); }
+  bool BlocksBattleCell() const { return seenAlive_ || IsDeathVisualPlaying(); }
   virtual bool IsDeathVisualPlaying() const;
 
   void BindRuntime(const std::shared_ptr<CharacterRuntime>& characterRuntime);
@@ -84,9 +95,6 @@ class CharacterBase : public eng::Component {
   void DebugPlaySkillTelegraph();
   // Re-resolves the template's skill at the runtime's current skill level; the ready time stays.
   void RefreshPrimarySkillConfigFromRuntime();
-  // Copies the bound runtime's public state into the mirror fields.
-  void SyncFromRuntime();
-
   void Awake() override;
   void OnEnable() override;
 
@@ -107,9 +115,7 @@ class CharacterBase : public eng::Component {
  private:
   eng::Routine TickRoutine();
   void ApplyPrimarySkillConfig(const PrimarySkillConfig* config);
-  // The tick's sync: the lists only when the runtime or its list changed since they were copied.
-  void SyncChangesFromRuntime();
-  void SyncScalarsFromRuntime();
+  void SeeRuntimeLiveness() { seenAlive_ = runtime_->IsAlive(); }
   CharacterFeedbackBase* Feedback() const;
 
   std::shared_ptr<CharacterRuntime> runtime_;
@@ -117,8 +123,10 @@ class CharacterBase : public eng::Component {
   eng::RoutineHandle tickRoutine_;
   mutable eng::Ref<CharacterFeedbackBase> feedback_;
   mutable bool feedbackLookedUp_ = false;
-  const CharacterRuntime* listsCopiedFrom_ = nullptr;
-  uint64_t listsCopiedAtChange_ = 0;
+  // The runtime's liveness as this unit last looked (bind, activation, its own damage and heals,
+  // each tick); Die() clears it. A death outside the unit's own damage path (a reflected hit)
+  // shows from the unit's next tick, and the battle frees the cell only then.
+  bool seenAlive_ = true;
 };
 
 }  // namespace game

@@ -77,8 +77,7 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   bool IsAlive() const { return isAlive_; }
   bool IsActive() const { return isActive_; }
   const std::vector<std::shared_ptr<EquipItemRuntime>>& Equipments() const { return equipments_; }
-  // Counts the changes of the equipment list (the name and team skills are fixed at creation): a
-  // mirror that copied these at the same count holds the same name, team skills and list.
+  // Counts the changes of the equipment list.
   uint64_t EquipmentChanges() const { return equipmentChanges_; }
   bool IsAtLevelCap() const;
 

@@ -38,12 +38,12 @@ void MovementSystem::Start() {
 std::string MovementSystem::CharacterName() const {
   // Without a unit the object's name stands in, so the lines still say who moved.
   const CharacterBase* character = character_.Get();
-  return character ? character->characterName : GetGameObject().Name();
+  return character ? character->characterName() : GetGameObject().Name();
 }
 
 bool MovementSystem::CharacterAlive() const {
   const CharacterBase* character = character_.Get();
-  return character && character->isAlive;
+  return character && character->isAlive();
 }
 
 void MovementSystem::EnterScene(eng::Vector3 position) {

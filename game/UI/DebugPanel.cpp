@@ -293,7 +293,7 @@ CharacterBase* DebugPanel::TryGetTarget() const {
 void DebugPanel::RefreshInputFromTarget() {
   CharacterBase* target = TryGetTarget();
   eng::InputField* input = levelInput.Get();
-  if (target && input) input->SetText(eng::Text::ToText(target->level));
+  if (target && input) input->SetText(eng::Text::ToText(target->level()));
 }
 
 void DebugPanel::RefreshCharacterPanel() {
@@ -307,7 +307,7 @@ void DebugPanel::RefreshCharacterPanel() {
 void DebugPanel::OnClickApplyLevel() {
   CharacterBase* target = TryGetTarget();
   if (!target) return;
-  int32_t level = target->level;
+  int32_t level = target->level();
   if (eng::InputField* input = levelInput.Get()) {
     int32_t typed = 0;
     if (TryParseInt(input->GetText(), typed)) level = typed;
@@ -340,7 +340,7 @@ void DebugPanel::OnClickLevelUp() {
 void DebugPanel::OnClickLevelDown() {
   CharacterBase* target = TryGetTarget();
   if (!target) return;
-  target->DebugSetLevel(target->level - 1);
+  target->DebugSetLevel(target->level() - 1);
   RefreshInputFromTarget();
   RefreshCharacterPanel();
 }

@@ -293,7 +293,7 @@ TEST(BattleFlow, ASecondBattleGetsItsPooledUnitsBackAlive) {
     const eng::GameObject& object = character->GetGameObject();
     SCOPED_TRACE(character->Runtime()->CharacterId());
     reused += static_cast<int>(burnt.count(&object));
-    EXPECT_TRUE(character->isAlive);
+    EXPECT_TRUE(character->isAlive());
     const auto* death = object.GetComponent<game::BattleUnitDeathView>();
     EXPECT_FALSE(death->IsPlaying());
     for (const auto& sprite : death->dissolveRenderers) {

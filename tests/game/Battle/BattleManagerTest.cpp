@@ -238,15 +238,24 @@ TEST_F(BattleManagerTest, OutcomeTable) {
       {false, false, false, true, 1.0f, BattleOutcome::None},
       {false, false, false, false, 1.0f, BattleOutcome::EnemyWin},
   };
+  // Dead or alive again, as a restored save sets it.
+  const auto setAlive = [](game::CharacterBase& unit, bool alive) {
+    game::CharacterRuntime& runtime = *unit.Runtime();
+    runtime.RestorePersistentState(
+        runtime.Level(), runtime.CurrentExperience(), runtime.ExperienceToNextLevel(),
+        alive ? runtime.Stats()->MaxHealth.GetValue() : 0.0f, runtime.Stats()->CurrentMana, alive,
+        game::CharacterRecoveryState::Normal);
+  };
   for (const auto& r : rows) {
-    player->isAlive = r.partyAlive;
-    enemy->isAlive = r.enemiesAlive;
+    setAlive(*player, r.partyAlive);
+    setAlive(*enemy, r.enemiesAlive);
     player->dissolving = r.partyDissolving;
     enemy->dissolving = r.enemyDissolving;
     EXPECT_EQ(manager->EvaluateOutcome(r.elapsed), r.expected)
         << r.partyAlive << r.enemiesAlive << r.partyDissolving << r.enemyDissolving << r.elapsed;
   }
-  player->isAlive = enemy->isAlive = true;
+  setAlive(*player, true);
+  setAlive(*enemy, true);
   player->dissolving = enemy->dissolving = false;
 }
 

@@ -67,8 +67,8 @@ TEST_F(CharacterBaseTest, CreationBuildsAPlaceholderRuntime) {
   auto& unit = MakeUnit();
   ASSERT_TRUE(unit.Runtime());
   EXPECT_EQ(unit.Runtime()->CharacterName(), "unit_placeholder");
-  EXPECT_EQ(unit.characterName, "unit_placeholder");
-  EXPECT_EQ(unit.experienceToNextLevel, 400);
+  EXPECT_EQ(unit.characterName(), "unit_placeholder");
+  EXPECT_EQ(unit.experienceToNextLevel(), 400);
   EXPECT_EQ(unit.Runtime()->OwnerCharacter(), &unit);
 
   eng::LogCapture log;
@@ -80,7 +80,7 @@ TEST_F(CharacterBaseTest, CreationBuildsAPlaceholderRuntime) {
   bare.Heal(5);
   bare.AddExperience(100);
   bare.DebugSetLevel(5);
-  EXPECT_EQ(bare.level, 1);
+  EXPECT_EQ(bare.level(), 1);
   engine.Step(1 / 60.f);
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);  // once
 }
@@ -91,7 +91,7 @@ TEST_F(CharacterBaseTest, DamageRoutesThroughTheRuntimeAndDiesOnce) {
   unit.BindRuntime(runtime);
   unit.Activate();
   EXPECT_TRUE(runtime->IsActive());
-  EXPECT_EQ(unit.characterName, runtime->CharacterName());
+  EXPECT_EQ(unit.characterName(), runtime->CharacterName());
 
   DamageResult r = unit.TakeDamage(DamageInfo::Plain(30));
   EXPECT_EQ(r.FinalDamage, 30);
@@ -114,7 +114,7 @@ TEST_F(CharacterBaseTest, DamageRoutesThroughTheRuntimeAndDiesOnce) {
   eng::LogCapture log;
   r = unit.TakeDamage(DamageInfo::Plain(500));
   EXPECT_TRUE(r.TargetDied);
-  EXPECT_FALSE(unit.isAlive);
+  EXPECT_FALSE(unit.isAlive());
   EXPECT_FALSE(runtime->IsActive());
   EXPECT_EQ(unit.deaths, 1);
   EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "已死亡"));
@@ -138,11 +138,13 @@ TEST_F(CharacterBaseTest, RuntimeKilledOutsideItsUnitFreesTheCellOnTheNextTick) 
   unit.BindRuntime(runtime);
   unit.Activate();
   unit.deathPlaying = false;
-  runtime->TakeDamage(1000.0f);  // e.g. reflected damage applied straight to the runtime
-  EXPECT_TRUE(unit.isAlive);
+  runtime->TakeDamage(1000.0f);          // e.g. reflected damage applied straight to the runtime
+  EXPECT_TRUE(unit.BlocksBattleCell());  // the unit has not seen the death yet
   engine.Step(1 / 60.f);
-  EXPECT_FALSE(unit.isAlive);
+  EXPECT_FALSE(unit.isAlive());
   EXPECT_EQ(unit.deaths, 1);
+  unit.deathPlaying = false;
+  EXPECT_FALSE(unit.BlocksBattleCell());
   engine.Step(1 / 60.f);
   EXPECT_EQ(unit.deaths, 1);
 }
@@ -179,7 +181,7 @@ TEST_F(CharacterBaseTest, PooledUnitTicksTheNewlyBoundRuntimeWithoutLeftovers) {
   EXPECT_NEAR(firstBuff->RemainingDuration, frozen - 1.0f / 60.0f, 1e-4);
 }
 
-TEST_F(CharacterBaseTest, EquipmentChangedOnTheRuntimeReachesTheMirrorOnTheNextTick) {
+TEST_F(CharacterBaseTest, EquipmentChangedOnTheRuntimeIsWhatTheUnitReads) {
   auto& unit = MakeUnit();
   auto first = Kit::Runtime(kit.Template("p_001"));
   auto second = Kit::Runtime(kit.Template("p_002"));
@@ -188,10 +190,11 @@ TEST_F(CharacterBaseTest, EquipmentChangedOnTheRuntimeReachesTheMirrorOnTheNextT
   auto pistol = kit.Item(kit.Equipment("pistol", ItemSubType::Weapon));
   unit.BindRuntime(first);
   unit.Activate();
-  const auto mirrorsItsRuntime = [&] {
+  const auto readsItsRuntime = [&] {
     const auto& runtime = *unit.Runtime();
-    return unit.equipments == runtime.Equipments() &&
-           unit.characterName == runtime.CharacterName() && unit.teamSkills == runtime.TeamSkills();
+    return unit.equipments() == runtime.Equipments() &&
+           unit.characterName() == runtime.CharacterName() &&
+           unit.teamSkills() == runtime.TeamSkills();
   };
   // Straight on the runtime (not through the unit): added, replaced, removed, each seen a frame on.
   const std::vector<std::function<void()>> changes = {
@@ -203,12 +206,12 @@ TEST_F(CharacterBaseTest, EquipmentChangedOnTheRuntimeReachesTheMirrorOnTheNextT
   for (const auto& change : changes) {
     change();
     engine.Step(1 / 60.f);
-    EXPECT_TRUE(mirrorsItsRuntime());
+    EXPECT_TRUE(readsItsRuntime());
     engine.Step(1 / 60.f);
-    EXPECT_TRUE(mirrorsItsRuntime());
+    EXPECT_TRUE(readsItsRuntime());
   }
-  ASSERT_EQ(unit.equipments.size(), 1u);
-  EXPECT_EQ(unit.equipments[0], pistol);
+  ASSERT_EQ(unit.equipments().size(), 1u);
+  EXPECT_EQ(unit.equipments()[0], pistol);
 
   // Another runtime at the same count of changes: its own lists, not the first's.
   second->AddEquipment(vest);
@@ -218,10 +221,10 @@ TEST_F(CharacterBaseTest, EquipmentChangedOnTheRuntimeReachesTheMirrorOnTheNextT
   ASSERT_EQ(second->EquipmentChanges(), first->EquipmentChanges());
   unit.BindRuntime(second);
   engine.Step(1 / 60.f);
-  EXPECT_TRUE(mirrorsItsRuntime());
-  EXPECT_EQ(unit.characterName, second->CharacterName());
-  ASSERT_EQ(unit.equipments.size(), 1u);
-  EXPECT_EQ(unit.equipments[0], vest);
+  EXPECT_TRUE(readsItsRuntime());
+  EXPECT_EQ(unit.characterName(), second->CharacterName());
+  ASSERT_EQ(unit.equipments().size(), 1u);
+  EXPECT_EQ(unit.equipments()[0], vest);
 }
 
 TEST_F(CharacterBaseTest, ReenablingTheComponentKeepsOneTick) {
@@ -247,12 +250,12 @@ TEST_F(CharacterBaseTest, BindingNullKeepsTheRuntimeAndExperienceIsForwarded) {
 
   eng::LogCapture log;
   unit.AddExperience(850);
-  EXPECT_EQ(unit.level, 3);
-  EXPECT_EQ(unit.currentExperience, 30);
+  EXPECT_EQ(unit.level(), 3);
+  EXPECT_EQ(unit.currentExperience(), 30);
   EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "升级！现在是 3 级"));
   EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "获得 850 经验值，当前: 30/440"));
   unit.DebugSetLevel(7);
-  EXPECT_EQ(unit.level, 7);
+  EXPECT_EQ(unit.level(), 7);
   EXPECT_EQ(runtime->Level(), 7);
 }
 
@@ -269,7 +272,7 @@ TEST_F(CharacterBaseTest, FeedbackViewOnTheObjectShowsHitsAndDeath) {
   unit.TakeDamage(DamageInfo::Plain(10));
   EXPECT_TRUE(feedback.IsFlashPlaying());
   unit.TakeDamage(DamageInfo::Plain(1000));
-  EXPECT_FALSE(unit.isAlive);
+  EXPECT_FALSE(unit.isAlive());
   EXPECT_TRUE(deathView.IsPlaying());
   EXPECT_TRUE(unit.IsDeathVisualPlaying());
   EXPECT_TRUE(unit.BlocksBattleCell());  // until the death sequence ends

@@ -30,7 +30,6 @@ class MovementSystemTest : public EngineFixture {
       unitTemplate->CharacterID = name;
       unitTemplate->BaseDodgeRate = 0.0f;  // a killing blow always lands
       unit = &object.AddComponent<game::CharacterBase>(unitTemplate);
-      unit->characterName = name;
     }
     auto& mover = object.AddComponent<MovementSystem>();
     mover.OnMovementStart.Add([this] { events += "start;"; });
@@ -121,7 +120,7 @@ TEST_F(MovementSystemTest, DeathCutsAMoveShortAndStoppingClearsIt) {
   StepFrames(2, kDt);
   const Vector3 halted = At(mover);
   unit->TakeDamage(game::DamageInfo::Plain(1e9f));
-  ASSERT_FALSE(unit->isAlive);
+  ASSERT_FALSE(unit->isAlive());
   StepFrames(10, kDt);
   EXPECT_EQ(At(mover), halted);
   EXPECT_EQ(events, "start;");  // no completion

@@ -184,7 +184,7 @@ TEST_P(WorldViewTest, TheWholeBattleGridShowsAboveTheHudOnEveryShape) {
   int units = 0;
   for (const auto* unit : GetScene().FindAll<game::CharacterBase>()) {
     if (!unit->Runtime()) continue;
-    EXPECT_TRUE(Inside(unit->GetTransform().Position(), hudTop)) << unit->characterName;
+    EXPECT_TRUE(Inside(unit->GetTransform().Position(), hudTop)) << unit->characterName();
     ++units;
   }
   EXPECT_EQ(units, 10);

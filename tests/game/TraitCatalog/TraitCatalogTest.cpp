@@ -269,7 +269,7 @@ TEST_F(TraitCatalogTest, ExecuteFinishesAWoundedEnemyButNeverTheHolderOrAnAlly) 
     auto context = Context(caster, c.target);
     execute->OnAfterPrimarySkillCast(*caster.Runtime(), *context, DamageResult{});
     EXPECT_EQ(!c.target->Runtime()->IsAlive(), c.dies)
-        << c.target->characterName << " " << c.health;
+        << c.target->characterName() << " " << c.health;
   }
 }
 

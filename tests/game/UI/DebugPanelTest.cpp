@@ -155,7 +155,7 @@ TEST_F(DebugPanelTest, TypedLevelsSetTheTargetAndTheButtonsStepLevels) {
   TypeInto("LevelInput", "7");
   Tap("ApplyLevelButton");
   EXPECT_EQ(unit.Runtime()->Level(), 7);
-  EXPECT_EQ(unit.level, 7);
+  EXPECT_EQ(unit.level(), 7);
   EXPECT_EQ(panel->levelInput->GetText(), "7");
 
   // Not a whole number: the target's current level is applied again.
