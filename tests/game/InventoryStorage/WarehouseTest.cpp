@@ -297,5 +297,71 @@ TEST_F(WarehouseTest, EventsOfEachOperation) {
   }
 }
 
+// The inventory keeps no view state of its own: without a display every operation changes the
+// grids and raises its events as before, and nothing is drawn.
+TEST_F(WarehouseTest, WithoutADisplayOperationsKeepTheirEventsAndDrawNothing) {
+  manager->display.reset();
+  Begin();
+  auto d = Def("potion", ItemType::Consumable);
+  auto held = Runtime(d);
+  const struct {
+    const char* name;
+    std::function<bool()> op;
+    Events expected;
+  } cases[] = {
+      {"store in bag", [&] { return manager->TryStoreInBag(held); }, {"bag"}},
+      {"bag to warehouse",
+       [&] { return manager->TryMoveBagItemToWarehouse(held); },
+       {"bag", "warehouse"}},
+      {"warehouse to bag",
+       [&] {
+         return manager->TryMoveWarehouseItemToBag(manager->ConsumableInventoryData[0], held);
+       },
+       {"bag", "warehouse"}},
+      {"store in warehouse",
+       [&] { return manager->TryStoreInWarehouse(Runtime(d)); },
+       {"warehouse"}},
+      {"sort", [&] { return manager->SortWarehouse(ItemType::Consumable) == 1; }, {"warehouse"}},
+      {"clear bag",
+       [&] {
+         manager->ClearBagInventory();
+         return manager->BagInventoryData->Items().empty();
+       },
+       {"bag"}},
+      {"load",
+       [&] {
+         manager->LoadInventoryState(nullptr, {}, {}, {}, {}, {}, {});
+         return manager->GetInventoryPageCount(ItemType::Consumable) == 3;
+       },
+       {"bag", "warehouse"}},
+  };
+  for (const auto& c : cases) {
+    Drain();
+    EXPECT_TRUE(c.op()) << c.name;
+    EXPECT_EQ(Drain(), c.expected) << c.name;
+  }
+  EXPECT_TRUE(pageView->built.empty());
+  EXPECT_TRUE(bagView->built.empty());
+}
+
+// A navigation whose inventory is gone keeps its place, refuses pages, sorts and draws nothing.
+TEST_F(WarehouseTest, ANavigationWhoseInventoryIsGoneRefusesPagesAndDrawsNothing) {
+  Begin();
+  navigation->SetInventoryType(ItemType::Material);
+  ASSERT_TRUE(navigation->SetInventoryPage(1));
+  const size_t pagesDrawn = pageView->built.size();
+  const size_t bagsDrawn = bagView->built.size();
+  GetScene().DestroyImmediate(manager->GetGameObject());
+  manager = nullptr;
+  EXPECT_FALSE(navigation->SetInventoryPage(2));
+  navigation->SwitchNextInventory();
+  EXPECT_EQ(navigation->GetCurrentInventoryPageIndex(), 1);
+  EXPECT_EQ(navigation->SortWarehouseByCurrentType(), 0);
+  navigation->ShowInventoryItems();
+  navigation->RebuildBagView();
+  EXPECT_EQ(pageView->built.size(), pagesDrawn);
+  EXPECT_EQ(bagView->built.size(), bagsDrawn);
+}
+
 }  // namespace
 }  // namespace game::storagetest
