@@ -207,9 +207,6 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
 
   const int32_t stride = area.height + 2;
   const size_t padded = static_cast<size_t>(area.width + 2) * static_cast<size_t>(stride);
-  const auto at = [&](GridCell c) {
-    return (c.x - bounds.MinColumn + 1) * stride + (c.y - bounds.MinRow + 1);
-  };
   // Nobody moves while the search runs, so the blocked cells are read once. The mover's own cell
   // is blocked like the others: the search closes its start anyway and never counts it as a
   // candidate, so the layout does not depend on who asks.
@@ -218,15 +215,24 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
   const uint64_t rowSpan = static_cast<uint64_t>(area.height - 1);
   std::vector<int32_t>& blocked = blockedCells_;
   blocked.resize(allUnits_.size());
-  size_t blockedCount = 0;
-  for (const auto& unit : allUnits_) {
-    if (!unit || !unit->BlocksCell()) continue;
-    const GridCell c = unit->GridPosition();
-    if (static_cast<uint64_t>(int64_t{c.x} - bounds.MinColumn) <= columnSpan &&
-        static_cast<uint64_t>(int64_t{c.y} - bounds.MinRow) <= rowSpan)
-      blocked[blockedCount++] = at(c);
+  {
+    // Asked at every approach: locals the unit's view calls cannot touch stay in registers.
+    int32_t* const out = blocked.data();
+    const int64_t minColumn = bounds.MinColumn;
+    const int64_t minRow = bounds.MinRow;
+    const int64_t columnStride = stride;
+    size_t blockedCount = 0;
+    for (const auto& unit : allUnits_) {
+      if (!unit || !unit->BlocksCell()) continue;
+      const GridCell c = unit->GridPosition();
+      const uint64_t column = static_cast<uint64_t>(int64_t{c.x} - minColumn);
+      const uint64_t row = static_cast<uint64_t>(int64_t{c.y} - minRow);
+      if (column <= columnSpan && row <= rowSpan)
+        out[blockedCount++] = static_cast<int32_t>(
+            (static_cast<int64_t>(column) + 1) * columnStride + static_cast<int64_t>(row) + 1);
+    }
+    blocked.resize(blockedCount);
   }
-  blocked.resize(blockedCount);
 
   // The area column by column inside a closed ring: a neighbour is one index step away (a row
   // is 1, a column is `stride`), and the ring ends the walk at the edge without a bounds test.

@@ -182,6 +182,7 @@ std::shared_ptr<BattleUnitRuntime> BattleManager::RegisterUnit(
   auto battleUnit = BattleUnitRuntime::Create(unit, side, cell, isSummon, summonOwnerId);
   battleUnit->SetSkillCaster(skillCaster);
   battleUnit->SetSkillBattle(skillService);
+  battleUnit->SetMotion(unit->GetGameObject().GetComponent<BattleUnitMotionBase>());
   allUnits_.push_back(battleUnit);
   (player ? playerUnits_ : enemyUnits_).push_back(battleUnit);
   if (!runtime) unboundUnits_.push_back(battleUnit.get());

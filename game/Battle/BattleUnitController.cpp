@@ -28,8 +28,8 @@ constexpr float kMaxStartDelay = 0.15f;
 // rounding of the times involved.
 constexpr float kWakeBeforeReady = 0.05f;
 
-BattleUnitMotionBase* ActiveMotion(const CharacterBase& unit) {
-  auto* motion = unit.GetGameObject().GetComponent<BattleUnitMotionBase>();
+BattleUnitMotionBase* ActiveMotion(const BattleUnitRuntime& unit) {
+  auto* motion = unit.Motion();
   return motion && motion->Enabled() ? motion : nullptr;
 }
 
@@ -156,8 +156,9 @@ eng::Routine BattleUnitController::RunAction() {
   const float now = eng::Time::Now();
   const BasicAttackContext context = BuildBasicAttackContext();
   const BattleUnitList& opposing = manager->GetOpposingUnits(self->Side());
-  const BattleDistanceFunction distance = [self](const BattleUnitRuntime& candidate) {
-    return BattleGrid::GetGridDistance(self.get(), &candidate);
+  // A plain pointer fits the function's own storage; `self` holds the unit for the whole action.
+  const BattleDistanceFunction distance = [mover = self.get()](const BattleUnitRuntime& candidate) {
+    return BattleGrid::GetGridDistance(mover, &candidate);
   };
 
   std::optional<BattleActionPlan> plan =
@@ -271,7 +272,7 @@ eng::Routine BattleUnitController::RunBasicAttack(std::shared_ptr<BattleUnitRunt
 
   if (melee) {
     if (!BattleGrid::IsTargetInRange(runtime_.get(), target.get(), 1)) co_return;
-    co_await PlayAttackMotion(*unit, victim->GetTransform().Position());
+    co_await PlayAttackMotion(*runtime_, victim->GetTransform().Position());
   } else if (auto* shot = unit->GetGameObject().GetComponent<BattleShootViewBase>();
              shot && shot->Enabled()) {
     co_await shot->PlayShot(victim->GetTransform().Position());
@@ -294,7 +295,7 @@ eng::Routine BattleUnitController::RunBasicAttack(std::shared_ptr<BattleUnitRunt
       !melee ? "BasicAttack_Ranged" : (reduced ? "BasicAttack_MeleeFallback" : "BasicAttack_Melee");
   const DamageResult result = victim->TakeDamage(info);
   ApplySummonOnHitEffects(*unit, *victim, result);
-  co_await PlayHitMotion(*victim, unit->GetTransform().Position());
+  co_await PlayHitMotion(*target, unit->GetTransform().Position());
 }
 
 void BattleUnitController::ApplySummonOnHitEffects(const CharacterBase& attacker,
@@ -323,7 +324,7 @@ eng::Routine BattleUnitController::PlayMoveMotion(eng::Vector3 destination,
   eng::Ref<CharacterBase> unit(runtime_ ? runtime_->Character() : nullptr);
   if (!unit) co_return;
   BattleManager* manager = battleManager_.Get();
-  BattleUnitMotionBase* motion = ActiveMotion(*unit);
+  BattleUnitMotionBase* motion = ActiveMotion(*runtime_);
   if (!manager || !manager->EnableBattleMotion() || !motion) {
     unit->GetTransform().SetPosition(destination);
     co_return;
@@ -346,14 +347,14 @@ eng::Routine BattleUnitController::PlayMoveMotion(eng::Vector3 destination,
   }
 }
 
-eng::Routine BattleUnitController::PlayAttackMotion(CharacterBase& attacker,
+eng::Routine BattleUnitController::PlayAttackMotion(const BattleUnitRuntime& attacker,
                                                     eng::Vector3 targetPosition) {
   if (!battleManager_ || !battleManager_->EnableBattleMotion()) co_return;
   if (BattleUnitMotionBase* motion = ActiveMotion(attacker))
     co_await motion->PlayAttackMotion(targetPosition);
 }
 
-eng::Routine BattleUnitController::PlayHitMotion(CharacterBase& target,
+eng::Routine BattleUnitController::PlayHitMotion(const BattleUnitRuntime& target,
                                                  eng::Vector3 attackerPosition) {
   if (!battleManager_ || !battleManager_->EnableBattleMotion()) co_return;
   if (BattleUnitMotionBase* motion = ActiveMotion(target))

@@ -56,8 +56,8 @@ class BattleUnitController : public eng::Component {
   eng::Routine RunBasicAttack(std::shared_ptr<BattleUnitRuntime> target,
                               BasicAttackContext context);
   eng::Routine PlayMoveMotion(eng::Vector3 destination, std::vector<GridCell> path, int32_t steps);
-  eng::Routine PlayAttackMotion(CharacterBase& attacker, eng::Vector3 targetPosition);
-  eng::Routine PlayHitMotion(CharacterBase& target, eng::Vector3 attackerPosition);
+  eng::Routine PlayAttackMotion(const BattleUnitRuntime& attacker, eng::Vector3 targetPosition);
+  eng::Routine PlayHitMotion(const BattleUnitRuntime& target, eng::Vector3 attackerPosition);
   void ApplySummonOnHitEffects(const CharacterBase& attacker, CharacterBase& target,
                                const DamageResult& result);
   bool BattleGoesOn() const;

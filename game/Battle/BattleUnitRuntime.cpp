@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/Battle/BattleSkillCaster.h"
+#include "game/Battle/BattleUnitMotionBase.h"
 #include "game/Characters/CharacterBase.h"
 
 namespace game {
@@ -40,6 +41,10 @@ BattleUnitRuntime::BattleUnitRuntime(CharacterBase* character, BattleSide side, 
       gridPosition_(cell),
       isSummon_(isSummon),
       summonOwnerId_(std::move(summonOwnerId)) {}
+
+void BattleUnitRuntime::SetMotion(BattleUnitMotionBase* motion) {
+  motion_ = eng::Ref<BattleUnitMotionBase>(motion);
+}
 
 int32_t BattleUnitRuntime::AttackRange() const {
   const CharacterBase* unit = Character();

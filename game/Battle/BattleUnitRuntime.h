@@ -16,6 +16,7 @@
 namespace game {
 
 class BattleSkillCaster;
+class BattleUnitMotionBase;
 class BattleUnitRuntime;
 class SkillBattleService;
 
@@ -80,6 +81,10 @@ class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime>
     skillBattle_ = std::move(battle);
   }
   std::shared_ptr<SkillBattleService> SkillBattle() const { return skillBattle_.lock(); }
+  // The motion view the battle found on the unit when it placed it (none: the unit jumps), kept
+  // because every lunge, knock-back and walk asks for it.
+  void SetMotion(BattleUnitMotionBase* motion);
+  BattleUnitMotionBase* Motion() const { return motion_.Get(); }
 
   std::optional<BattleActionPlan> DecideAction(const BattleUnitList& enemyCandidates, float nowTime,
                                                const BattleDistanceFunction& distance,
@@ -129,6 +134,7 @@ class BattleUnitRuntime : public std::enable_shared_from_this<BattleUnitRuntime>
   // Reused by target selection, which runs for every action.
   mutable std::vector<Candidate> candidateScratch_;
   std::weak_ptr<SkillBattleService> skillBattle_;
+  eng::Ref<BattleUnitMotionBase> motion_;
 };
 
 }  // namespace game
