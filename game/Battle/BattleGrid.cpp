@@ -340,15 +340,19 @@ std::vector<GridCell> BattleGrid::SearchApproach(GridCell start, GridCell goal, 
   std::vector<int32_t>& queue = searchQueue_;
   if (queue.size() < padded) queue.resize(padded);
   int32_t* const q = queue.data();
+  // Plain pointers: a byte store may alias anything, so through the vectors every visit would
+  // load their data pointers again.
+  uint8_t* const states = cells.data();
+  int32_t* const parentOf = parents.data();
   size_t tail = 0;
   bool haveBest = false;
   GridCell bestCell{};
   const auto visit = [&](int32_t next, int32_t from) {
-    uint8_t& state = cells[static_cast<size_t>(next)];
+    uint8_t& state = states[next];
     if (state == kClosed) return;
     const bool candidate = state == kCandidate;
     state = kClosed;
-    parents[static_cast<size_t>(next)] = from;
+    parentOf[next] = from;
     q[tail++] = next;
     if (candidate) {
       const GridCell cell = cellAt(next);

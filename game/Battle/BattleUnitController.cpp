@@ -33,6 +33,22 @@ BattleUnitMotionBase* ActiveMotion(const BattleUnitRuntime& unit) {
   return motion && motion->Enabled() ? motion : nullptr;
 }
 
+// Ready once the unit stands again or its battle is over, asked by the routine step where the
+// loop would run: the loop of a fallen unit is not resumed every frame only to wait again.
+class AliveOrBattleOver final : public eng::PolledWait {
+ public:
+  AliveOrBattleOver(const eng::Ref<BattleManager>& manager,
+                    const std::shared_ptr<BattleUnitRuntime>& unit)
+      : manager_(manager), unit_(unit) {}
+  bool Ready() override {
+    return !(manager_ && manager_->IsBattleRunning()) || (unit_ && unit_->IsAlive());
+  }
+
+ private:
+  const eng::Ref<BattleManager>& manager_;
+  const std::shared_ptr<BattleUnitRuntime>& unit_;
+};
+
 }  // namespace
 
 void BattleUnitController::Initialize(BattleManager* manager,
@@ -130,7 +146,7 @@ eng::Routine BattleUnitController::ActionRoutine() {
   while (true) {
     if (!BattleGoesOn()) co_return;
     if (!runtime_ || !runtime_->IsAlive()) {
-      co_await eng::NextFrame{};
+      co_await AliveOrBattleOver(battleManager_, runtime_);
       continue;
     }
     const float now = eng::Time::Now();
