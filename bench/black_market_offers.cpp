@@ -13,11 +13,11 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Equips/EquipmentData.h"
+#include "game/Equips/UpgradeStoneData.h"
 #include "game/Inventory/BuildingMaterialItemData.h"
 #include "game/Inventory/ConsumableItemData.h"
-#include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/Inventory/UpgradeStoneData.h"
 
 namespace {
 

@@ -21,8 +21,6 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Pools/ObjPools.h"
-#include "game/Skills/BattleManagerSkillService.h"
-#include "game/Skills/PrimarySkillBattleCaster.h"
 
 namespace game {
 
@@ -40,10 +38,7 @@ const char* BattleOutcomeName(BattleOutcome outcome) {
   return "None";
 }
 
-BattleManager::BattleManager()
-    : skillCaster(std::make_shared<PrimarySkillBattleCaster>()),
-      skillService(std::make_shared<BattleManagerSkillService>()),
-      grid_(settings, allUnits_) {}
+BattleManager::BattleManager() : grid_(settings, allUnits_) {}
 
 BattleManager::~BattleManager() = default;
 

@@ -80,10 +80,11 @@ class BattleManager : public eng::Component, public eng::Singleton<BattleManager
   eng::Ref<eng::Transform> battleGridOrigin;
   // Handed to each unit's bar binder; empty: the binder's built-in bars.
   CharacterHudTemplate characterHudTemplate;
+  // The skill system's cast pipeline, handed to each unit it places; empty: basic attacks only.
   std::shared_ptr<BattleSkillCaster> skillCaster;
   BattleServiceHooks services;
-  // What skills and traits see of this battle, handed to each unit it places; the manager itself
-  // unless a stand-in is handed over.
+  // What skills and traits see of this battle, handed to each unit it places; the root hands
+  // over the skill system's view of this manager, a test may hand a stand-in.
   std::shared_ptr<SkillBattleService> skillService;
 
   void ApplyConfig(const BattleConfigSO& config);

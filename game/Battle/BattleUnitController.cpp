@@ -16,7 +16,7 @@
 #include "game/Battle/BattleUnitRuntime.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 
 namespace game {
 

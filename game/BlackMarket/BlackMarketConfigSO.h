@@ -6,7 +6,7 @@
 #include "engine/io/Asset.h"
 #include "game/BlackMarket/BlackMarketCategory.h"
 #include "game/BlackMarket/UpgradeStoneRarityWeights.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -11,10 +11,10 @@
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Equips/EquipmentData.h"
+#include "game/Equips/UpgradeStoneData.h"
 #include "game/Inventory/CollectionBuffService.h"
-#include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/Inventory/UpgradeStoneData.h"
 #include "game/SysResources/ResourceService.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "engine/core/Singleton.h"
 #include "game/BlackMarket/BlackMarketConfigSO.h"
 #include "game/BlackMarket/BlackMarketOffer.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
 #include "game/Buildings/BuildingDefinitionSO.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

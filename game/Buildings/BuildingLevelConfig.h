@@ -8,7 +8,7 @@
 #include "engine/io/Json.h"
 #include "game/Buildings/BuildingMaterialRequirement.h"
 #include "game/Buildings/BuildingUpgradeMaterialCost.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

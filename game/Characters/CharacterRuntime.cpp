@@ -13,7 +13,7 @@
 #include "game/Characters/SkillContext.h"
 #include "game/Characters/SkillDefinitionSO.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 
 namespace game {
 

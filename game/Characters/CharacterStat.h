@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/Characters/StatModifier.h"
-#include "game/Characters/StatType.h"
+#include "game/Common/StatType.h"
 
 namespace game {
 

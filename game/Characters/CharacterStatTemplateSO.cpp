@@ -4,7 +4,7 @@
 #include "engine/io/AssetResolver.h"
 #include "engine/io/Json.h"
 #include "game/Characters/CharacterTraitDefinitionSO.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 #include "game/Characters/CharacterClass.h"
 #include "game/Characters/ExperienceCurveSO.h"
 #include "game/Characters/PrimarySkillConfig.h"
-#include "game/Characters/StatType.h"
 #include "game/Characters/TeamSkill.h"
 #include "game/Common/BattleTargetPolicy.h"
+#include "game/Common/StatType.h"
 
 namespace game {
 

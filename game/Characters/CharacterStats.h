@@ -3,7 +3,7 @@
 #include "game/Characters/CharacterStat.h"
 #include "game/Characters/DamageInfo.h"
 #include "game/Characters/DamageResult.h"
-#include "game/Characters/StatType.h"
+#include "game/Common/StatType.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/Characters/StatType.h"
+#include "game/Common/StatType.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/io/Asset.h"
-#include "game/Characters/StatType.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Common/StatType.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/Characters/StatType.h"
-#include "game/Inventory/ItemStatBonus.h"
+#include "game/Common/StatType.h"
+#include "game/Items/ItemStatBonus.h"
 
 namespace game {
 

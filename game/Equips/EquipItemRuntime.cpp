@@ -11,7 +11,7 @@
 #include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/AffixPoolSO.h"
 #include "game/Equips/EquipmentTextFormatter.h"
-#include "game/Inventory/UpgradeStoneData.h"
+#include "game/Equips/UpgradeStoneData.h"
 
 namespace game {
 

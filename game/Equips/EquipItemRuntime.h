@@ -6,9 +6,9 @@
 
 #include "game/Characters/CharacterClass.h"
 #include "game/Equips/AffixRuntime.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Equips/TraitAffixRuntime.h"
-#include "game/Inventory/EquipmentData.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemRuntime.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "game/Characters/CharacterClass.h"
-#include "game/Characters/StatType.h"
-#include "game/Inventory/ItemStatBonus.h"
+#include "game/Common/StatType.h"
+#include "game/Items/ItemStatBonus.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/Inventory/CollectibleEffectEntry.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

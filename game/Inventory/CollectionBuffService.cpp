@@ -5,7 +5,7 @@
 #include "engine/core/Mathf.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/PlayerManager.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Inventory/InventoryManager.h"
 
 namespace game {

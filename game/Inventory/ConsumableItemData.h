@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/io/Json.h"
-#include "game/Characters/StatType.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Common/StatType.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

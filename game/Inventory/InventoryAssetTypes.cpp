@@ -2,14 +2,14 @@
 
 #include "engine/io/AssetDatabase.h"
 #include "game/Equips/AffixPoolSO.h"
+#include "game/Equips/EquipmentData.h"
+#include "game/Equips/UpgradeStoneData.h"
 #include "game/Inventory/BuildingMaterialItemData.h"
 #include "game/Inventory/ConsumableItemData.h"
-#include "game/Inventory/EquipmentData.h"
-#include "game/Inventory/ItemData.h"
 #include "game/Inventory/ItemDatabaseSO.h"
 #include "game/Inventory/MaterialItemData.h"
 #include "game/Inventory/RarityConfig.h"
-#include "game/Inventory/UpgradeStoneData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

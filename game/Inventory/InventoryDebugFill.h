@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "game/Inventory/InventoryGridData.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

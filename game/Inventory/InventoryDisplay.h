@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 
 #include "game/Common/GridCell.h"
 #include "game/Inventory/InventoryItemData.h"
-#include "game/Inventory/ItemData.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemData.h"
+#include "game/Items/ItemRuntime.h"
 
 namespace game {
 

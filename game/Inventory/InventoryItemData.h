@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemRuntime.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include "game/Characters/PlayerManager.h"
 #include "game/Equips/AffixPoolSO.h"
 #include "game/Equips/EquipItemRuntime.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Inventory/CollectionBuffService.h"
-#include "game/Inventory/EquipmentData.h"
 
 namespace game {
 

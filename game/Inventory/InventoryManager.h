@@ -14,9 +14,9 @@
 #include "game/Inventory/InventoryDisplay.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryQueries.h"
-#include "game/Inventory/ItemData.h"
 #include "game/Inventory/ItemDatabaseSO.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemData.h"
+#include "game/Items/ItemRuntime.h"
 
 namespace game {
 

@@ -12,8 +12,8 @@
 #include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Common/LoadWarnings.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/EquipmentData.h"
-#include "game/Inventory/UpgradeStoneData.h"
+#include "game/Equips/EquipmentData.h"
+#include "game/Equips/UpgradeStoneData.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Text.h"
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryGridData.h"
-#include "game/Inventory/ItemRuntime.h"
 #include "game/Inventory/QuickMoveGrid.h"
+#include "game/Items/ItemRuntime.h"
 
 namespace game {
 

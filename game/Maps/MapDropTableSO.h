@@ -8,9 +8,9 @@
 
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
-#include "game/Inventory/ItemData.h"
 #include "game/Inventory/ItemDatabaseSO.h"
 #include "game/Inventory/ItemUnlockUtility.h"
+#include "game/Items/ItemData.h"
 #include "game/Maps/MapDropSubTypeBucket.h"
 #include "game/Maps/MapDropTypeBucket.h"
 #include "game/Maps/RarityTierTableSO.h"

@@ -10,8 +10,8 @@
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyDatabase.h"
 #include "game/Equips/EquipItemRuntime.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Inventory/CollectionBuffSnapshot.h"
-#include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Maps/MapDropTableSO.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/Common/RandomSource.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/Maps/MapActionRuleSO.h"
 #include "game/Maps/MapDefinitionSO.h"
 #include "game/Maps/MapNodeActionConfig.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "game/Inventory/ItemData.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemData.h"
+#include "game/Items/ItemRuntime.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/io/Json.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -47,6 +47,8 @@
 #include "game/ScreenshotCapture/ScreenshotCapture.h"
 #include "game/Session/LoginService.h"
 #include "game/Session/SaveManager.h"
+#include "game/Skills/BattleManagerSkillService.h"
+#include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/SysResources/ResourceConfigSO.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/Battle/BattleUnitDeathView.h"
@@ -281,7 +283,9 @@ void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& ro
     root.battle->ApplyConfig(*config);
   if (root.battleGridOrigin)
     root.battle->battleGridOrigin = eng::Ref<eng::Transform>(root.battleGridOrigin);
-  if (options.skillCaster) root.battle->skillCaster = options.skillCaster;
+  root.battle->skillCaster =
+      options.skillCaster ? options.skillCaster : std::make_shared<PrimarySkillBattleCaster>();
+  root.battle->skillService = std::make_shared<BattleManagerSkillService>();
   BattleServiceHooks& hooks = root.battle->services;
   if (root.collection) {
     const eng::Ref<CollectionBuffService> collection(root.collection);

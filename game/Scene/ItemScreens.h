@@ -5,7 +5,7 @@
 
 #include "engine/core/Vector2.h"
 #include "engine/ui/TextLabel.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/Pools/ObjPools.h"
 #include "game/UI/Items/Item.h"
 #include "game/UI/UIKit.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/Characters/CharacterTraitDefinitionSO.h"
-#include "game/Characters/StatType.h"
+#include "game/Common/StatType.h"
 
 namespace game {
 

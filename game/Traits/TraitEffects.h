@@ -5,7 +5,7 @@
 
 #include "game/Characters/DamageInfo.h"
 #include "game/Characters/SkillContext.h"
-#include "game/Characters/StatType.h"
+#include "game/Common/StatType.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/Characters/StatType.h"
+#include "game/Common/StatType.h"
 
 namespace eng {
 class TextLabel;

@@ -21,7 +21,7 @@
 #include "game/Characters/PrimarySkillUpgrade.h"
 #include "game/Characters/SkillDefinitionSO.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryItemData.h"
 #include "game/Inventory/QuickEquip.h"

@@ -24,7 +24,7 @@
 #include "game/Characters/ExperienceCurveSO.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Inventory/InventoryDebugFill.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/ItemDatabaseSO.h"

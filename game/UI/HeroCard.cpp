@@ -15,7 +15,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
-#include "game/Characters/StatType.h"
+#include "game/Common/StatType.h"
 #include "game/UI/RecruitPanelItem.h"
 #include "game/UI/TeamPanel.h"
 #include "game/UI/UIKit.h"

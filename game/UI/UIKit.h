@@ -10,7 +10,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/draw/Sprite.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/UI/UITheme.h"
 
 namespace eng {

@@ -6,7 +6,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/io/Asset.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@
 #include "game/Flow/MapController.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemRuntime.h"
 #include "game/Maps/MapNodeEncounterRuntime.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"

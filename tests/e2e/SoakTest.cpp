@@ -14,7 +14,7 @@
 #include "engine/io/Paths.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemRuntime.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Scene/GameScene.h"
 #include "game/Session/SaveManager.h"

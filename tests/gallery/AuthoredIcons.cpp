@@ -9,7 +9,7 @@
 #include "engine/ui/TextLabel.h"
 #include "gallery/GalleryFixture.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/UI/Items/ItemText.h"
 
 namespace {

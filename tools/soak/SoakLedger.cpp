@@ -12,7 +12,7 @@
 #include "game/Flow/MapController.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemRuntime.h"
 #include "game/SaveSystem/GameSaveData.h"
 #include "game/SaveSystem/SaveFileIO.h"
 #include "game/Session/SaveManager.h"

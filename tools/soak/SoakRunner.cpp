@@ -28,7 +28,7 @@
 #include "game/Flow/BattleModeController.h"
 #include "game/Flow/MapController.h"
 #include "game/Inventory/InventoryItemData.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemRuntime.h"
 #include "game/Maps/MapNodeViewBase.h"
 #include "game/SaveSystem/SaveFileIO.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
 #include "game/BlackMarket/BlackMarketOffer.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace eng {
 class Button;

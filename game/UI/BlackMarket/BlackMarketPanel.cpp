@@ -12,7 +12,7 @@
 #include "game/Audio/UIAudio.h"
 #include "game/BlackMarket/BlackMarketManager.h"
 #include "game/Inventory/InventoryManager.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemRuntime.h"
 #include "game/UI/BlackMarket/BlackMarketOfferItemUI.h"
 #include "game/UI/Items/ItemDescPanel.h"
 #include "game/UI/NotificationPanel.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "game/BlackMarket/BlackMarketCategory.h"
 #include "game/BlackMarket/BlackMarketOffer.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/UI/Items/ItemPreviewHost.h"
 #include "game/UI/SlideAnimatedPanel.h"
 

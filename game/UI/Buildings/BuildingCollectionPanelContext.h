@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

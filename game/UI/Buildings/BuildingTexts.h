@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Color.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/Vector2.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace eng {
 class EventSystem;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

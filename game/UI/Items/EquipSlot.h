@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/UI/Items/ItemGrid.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/Audio/UIAudio.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Pools/ObjPools.h"
 #include "game/UI/CharacterAttributePanel.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "game/Inventory/InventoryGridData.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

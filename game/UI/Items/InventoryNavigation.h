@@ -5,7 +5,7 @@
 
 #include "engine/core/Ref.h"
 #include "game/Inventory/InventoryDisplay.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/UI/Items/InventoryGridView.h"
 
 namespace game {

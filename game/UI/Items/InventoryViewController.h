@@ -14,7 +14,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineHandle.h"
 #include "engine/core/Vector3.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/UI/Items/BagDoubleClickTargetMode.h"
 
 namespace eng {

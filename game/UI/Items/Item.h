@@ -7,8 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/TextLabel.h"
-#include "game/Inventory/ItemData.h"
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemData.h"
+#include "game/Items/ItemRuntime.h"
 
 namespace eng {
 class Canvas;

@@ -11,8 +11,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Selectable.h"
-#include "game/Inventory/ItemData.h"
-#include "game/Inventory/ItemStatBonus.h"
+#include "game/Items/ItemData.h"
+#include "game/Items/ItemStatBonus.h"
 #include "game/UI/UIPanel.h"
 
 namespace eng {

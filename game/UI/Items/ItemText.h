@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "engine/core/Rect.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/Maps/MapDifficultyInfo.h"
 #include "game/Maps/MapDropRateInfo.h"
 #include "game/UI/SlideAnimatedPanel.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineHandle.h"
 #include "engine/core/Vector2.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 #include "game/Maps/MapSearchLootPanelContext.h"
 #include "game/UI/Items/ItemPreviewHost.h"
 #include "game/UI/SlideAnimatedPanel.h"

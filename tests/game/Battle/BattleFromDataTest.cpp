@@ -13,6 +13,8 @@
 #include "game/Characters/PlayerManager.h"
 #include "game/Pools/ObjPools.h"
 #include "game/Scene/GameAssetTypes.h"
+#include "game/Skills/BattleManagerSkillService.h"
+#include "game/Skills/PrimarySkillBattleCaster.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -40,6 +42,8 @@ class BattleFromDataTest : public EngineFixture {
     enemies = &GetScene().CreateObject("Enemies").AddComponent<game::EnemyDatabase>();
     enemies->ApplyConfig(*db.Get<game::EnemyDatabaseConfigSO>("enemy_database"));
     manager = &GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
+    manager->skillCaster = std::make_shared<game::PrimarySkillBattleCaster>();
+    manager->skillService = std::make_shared<game::BattleManagerSkillService>();
     manager->ApplyConfig(*db.Get<game::BattleConfigSO>("battle_config"));
     manager->settings.verboseLog = true;
     manager->OnBattleEnded.Add([this](game::BattleOutcome o) { outcome = o; });

@@ -7,7 +7,7 @@
 #include "game/Battle/BattleUnitMotionBase.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 #include "tests/game/Battle/BattleTestWorld.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "game/Battle/BattleManager.h"
 #include "game/Battle/BattleUnitRuntime.h"
 #include "game/Characters/PlayerManager.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Scene/GameRoot.h"
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "game/Skills/SkillProjectileStyleSO.h"

@@ -9,9 +9,9 @@
 #include "engine/core/Random.h"
 #include "game/BlackMarket/BlackMarketManager.h"
 #include "game/Characters/PlayerManager.h"
+#include "game/Equips/EquipmentData.h"
+#include "game/Equips/UpgradeStoneData.h"
 #include "game/Inventory/ConsumableItemData.h"
-#include "game/Inventory/EquipmentData.h"
-#include "game/Inventory/UpgradeStoneData.h"
 #include "tests/game/Buildings/BaseFixture.h"
 #include "tests/game/Characters/CharacterTestKit.h"
 

@@ -9,7 +9,7 @@
 #include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Characters/ExperienceCurveSO.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 
 namespace game::testkit {
 

@@ -7,9 +7,9 @@
 #include "engine/io/File.h"
 #include "engine/io/Localization.h"
 #include "engine/io/Paths.h"
+#include "game/Equips/UpgradeStoneData.h"
 #include "game/Inventory/ConsumableItemData.h"
 #include "game/Inventory/ConsumableUseService.h"
-#include "game/Inventory/UpgradeStoneData.h"
 #include "game/Scene/GameAssetTypes.h"
 
 namespace {

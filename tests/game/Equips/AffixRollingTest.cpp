@@ -10,7 +10,7 @@
 #include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/AffixPoolSO.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/UpgradeStoneData.h"
+#include "game/Equips/UpgradeStoneData.h"
 
 namespace game {
 namespace {

@@ -7,11 +7,11 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
 #include "game/Equips/AffixPoolSO.h"
+#include "game/Equips/EquipmentData.h"
+#include "game/Equips/UpgradeStoneData.h"
 #include "game/Inventory/BuildingMaterialItemData.h"
 #include "game/Inventory/ConsumableItemData.h"
-#include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/ItemDatabaseSO.h"
-#include "game/Inventory/UpgradeStoneData.h"
 #include "game/Scene/GameAssetTypes.h"
 
 namespace game {

@@ -8,13 +8,13 @@
 #include "engine/io/Paths.h"
 #include "engine/io/StringTable.h"
 #include "game/Equips/AffixPoolSO.h"
+#include "game/Equips/EquipmentData.h"
+#include "game/Equips/UpgradeStoneData.h"
 #include "game/Inventory/BuildingMaterialItemData.h"
 #include "game/Inventory/ConsumableItemData.h"
-#include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/ItemDatabaseSO.h"
 #include "game/Inventory/MaterialItemData.h"
 #include "game/Inventory/RarityConfig.h"
-#include "game/Inventory/UpgradeStoneData.h"
 #include "game/Scene/GameAssetTypes.h"
 
 namespace game {

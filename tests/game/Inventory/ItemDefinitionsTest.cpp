@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/File.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Inventory/ItemDatabaseSO.h"
 #include "game/Inventory/ItemUnlockUtility.h"
 #include "game/Inventory/MaterialItemData.h"

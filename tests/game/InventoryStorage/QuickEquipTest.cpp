@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryItemData.h"
 #include "game/Inventory/QuickEquip.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/Characters/PlayerManager.h"
+#include "game/Equips/EquipmentData.h"
 #include "game/Inventory/BuildingMaterialItemData.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/ConsumableItemData.h"
-#include "game/Inventory/EquipmentData.h"
 #include "game/Inventory/InventoryDebugFill.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Inventory/MaterialItemData.h"

@@ -11,6 +11,8 @@
 #include "game/Flow/BattleModeController.h"
 #include "game/Scene/GameScene.h"
 #include "game/Scene/MapScreens.h"
+#include "game/Skills/BattleManagerSkillService.h"
+#include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/UI/Maps/MapEnemyPreviewPanel.h"
 #include "game/UI/Maps/MapNodeActionPanel.h"
 #include "game/UI/UIKit.h"
@@ -79,6 +81,8 @@ class MapFlowMendsTest : public map_test::MapScreensWorld {
   }
   game::BattleManager& AddBattle() {
     auto& battle = GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
+    battle.skillCaster = std::make_shared<game::PrimarySkillBattleCaster>();
+    battle.skillService = std::make_shared<game::BattleManagerSkillService>();
     modes->battleManager = battle;
     return battle;
   }

@@ -16,6 +16,7 @@
 #include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Characters/SkillDefinitionSO.h"
 #include "game/Characters/SkillModuleSO.h"
+#include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/Skills/SkillBattleService.h"
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "tests/support/EngineFixture.h"
@@ -118,6 +119,7 @@ class SkillWorld : public EngineFixture {
     battle = std::make_shared<FakeBattle>(GetScene());
     battle->self = battle;
     battleManager = &GetScene().CreateObject("Battle").AddComponent<BattleManager>();
+    battleManager->skillCaster = std::make_shared<PrimarySkillBattleCaster>();
     battleManager->skillService = battle;
   }
 

@@ -1,4 +1,4 @@
-#include "game/Inventory/EquipmentData.h"
+#include "game/Equips/EquipmentData.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/Characters/StatType.h"
+#include "game/Common/StatType.h"
 
 #include <iterator>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
 #include "game/Characters/CharacterClass.h"
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/Inventory/ItemRuntime.h"
+#include "game/Items/ItemRuntime.h"
 
 #include <algorithm>
 #include <utility>

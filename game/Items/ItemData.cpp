@@ -1,4 +1,4 @@
-#include "game/Inventory/ItemData.h"
+#include "game/Items/ItemData.h"
 
 #include <string>
 

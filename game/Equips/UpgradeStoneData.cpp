@@ -1,4 +1,4 @@
-#include "game/Inventory/UpgradeStoneData.h"
+#include "game/Equips/UpgradeStoneData.h"
 
 #include <algorithm>
 #include <string>

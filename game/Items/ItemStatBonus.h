@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/io/Json.h"
-#include "game/Characters/StatType.h"
+#include "game/Common/StatType.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
-#include "game/Inventory/ItemData.h"
-#include "game/Inventory/ItemStatBonus.h"
+#include "game/Items/ItemData.h"
+#include "game/Items/ItemStatBonus.h"
 
 namespace game {
 
