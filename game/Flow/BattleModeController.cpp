@@ -36,6 +36,8 @@
 #include "game/UI/UIPanel.h"
 
 namespace game {
+
+MapFlow* BattleModeController::CurrentMapFlow() const { return mapController.Get(); }
 namespace {
 
 void AddPanel(std::vector<UIPanel*>& panels, UIPanel* panel) {

@@ -13,6 +13,7 @@
 #include "engine/core/Singleton.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Maps/MapNodeActionType.h"
+#include "game/UI/ModeFlow.h"
 
 namespace eng {
 class GameObject;
@@ -41,7 +42,9 @@ class UIPanel;
 // A mode switch activates the mode's roots, opens the managed panels the mode allows and closes
 // the others, and always closes the battle result panel. The expedition flow (entering maps,
 // encounters, evacuation, the time-out) joins here with the map screens.
-class BattleModeController : public eng::Component, public eng::Singleton<BattleModeController> {
+class BattleModeController : public eng::Component,
+                             public eng::Singleton<BattleModeController>,
+                             public ModeFlow {
  public:
   enum class SceneMode : int32_t { MainMenu = 0, Map = 1, Battle = 2 };
 
@@ -88,26 +91,27 @@ class BattleModeController : public eng::Component, public eng::Singleton<Battle
   bool IsInMapMode() const { return currentMode_ == SceneMode::Map; }
   bool HasMapMode() const { return static_cast<bool>(mapRoot); }
   MapController* GetMapController() const { return mapController.Get(); }
+  MapFlow* CurrentMapFlow() const override;
   bool IsMapTimeoutResultPending() const { return mapTimeoutResultPending_; }
 
   void SetMode(SceneMode mode);
   // Enters a map by id (blank: the default map); without a map root, a battle instead. A map
   // that opened counts as an entry for the black market's automatic refresh.
-  void EnterMap(const std::string& mapId);
+  void EnterMap(const std::string& mapId) override;
   // Switches to Battle and starts a battle with the enemies the battle service holds.
   void EnterBattle();
   // After a won battle: back to the map when the battle came from one (armed by the encounter
   // flow), else nothing.
-  void HandleBattleResultPanelClosed();
-  void ExitToMainMenu();
+  void HandleBattleResultPanelClosed() override;
+  void ExitToMainMenu() override;
   // From the map description: enters the map, then closes the maps and description panels.
-  void EnterMapFromDesc(const std::string& mapId);
+  void EnterMapFromDesc(const std::string& mapId) override;
   // The countdown ran out: once until confirmed, the run resolves, a battle stops and the
   // time-out result asks for confirmation (confirmed at once without a result panel).
   void HandleMapTimeExpired();
   // The bag is lost, the injured recover, back to the base.
   void ConfirmMapTimeoutFailure();
-  void ExitToMainMenuAfterBattleFailure();
+  void ExitToMainMenuAfterBattleFailure() override;
   // Party members seriously injured, dead or at 0 health get a share of their maximum health.
   void RecoverSeriouslyInjuredPartyForBaseReturn();
   // The map's party button: the character screen, read-only, browsing the active party.

@@ -677,6 +677,8 @@ void MapController::StopMoveRoutine() {
   pendingMoveTargetNodeId_.clear();
 }
 
+bool MapController::IsShown() const { return GetGameObject().ActiveInHierarchy(); }
+
 void MapController::SetNodeInputBlocked(bool blocked) {
   if (!blocked && isResolvingMapResult_) return;
   nodeInputBlocked_ = blocked;

@@ -29,6 +29,7 @@
 #include "game/Maps/MapSearchLootRecordRuntime.h"
 #include "game/UI/Maps/MapBoardLine.h"
 #include "game/UI/Maps/MapBoardView.h"
+#include "game/UI/Maps/MapFlow.h"
 
 namespace eng {
 class Camera;
@@ -71,7 +72,7 @@ class UIManager;
 // eng::Random in a fixed order, so a seeded run is the same run. Nothing of a run is saved.
 // The run itself is a MapRun and what the player sees of it a MapBoardView; the controller
 // drives both and answers for them.
-class MapController : public eng::Component, public eng::WorldPointerHandler {
+class MapController : public eng::Component, public eng::WorldPointerHandler, public MapFlow {
  public:
   using MapProfile = game::MapProfile;
   using NodeViewFactory = std::function<MapNodeViewBase*(eng::Transform& parent)>;
@@ -157,7 +158,7 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   // Refused for a missing definition, and then nothing of the current run changes.
   bool OpenMap(const std::string& mapId);
   bool TryGetActionRule(const std::string& mapId,
-                        std::shared_ptr<const MapActionRuleSO>& rule) const;
+                        std::shared_ptr<const MapActionRuleSO>& rule) const override;
   void SkipNextOnEnableAutoOpen() { skipNextOnEnableAutoOpen_ = true; }
   void EnterResultResolutionState();
   void ShowCurrentNodeActions();
@@ -174,7 +175,8 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   bool IsBuilt() const { return isBuilt_; }
   bool IsMoving() const { return isMoving_; }
   bool IsNodeInputBlocked() const { return nodeInputBlocked_; }
-  bool IsResolvingMapResult() const { return isResolvingMapResult_; }
+  bool IsResolvingMapResult() const override { return isResolvingMapResult_; }
+  bool IsShown() const override;
   const std::string& SelectedStartNodeId() const { return run_.SelectedStartNodeId(); }
   const std::string& SelectedEvacNodeId() const { return run_.SelectedEvacNodeId(); }
   const std::shared_ptr<const MapDefinitionSO>& ActiveMapDefinition() const {
@@ -225,7 +227,7 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
                                              const std::string& targetNodeId) const;
   float GetEffectiveTeamMoveSpeed() const;
   void StopMoveRoutine();
-  void SetNodeInputBlocked(bool blocked);
+  void SetNodeInputBlocked(bool blocked) override;
   bool IsDraggingMap() const { return board_.IsDragging(); }
   eng::Vector3 ClampContentPosition(const eng::Camera* camera, eng::Vector3 desired) const;
   void FocusOnCurrentNode();
@@ -237,7 +239,7 @@ class MapController : public eng::Component, public eng::WorldPointerHandler {
   // ---- encounters and ambush ----
   void BuildNodeEncounters();
   bool TryGetEncounter(const std::string& encounterId,
-                       std::shared_ptr<MapNodeEncounterRuntime>& encounter) const;
+                       std::shared_ptr<MapNodeEncounterRuntime>& encounter) const override;
   const std::vector<std::shared_ptr<MapNodeEncounterRuntime>>& GetNodeEncounters(
       const std::string& nodeId) const;
   size_t EncounterCount() const { return run_.EncounterCount(); }

@@ -9,13 +9,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Ads/AdService.h"
-#include "game/Flow/BattleModeController.h"
 #include "game/Inventory/InventoryGridData.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Items/ItemData.h"
 #include "game/Items/ItemRuntime.h"
 #include "game/Session/SaveManager.h"
 #include "game/SysResources/CompactNumber.h"
+#include "game/UI/ModeFlow.h"
 #include "game/UI/NotificationPanel.h"
 
 namespace game {
@@ -196,7 +196,7 @@ void BattleResultPanel::HandleCloseClicked() {
     const std::function<void()> confirm = activeContext_->confirmAction;
     if (lost) emptyBag();
     confirm();
-  } else if (BattleModeController* modes = modeController.Get()) {
+  } else if (ModeFlow* modes = modeController.Get()) {
     if (activeOutcome_ == BattleOutcome::PlayerWin) {
       modes->HandleBattleResultPanelClosed();
     } else {
@@ -211,7 +211,7 @@ void BattleResultPanel::HandleBackToMainMenuClicked() {
   if (activeContext_ && activeContext_->secondaryAction) {
     const std::function<void()> secondary = activeContext_->secondaryAction;
     secondary();
-  } else if (BattleModeController* modes = modeController.Get()) {
+  } else if (ModeFlow* modes = modeController.Get()) {
     modes->ExitToMainMenu();
   }
   Close();

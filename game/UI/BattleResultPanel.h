@@ -20,7 +20,7 @@ class TextLabel;
 namespace game {
 
 class AdService;
-class BattleModeController;
+class ModeFlow;
 class InventoryManager;
 class NotificationPanel;
 class SaveManager;
@@ -44,7 +44,7 @@ class BattleResultPanel : public SlideAnimatedPanel {
   // Handed over where the panel is built.
   eng::Ref<InventoryManager> inventoryManager;
   eng::Ref<SaveManager> saveManager;
-  eng::Ref<BattleModeController> modeController;
+  eng::Ref<ModeFlow> modeController;
   eng::Ref<AdService> adService;
   eng::Ref<NotificationPanel> notificationPanel;
 

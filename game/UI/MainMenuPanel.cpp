@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/Flow/BattleModeController.h"
+#include "game/UI/ModeFlow.h"
 #include "game/UI/UIManager.h"
 
 namespace game {
@@ -119,7 +119,7 @@ void MainMenuPanel::OpenBuildingCollection() {
 }
 
 void MainMenuPanel::EnterMapById(const std::string& mapId) {
-  if (BattleModeController* modes = modeController.Get()) modes->EnterMap(mapId);
+  if (ModeFlow* modes = modeController.Get()) modes->EnterMap(mapId);
 }
 
 }  // namespace game

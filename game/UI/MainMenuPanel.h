@@ -14,7 +14,7 @@ class GameObject;
 
 namespace game {
 
-class BattleModeController;
+class ModeFlow;
 class UIManager;
 
 // The base screen's menu: buttons that open the base's screens directly on their layer's root
@@ -41,7 +41,7 @@ class MainMenuPanel : public SlideAnimatedPanel {
   // Called before the market's screen is made on first use, so that a market is there.
   std::function<void()> ensureBlackMarket;
   eng::Ref<UIManager> uiManager;
-  eng::Ref<BattleModeController> modeController;
+  eng::Ref<ModeFlow> modeController;
 
   void OpenInventory() { OpenDirect(inventoryPanel.Get()); }
   void OpenWarehouse() { OpenDirect(warehousePanel.Get()); }

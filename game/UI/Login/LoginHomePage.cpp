@@ -7,13 +7,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/UIAudio.h"
-#include "game/Flow/BattleModeController.h"
 #include "game/Platform/BasicPlatformService.h"
 #include "game/Platform/Implementations/EditorBypassLoginProvider.h"
 #include "game/Platform/PlatformService.h"
 #include "game/Platform/PlatformServiceFactory.h"
 #include "game/Session/LoginService.h"
 #include "game/Session/SaveManager.h"
+#include "game/UI/ModeFlow.h"
 
 namespace game {
 namespace {
@@ -116,7 +116,7 @@ void LoginHomePage::Present() {
 
 void LoginHomePage::EnterMainPage() {
   if (hideMainPageBeforeLogin) ShowIf(mainPageRoot.Get(), true);
-  if (BattleModeController* modes = modeController.Get()) modes->ExitToMainMenu();
+  if (ModeFlow* modes = modeController.Get()) modes->ExitToMainMenu();
   if (hideLoginAfterSuccess) ShowIf(loginRoot.Get(), false);
 }
 

@@ -17,7 +17,7 @@ class TextLabel;
 
 namespace game {
 
-class BattleModeController;
+class ModeFlow;
 class ILoginProvider;
 class LoginService;
 class SaveManager;
@@ -47,7 +47,7 @@ class LoginHomePage : public eng::Component {
 
   eng::Ref<LoginService> loginService;
   eng::Ref<SaveManager> saveManager;
-  eng::Ref<BattleModeController> modeController;
+  eng::Ref<ModeFlow> modeController;
   std::shared_ptr<const PlatformServiceFactory> factory;
   std::shared_ptr<PlatformService> platform;
 

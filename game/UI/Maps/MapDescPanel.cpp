@@ -12,14 +12,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/UIAudio.h"
-#include "game/Flow/BattleModeController.h"
-#include "game/Flow/MapController.h"
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/RarityConfig.h"
 #include "game/Maps/MapActionRuleSO.h"
 #include "game/Maps/MapDropTableSO.h"
 #include "game/UI/ButtonLook.h"
 #include "game/UI/Maps/MapDescPanelContext.h"
+#include "game/UI/Maps/MapFlow.h"
+#include "game/UI/ModeFlow.h"
 
 namespace game {
 namespace {
@@ -173,15 +173,15 @@ void MapDescPanel::ShowDropPreview(const std::string& mapId,
   label->SetText(text);
 }
 
-MapController* MapDescPanel::FindMapController() const {
-  if (const BattleModeController* modes = modeController.Get())
-    if (MapController* map = modes->GetMapController()) return map;
-  MapController* map = mapController.Get();
-  return map && map->GetGameObject().ActiveInHierarchy() ? map : nullptr;
+MapFlow* MapDescPanel::FindMapController() const {
+  if (const ModeFlow* modes = modeController.Get())
+    if (MapFlow* map = modes->CurrentMapFlow()) return map;
+  MapFlow* map = mapController.Get();
+  return map && map->IsShown() ? map : nullptr;
 }
 
 bool MapDescPanel::TryBuildRarityPreview(const std::string& mapId, std::string& text) {
-  const MapController* map = FindMapController();
+  const MapFlow* map = FindMapController();
   std::shared_ptr<const MapActionRuleSO> rule;
   if (!map || !map->TryGetActionRule(mapId, rule) || !rule) return false;
   const auto table = rule->searchDropTable.get();
@@ -294,7 +294,7 @@ void MapDescPanel::PlaceBesideSource(eng::RectTransform* source) {
 
 void MapDescPanel::EnterCurrentMap() {
   UIAudio::PlayClick();
-  BattleModeController* modes = modeController.Get();
+  ModeFlow* modes = modeController.Get();
   if (!modes || currentMapId_.empty()) return;
   modes->EnterMapFromDesc(currentMapId_);
 }

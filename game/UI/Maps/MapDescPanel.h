@@ -24,9 +24,9 @@ class Transform;
 
 namespace game {
 
-class BattleModeController;
+class ModeFlow;
 class CollectionBuffService;
-class MapController;
+class MapFlow;
 class RarityConfig;
 
 // The popup beside a tapped map button: the map's name, a button per difficulty, the chosen
@@ -48,8 +48,8 @@ class MapDescPanel : public SlideAnimatedPanel {
 
   // Handed over by the root: the expedition is entered through the mode controller, whose map
   // (else mapController, while shown) gives the drop preview at the collection bonus's luck.
-  eng::Ref<BattleModeController> modeController;
-  eng::Ref<MapController> mapController;
+  eng::Ref<ModeFlow> modeController;
+  eng::Ref<MapFlow> mapController;
   eng::Ref<CollectionBuffService> collectionBuffService;
 
   eng::Ref<eng::TextLabel> mapNameText, descriptionText, recommendedLevelText, dropsText;
@@ -100,7 +100,7 @@ class MapDescPanel : public SlideAnimatedPanel {
   void DestroyDifficultyButtons();
   void ShowDropPreview(const std::string& mapId, const std::vector<MapDropRateInfo>& drops);
   bool TryBuildRarityPreview(const std::string& mapId, std::string& text);
-  MapController* FindMapController() const;
+  MapFlow* FindMapController() const;
   void PlaceBesideSource(eng::RectTransform* source);
   static void SetLine(eng::TextLabel* label, const std::string& value);
 

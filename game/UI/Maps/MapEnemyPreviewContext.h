@@ -7,7 +7,7 @@
 
 namespace game {
 
-class MapController;
+class MapFlow;
 
 // What the enemy preview is opened with: the map and encounter to show, the fight and flee
 // callbacks (each taking the encounter id; flee may be empty), which buttons show and their
@@ -16,7 +16,7 @@ struct MapEnemyPreviewContext {
   using Callback = std::function<void(const std::string& encounterId)>;
 
   MapEnemyPreviewContext() = default;
-  MapEnemyPreviewContext(eng::Ref<game::MapController> mapController, std::string encounterId,
+  MapEnemyPreviewContext(eng::Ref<game::MapFlow> mapController, std::string encounterId,
                          Callback onChallengeRequested, Callback onEscapeRequested,
                          bool showEscapeButton, std::string challengeButtonText,
                          std::string escapeButtonText, bool showCloseButton)
@@ -29,7 +29,7 @@ struct MapEnemyPreviewContext {
         EscapeButtonText(std::move(escapeButtonText)),
         ShowCloseButton(showCloseButton) {}
 
-  eng::Ref<game::MapController> MapController;
+  eng::Ref<game::MapFlow> MapController;
   std::string EncounterId;
   Callback OnChallengeRequested;
   Callback OnEscapeRequested;

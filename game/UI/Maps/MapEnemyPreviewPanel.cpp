@@ -8,8 +8,9 @@
 #include "engine/ui/TextLabel.h"
 #include "game/Audio/UIAudio.h"
 #include "game/Characters/EnemyDatabase.h"
-#include "game/Flow/MapController.h"
+#include "game/Maps/MapNodeEncounterRuntime.h"
 #include "game/UI/Maps/MapEnemyCardItem.h"
+#include "game/UI/Maps/MapFlow.h"
 
 namespace game {
 

@@ -20,7 +20,7 @@ class Transform;
 namespace game {
 
 class EnemyDatabase;
-class MapController;
+class MapFlow;
 class MapEnemyCardItem;
 
 // The enemies of one encounter as cards, with a fight button, an optional flee button and an
@@ -42,7 +42,7 @@ class MapEnemyPreviewPanel : public SlideAnimatedPanel {
   eng::Ref<eng::Button> closeButton;
   eng::Ref<eng::TextLabel> challengeButtonText;
   eng::Ref<eng::TextLabel> escapeButtonText;
-  eng::Ref<game::MapController> mapController;
+  eng::Ref<game::MapFlow> mapController;
   eng::Ref<EnemyDatabase> enemyDatabase;
   std::shared_ptr<eng::Sprite> defaultPortrait;
   std::string defaultEnemyName = "Unknown Enemy";
