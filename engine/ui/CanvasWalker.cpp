@@ -15,7 +15,8 @@ void WalkNode(const RectTransform& node, const Affine2D& toScreen, float alpha, 
   const GameObject& object = node.GetGameObject();
   if (!object.ActiveInHierarchy()) return;
   const UIComponentParts& parts = node.Parts();
-  for (CanvasGroup* group : parts.groups) {
+  for (std::size_t i = 0; i < parts.groups.size(); ++i) {
+    const CanvasGroup* group = parts.groups[i].part;
     if (!group->IsActiveAndEnabled()) continue;
     if (group->IgnoreParentGroups()) {
       alpha = group->Alpha();
@@ -25,7 +26,8 @@ void WalkNode(const RectTransform& node, const Affine2D& toScreen, float alpha, 
       blocks = blocks && group->BlocksRaycasts();
     }
   }
-  for (Graphic* graphic : parts.graphics) {
+  for (std::size_t i = 0; i < parts.graphics.size(); ++i) {
+    Graphic* graphic = parts.graphics[i].part;
     if (graphic->IsActiveAndEnabled()) visit(CanvasWalkItem{graphic, toScreen, alpha, blocks});
   }
   for (Transform* child : node.Children()) {

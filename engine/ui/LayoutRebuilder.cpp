@@ -15,23 +15,24 @@ void CalculateInputs(const RectTransform& node, int axis) {
   }
   const UIComponentParts& parts = node.Parts();
   for (std::size_t i = 0; i < parts.elements.size(); ++i) {
-    if (!parts.elementOwners[i]->IsActiveAndEnabled()) continue;
+    const auto& [element, owner] = parts.elements[i];
+    if (!owner->IsActiveAndEnabled()) continue;
     if (axis == 0) {
-      parts.elements[i]->CalculateLayoutInputHorizontal();
+      element->CalculateLayoutInputHorizontal();
     } else {
-      parts.elements[i]->CalculateLayoutInputVertical();
+      element->CalculateLayoutInputVertical();
     }
   }
 }
 
-void RunControllers(const std::vector<ILayoutController*>& controllers,
-                    const std::vector<Component*>& owners, int axis) {
+void RunControllers(const PartList<ILayoutController>& controllers, int axis) {
   for (std::size_t i = 0; i < controllers.size(); ++i) {
-    if (!owners[i]->IsActiveAndEnabled()) continue;
+    const auto& [controller, owner] = controllers[i];
+    if (!owner->IsActiveAndEnabled()) continue;
     if (axis == 0) {
-      controllers[i]->SetLayoutHorizontal();
+      controller->SetLayoutHorizontal();
     } else {
-      controllers[i]->SetLayoutVertical();
+      controller->SetLayoutVertical();
     }
   }
 }
@@ -40,10 +41,29 @@ void SetLayouts(const RectTransform& node, int axis) {
   if (!node.GetGameObject().ActiveInHierarchy()) return;
   // Self-sizing first, then the groups that place the children.
   const UIComponentParts& parts = node.Parts();
-  RunControllers(parts.selfControllers, parts.selfOwners, axis);
-  RunControllers(parts.groupControllers, parts.groupOwners, axis);
+  RunControllers(parts.selfControllers, axis);
+  RunControllers(parts.groupControllers, axis);
   for (Transform* child : node.Children()) {
     if (auto* rect = RectTransform::Of(child)) SetLayouts(*rect, axis);
+  }
+}
+
+// The horizontal layout pass and the vertical input pass in one walk: an element's vertical
+// inputs read only its own width and those of its descendants, and those are final once the
+// controllers of the element and of its ancestors have run, as they have here (top-down before
+// the children, bottom-up after them). Spares a walk over every element.
+void SetWidthsThenMeasureHeights(const RectTransform& node) {
+  if (!node.GetGameObject().ActiveInHierarchy()) return;
+  const UIComponentParts& parts = node.Parts();
+  RunControllers(parts.selfControllers, 0);
+  RunControllers(parts.groupControllers, 0);
+  for (Transform* child : node.Children()) {
+    if (auto* rect = RectTransform::Of(child)) SetWidthsThenMeasureHeights(*rect);
+  }
+  const UIComponentParts& now = node.Parts();
+  for (std::size_t i = 0; i < now.elements.size(); ++i) {
+    const auto& [element, owner] = now.elements[i];
+    if (owner->IsActiveAndEnabled()) element->CalculateLayoutInputVertical();
   }
 }
 
@@ -51,8 +71,7 @@ void SetLayouts(const RectTransform& node, int axis) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
   CalculateInputs(root, 0);
-  SetLayouts(root, 0);
-  CalculateInputs(root, 1);
+  SetWidthsThenMeasureHeights(root);
   SetLayouts(root, 1);
 }
 

@@ -29,8 +29,8 @@ float Property(const RectTransform& rect, Getter get) {
   const UIComponentParts& parts = rect.Parts();
   Wish wish;
   for (std::size_t i = 0; i < parts.elements.size(); ++i) {
-    if (!parts.elementOwners[i]->IsActiveAndEnabled()) continue;
-    const ILayoutElement& element = *parts.elements[i];
+    if (!parts.elements[i].owner->IsActiveAndEnabled()) continue;
+    const ILayoutElement& element = *parts.elements[i].part;
     const int priority = element.LayoutPriority();
     if (priority < wish.bestPriority) continue;
     wish.Offer(priority, get(element));
@@ -61,8 +61,8 @@ LayoutSizes LayoutUtility::GetSizes(const RectTransform& rect, int axis) {
   const UIComponentParts& parts = rect.Parts();
   Wish min, preferred, flexible;
   for (std::size_t i = 0; i < parts.elements.size(); ++i) {
-    if (!parts.elementOwners[i]->IsActiveAndEnabled()) continue;
-    const ILayoutElement& element = *parts.elements[i];
+    if (!parts.elements[i].owner->IsActiveAndEnabled()) continue;
+    const ILayoutElement& element = *parts.elements[i].part;
     const int priority = element.LayoutPriority();
     if (axis == 0) {
       min.Offer(priority, element.MinWidth());
@@ -81,7 +81,7 @@ bool LayoutUtility::TakesPartInLayout(const RectTransform& rect) {
   if (!rect.GetGameObject().ActiveInHierarchy()) return false;
   const UIComponentParts& parts = rect.Parts();
   for (std::size_t i = 0; i < parts.ignorers.size(); ++i) {
-    if (parts.ignorerOwners[i]->IsActiveAndEnabled() && parts.ignorers[i]->IgnoreLayout()) {
+    if (parts.ignorers[i].owner->IsActiveAndEnabled() && parts.ignorers[i].part->IgnoreLayout()) {
       return false;
     }
   }

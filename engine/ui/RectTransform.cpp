@@ -265,24 +265,20 @@ void RectTransform::RefreshParts() const {
   for (int i = 0, n = object.ComponentCount(); i < n; ++i) {
     Component& c = object.ComponentAt(i);
     if (auto* e = dynamic_cast<ILayoutElement*>(&c)) {
-      parts_.elements.push_back(e);
-      parts_.elementOwners.push_back(&c);
+      parts_.elements.push_back(e, &c);
     }
     if (auto* controller = dynamic_cast<ILayoutController*>(&c)) {
       if (dynamic_cast<ILayoutSelfController*>(controller)) {
-        parts_.selfControllers.push_back(controller);
-        parts_.selfOwners.push_back(&c);
+        parts_.selfControllers.push_back(controller, &c);
       } else {
-        parts_.groupControllers.push_back(controller);
-        parts_.groupOwners.push_back(&c);
+        parts_.groupControllers.push_back(controller, &c);
       }
     }
     if (auto* ignorer = dynamic_cast<ILayoutIgnorer*>(&c)) {
-      parts_.ignorers.push_back(ignorer);
-      parts_.ignorerOwners.push_back(&c);
+      parts_.ignorers.push_back(ignorer, &c);
     }
-    if (auto* g = dynamic_cast<Graphic*>(&c)) parts_.graphics.push_back(g);
-    if (auto* group = dynamic_cast<CanvasGroup*>(&c)) parts_.groups.push_back(group);
+    if (auto* g = dynamic_cast<Graphic*>(&c)) parts_.graphics.push_back(g, &c);
+    if (auto* group = dynamic_cast<CanvasGroup*>(&c)) parts_.groups.push_back(group, &c);
   }
   partsValid_ = true;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/ui/Affine2D.h"
+#include "engine/ui/PartList.h"
 
 namespace eng {
 
@@ -21,14 +22,12 @@ class ILayoutIgnorer;
 
 // The UI-relevant components of one object, sorted by interface (component order kept).
 struct UIComponentParts {
-  std::vector<ILayoutElement*> elements;
-  std::vector<ILayoutController*> selfControllers;
-  std::vector<ILayoutController*> groupControllers;
-  std::vector<ILayoutIgnorer*> ignorers;
-  std::vector<Graphic*> graphics;
-  std::vector<CanvasGroup*> groups;
-  // Component behind each pointer above, for enabled checks.
-  std::vector<Component*> elementOwners, selfOwners, groupOwners, ignorerOwners;
+  PartList<ILayoutElement> elements;
+  PartList<ILayoutController> selfControllers;
+  PartList<ILayoutController> groupControllers;
+  PartList<ILayoutIgnorer> ignorers;
+  PartList<Graphic> graphics;
+  PartList<CanvasGroup> groups;
 };
 
 // Placement of a UI element relative to its parent's rectangle. The anchors pick a point (or,
@@ -136,8 +135,8 @@ class RectTransform : public Transform {
   mutable const RectTransform* cachedRectParent_ = nullptr;
   mutable bool parentCached_ = false;
   mutable std::uint32_t partsVersion_ = 0;  // the object's components version they were read at
-  mutable UIComponentParts parts_;
   mutable bool partsValid_ = false;
+  mutable UIComponentParts parts_;
   mutable Vector2 size_{};
   mutable std::uint64_t sizeAtChanges_ = 0;  // the size changes and links it was computed at
   mutable std::uint64_t sizeAtLinks_ = 0;

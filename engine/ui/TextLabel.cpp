@@ -107,6 +107,7 @@ const TextLayoutResult& TextLabel::CurrentLayout() const {
   const float width = rect ? rect->GetRect().width : 0;
   if (!hasLayout_ || layoutWrapped_ != wrap || (wrap && layoutWidth_ != width)) {
     layout_ = TextLayout::Layout(parse_, Settings(wrap, width), FontMetrics::Current());
+    ++layoutStamp_;
     hasLayout_ = true;
     layoutWrapped_ = wrap;
     layoutWidth_ = width;
@@ -114,12 +115,14 @@ const TextLayoutResult& TextLabel::CurrentLayout() const {
   return layout_;
 }
 
-void TextLabel::Draw(const Affine2D& m, float groupAlpha, std::vector<DrawCommand>& out) const {
-  const RectTransform* rect = GetRectTransform();
-  if (!rect || text_.empty()) return;
-  const Color base = DrawnColor(groupAlpha);
-  const TextLayoutResult& layout = CurrentLayout();
-  const Rect r = rect->GetRect();
+const std::vector<TextLabel::DrawnRun>& TextLabel::Runs(const TextLayoutResult& layout,
+                                                        const Rect& r) const {
+  const int limit = maxVisibleCharacters_ < 0 ? parse_.VisibleCount() : maxVisibleCharacters_;
+  if (hasRuns_ && runsStamp_ == layoutStamp_ && runsRect_ == r && runsAlignment_ == alignment_ &&
+      runsOverflow_ == verticalOverflow_ && runsLimit_ == limit) {
+    return runs_;
+  }
+  runs_.clear();
   const int column = static_cast<int>(alignment_) % 3;
   const int row = static_cast<int>(alignment_) / 3;
 
@@ -132,11 +135,6 @@ void TextLabel::Draw(const Affine2D& m, float groupAlpha, std::vector<DrawComman
   float top = r.yMax();
   if (row == 1) top = r.yMax() - (r.height - blockHeight) * 0.5f;
   if (row == 2) top = r.yMin() + blockHeight;
-
-  const Vector2 axisX = m.ApplyVector({1, 0});
-  const Vector2 axisY = m.ApplyVector({0, 1});
-  const float pixelScale = axisX.Magnitude();
-  const int limit = maxVisibleCharacters_ < 0 ? parse_.VisibleCount() : maxVisibleCharacters_;
 
   for (int li = 0; li < lineCount; ++li) {
     const TextLayoutLine& line = layout.lines[li];
@@ -165,28 +163,47 @@ void TextLabel::Draw(const Affine2D& m, float groupAlpha, std::vector<DrawComman
       // Line breaks are layout, not ink.
       int inkEnd = runEnd;
       while (inkEnd > g && parse_.glyphs[inkEnd - 1].codePoint == U'\n') --inkEnd;
-      if (inkEnd > g) {
-        Color c = base;
-        if (colorIndex >= 0) {
-          const Color tag = parse_.colors[colorIndex];
-          c = Color{tag.r * TintMultiplier().r, tag.g * TintMultiplier().g,
-                    tag.b * TintMultiplier().b, tag.a * base.a};
-        }
-        if (c.a > 0) {
-          DrawText run;
-          run.text = parse_.Slice(g, inkEnd - g);
-          run.fontSize = fontSize_;
-          run.bold = bold_;
-          run.color = c;
-          run.origin = m.Apply({x, y});
-          run.axisX = axisX;
-          run.axisY = axisY;
-          run.pixelScale = pixelScale;
-          out.emplace_back(std::move(run));
-        }
-      }
+      if (inkEnd > g) runs_.push_back(DrawnRun{parse_.Slice(g, inkEnd - g), colorIndex, {x, y}});
       x += runWidth;
       g = runEnd;
+    }
+  }
+  hasRuns_ = true;
+  runsStamp_ = layoutStamp_;
+  runsRect_ = r;
+  runsAlignment_ = alignment_;
+  runsOverflow_ = verticalOverflow_;
+  runsLimit_ = limit;
+  return runs_;
+}
+
+void TextLabel::Draw(const Affine2D& m, float groupAlpha, std::vector<DrawCommand>& out) const {
+  const RectTransform* rect = GetRectTransform();
+  if (!rect || text_.empty()) return;
+  const Color base = DrawnColor(groupAlpha);
+  const TextLayoutResult& layout = CurrentLayout();
+  const std::vector<DrawnRun>& runs = Runs(layout, rect->GetRect());
+  const Vector2 axisX = m.ApplyVector({1, 0});
+  const Vector2 axisY = m.ApplyVector({0, 1});
+  const float pixelScale = axisX.Magnitude();
+  for (const DrawnRun& drawn : runs) {
+    Color c = base;
+    if (drawn.colorIndex >= 0) {
+      const Color tag = parse_.colors[drawn.colorIndex];
+      c = Color{tag.r * TintMultiplier().r, tag.g * TintMultiplier().g, tag.b * TintMultiplier().b,
+                tag.a * base.a};
+    }
+    if (c.a > 0) {
+      DrawText run;
+      run.text = drawn.text;
+      run.fontSize = fontSize_;
+      run.bold = bold_;
+      run.color = c;
+      run.origin = m.Apply(drawn.origin);
+      run.axisX = axisX;
+      run.axisY = axisY;
+      run.pixelScale = pixelScale;
+      out.emplace_back(std::move(run));
     }
   }
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/core/Rect.h"
+#include "engine/core/Vector2.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/RichText.h"
@@ -72,6 +76,15 @@ class TextLabel : public Graphic, public ILayoutElement {
   void Invalidate();
   TextLayoutSettings Settings(bool wrap, float width) const;
   void EnsureParsed() const;
+  // A run of one colour as drawn, in the label's local space.
+  struct DrawnRun {
+    std::string text;
+    std::int32_t colorIndex = -1;
+    Vector2 origin;
+  };
+  // The runs drawn for the current layout and rectangle, cut out again only when the layout,
+  // the rectangle, the alignment, the vertical overflow or the character limit changed.
+  const std::vector<DrawnRun>& Runs(const TextLayoutResult& layout, const Rect& r) const;
 
   std::string text_;
   float fontSize_ = 14;
@@ -94,6 +107,14 @@ class TextLabel : public Graphic, public ILayoutElement {
   mutable bool layoutWrapped_ = false;
   mutable float layoutWidth_ = 0;
   mutable TextLayoutResult layout_;
+  mutable std::uint64_t layoutStamp_ = 0;  // bumped whenever layout_ is laid out again
+  mutable bool hasRuns_ = false;
+  mutable std::uint64_t runsStamp_ = 0;
+  mutable Rect runsRect_;
+  mutable TextAnchor runsAlignment_ = TextAnchor::UpperLeft;
+  mutable VerticalWrapMode runsOverflow_ = VerticalWrapMode::Truncate;
+  mutable int runsLimit_ = -1;
+  mutable std::vector<DrawnRun> runs_;
 };
 
 }  // namespace eng

@@ -111,24 +111,54 @@ void SdlRenderer::Begin(Color clear) {
   clear_ = ToSdl(clear);
   clearPending_ = true;
   clearPlanned_ = false;
+  clearNext_ = 0;
 }
 
 void SdlRenderer::ClearIfPending() {
   if (!clearPending_) return;
   clearPending_ = false;
-  if (clearPlanned_ && clearRects_.empty()) return;  // opaque fills cover every pixel
   const SDL_Color opaque{clear_.r, clear_.g, clear_.b, 255};
-  if (clearPlanned_ && DirectTarget()) {
-    for (const SDL_Rect& r : clearRects_) DirectFill(r, opaque, false);
+  if (clearPlanned_) {
+    if (clearNext_ == clearRects_.size()) return;  // opaque fills cover the rest
+    if (SDL_Surface* surface = DirectTarget()) {
+      for (; clearNext_ < clearRects_.size(); ++clearNext_)
+        WriteFill(surface, clearRects_[clearNext_], opaque);
+      return;
+    }
+    if (clearNext_ > 0) {
+      // Part of the picture is drawn already: only what is left of the plan is filled.
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+      SDL_RenderFillRects(renderer_, clearRects_.data() + clearNext_,
+                          int(clearRects_.size() - clearNext_));
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      clearNext_ = clearRects_.size();
+      return;
+    }
+  } else if (SDL_Surface* surface = DirectTarget()) {
+    WriteFill(surface, SDL_Rect{0, 0, width_, height_}, opaque);
     return;
   }
-  if (!clearPlanned_ && DirectFill(SDL_Rect{0, 0, width_, height_}, opaque, false)) return;
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
   SDL_RenderClear(renderer_);
 }
 
+void SdlRenderer::ClearRowsAbove(int bottom) {
+  if (!clearPending_) return;
+  SDL_Surface* surface = clearPlanned_ ? DirectTarget() : nullptr;
+  if (!surface) {
+    ClearIfPending();
+    return;
+  }
+  const SDL_Color opaque{clear_.r, clear_.g, clear_.b, 255};
+  for (; clearNext_ < clearRects_.size() && clearRects_[clearNext_].y < bottom; ++clearNext_)
+    WriteFill(surface, clearRects_[clearNext_], opaque);
+  if (clearNext_ == clearRects_.size()) clearPending_ = false;
+}
+
 void SdlRenderer::CoverIfOpaqueFill(const DrawQuad& q) {
-  if (q.texture != 0 || ToByte(q.color.a) != 255) return;
+  // Covers are gathered with no clip pushed, so the view is the output.
+  if (q.texture != 0 || ToByte(q.color.a) != 255 || BeyondView(q)) return;
   float left = 0, top = 0, right = 0, bottom = 0;
   if (!SnappedBox(q, left, top, right, bottom)) return;
   const SDL_Rect r{int(std::max(left, 0.0f)), int(std::max(top, 0.0f)),
@@ -186,19 +216,27 @@ bool SdlRenderer::DirectFill(const SDL_Rect& rect, SDL_Color color, bool clipped
   if (clipped && !clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return true;
   SDL_Rect r;
   if (!SDL_IntersectRect(&area, &rect, &r)) return true;
+  ClearRowsAbove(r.y + r.h);
+  WriteFill(surface, r, color);
+  return true;
+}
+
+void SdlRenderer::WriteFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color color) {
+  SDL_Rect r;
+  const SDL_Rect area{0, 0, width_, height_};
+  if (!SDL_IntersectRect(&area, &rect, &r)) return;
   // Whatever SDL still holds queued lands first.
   SDL_RenderFlush(renderer_);
   const Uint32 pixel = SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a);
   auto* rows = static_cast<Uint8*>(surface->pixels);
+  auto rowAt = [&](int y) {
+    return reinterpret_cast<Uint32*>(rows + size_t(y) * size_t(surface->pitch)) + r.x;
+  };
   // The first row pixel by pixel, the others copied from it in wide moves.
-  Uint32* first = reinterpret_cast<Uint32*>(rows + size_t(r.y) * size_t(surface->pitch)) + r.x;
+  Uint32* first = rowAt(r.y);
   std::fill(first, first + r.w, pixel);
-  for (int y = r.y + 1; y < r.y + r.h; ++y) {
-    Uint32* row = reinterpret_cast<Uint32*>(rows + size_t(y) * size_t(surface->pitch)) + r.x;
-    std::memcpy(row, first, size_t(r.w) * 4);
-  }
+  for (int y = r.y + 1; y < r.y + r.h; ++y) std::memcpy(rowAt(y), first, size_t(r.w) * 4);
   ++directFills_;
-  return true;
 }
 
 SDL_Surface* SdlRenderer::LoadSurface(DrawTextureId id) {
@@ -307,13 +345,19 @@ DrawQuad InCornerOrder(const DrawQuad& q) {
 }  // namespace
 
 void SdlRenderer::Quad(const DrawQuad& quad, bool silhouette, bool additive) {
-  if (quad.color.a <= 0) return;
-  ClearIfPending();
+  if (quad.color.a <= 0 || BeyondView(quad)) return;
   const DrawQuad q = InCornerOrder(quad);
+  // An upright quad with no area or wholly outside the view changes no pixel: it needs no
+  // texture (a long list below the screen).
+  if (float left = 0, top = 0, right = 0, bottom = 0;
+      SnappedBox(q, left, top, right, bottom) &&
+      (right <= left || bottom <= top || OutsideView(left, top, right, bottom)))
+    return;
   SDL_Texture* tex = TextureFor(q.texture, silhouette);
   if (!tex) tex = TextureFor(0, false);
   const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
   if (FastQuad(q, tex, q.texture == 0, blend)) return;
+  ClearIfPending();
   if (tex != batchTexture_ || blend != batchBlend_ || vertices_.size() > 60000) {
     Flush();
     batchTexture_ = tex;
@@ -372,6 +416,7 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
         DirectFill(SDL_Rect{int(left), int(top), int(right - left), int(bottom - top)}, color,
                    true))
       return true;
+    ClearIfPending();
     SDL_SetRenderDrawBlendMode(
         renderer_, blend == SDL_BLENDMODE_BLEND && color.a == 255 ? SDL_BLENDMODE_NONE : blend);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -379,6 +424,7 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
   }
+  ClearIfPending();
   int tw = 0, th = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
   const float u0 = std::min(uv[0].x, uv[2].x), u1 = std::max(uv[0].x, uv[2].x);
@@ -432,9 +478,11 @@ void SdlRenderer::Text(const DrawText& t) {
   // in the software renderer than modulating a white one. Alpha stays a modulation, so fades
   // reuse the texture.
   const SDL_Color color = ToSdl(t.color);
-  textKey_.clear();
-  textKey_.append(std::to_string(px)).push_back(t.bold ? 'b' : 'r');
-  textKey_.append({char(color.r), char(color.g), char(color.b), '|'});
+  // Pixel size (four bytes), style and colour, then the text.
+  const char head[8] = {char(px & 0xFF),         char((px >> 8) & 0xFF), char((px >> 16) & 0xFF),
+                        char((px >> 24) & 0xFF), t.bold ? 'b' : 'r',     char(color.r),
+                        char(color.g),           char(color.b)};
+  textKey_.assign(head, sizeof head);
   textKey_.append(t.text);
   auto it = texts_.find(textKey_);
   if (it == texts_.end()) {
@@ -453,7 +501,6 @@ void SdlRenderer::Text(const DrawText& t) {
   TextEntry& e = it->second;
   e.lastFrame = frame_;
   if (!e.texture && e.coverage.empty()) return;
-  ClearIfPending();
   if (upright) {
     // Whole pixels, as a quad of the line box's size would land; only the ink is copied (the
     // rest is transparent and would leave the target as it is).
@@ -463,6 +510,7 @@ void SdlRenderer::Text(const DrawText& t) {
     const SDL_FRect dst{left, top, float(e.ink.w), float(e.ink.h)};
     if (OutsideView(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) return;
     if (DirectText(e, int(left), int(top), color.a)) return;
+    ClearIfPending();
     SDL_Texture* texture = TextTexture(e);
     if (!texture) return;
     SDL_SetTextureAlphaMod(texture, color.a);
@@ -470,6 +518,7 @@ void SdlRenderer::Text(const DrawText& t) {
     SDL_SetTextureAlphaMod(texture, 255);
     return;
   }
+  ClearIfPending();
   SDL_Texture* texture = TextTexture(e);
   if (!texture) return;
   const Vector2 tl = t.origin + right * float(e.x) - up * float(e.y);
@@ -580,6 +629,7 @@ bool SdlRenderer::DirectText(const TextEntry& e, int left, int top, Uint8 alpha)
   const SDL_Rect ink{left, top, e.ink.w, e.ink.h};
   SDL_Rect r;
   if (!SDL_IntersectRect(&area, &ink, &r)) return true;
+  ClearRowsAbove(r.y + r.h);
   // Whatever SDL still holds queued lands first.
   SDL_RenderFlush(renderer_);
   Uint32* corner = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
@@ -591,6 +641,18 @@ bool SdlRenderer::DirectText(const TextEntry& e, int left, int top, Uint8 alpha)
                     e.width, r.w, r.h, e.rgb);
   ++directTexts_;
   return true;
+}
+
+bool SdlRenderer::BeyondView(const DrawQuad& q) const {
+  float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+  for (const Vector2& c : q.corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  // The box grown by a pixel: the snapped box moves its edges by half a pixel at most.
+  return OutsideView(x0 - 1, float(height_) - y1 - 1, x1 + 1, float(height_) - y0 + 1);
 }
 
 bool SdlRenderer::OutsideView(float left, float top, float right, float bottom) const {

@@ -88,7 +88,12 @@ class SdlRenderer {
   // renderer does far faster than triangles. False when the quad is turned or skewed.
   bool FastQuad(const DrawQuad& quad, SDL_Texture* texture, bool plain, SDL_BlendMode blend);
   void Text(const DrawText& text);
+  // Fills what is left of the pending clear.
   void ClearIfPending();
+  // The planned clear is filled band by band as the drawing reaches it (top-down rows of the
+  // window surface): the clear of the rows above `bottom` lands just before a direct fill or
+  // blend there, while those rows are still in the cache. Where SDL draws, all of it lands first.
+  void ClearRowsAbove(int bottom);
   // The frame is cleared only where no opaque plain fill of the pass that draws first lands
   // unclipped: those fills overwrite every pixel they cover, whatever is drawn there before them.
   template <class Command>
@@ -106,6 +111,8 @@ class SdlRenderer {
   // memory; a frame fits in the last-level cache, so on that renderer the window surface is
   // written directly. False when it must go through SDL.
   bool DirectFill(const SDL_Rect& rect, SDL_Color color, bool clipped);
+  // Writes an opaque fill (cut to the output) to the window surface.
+  void WriteFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color color);
   // Keeps the inked part of a rendered run as the entry's texture or coverage.
   void KeepInked(SDL_Surface* surface, TextEntry& e);
   // The run's texture, made from its coverage the first time; null when it has none.
@@ -117,6 +124,9 @@ class SdlRenderer {
   // True when a box (pixels, y down) lies wholly outside the current clip, or the output when
   // nothing is clipped: drawing it would change no pixel, so it is not handed to SDL at all.
   bool OutsideView(float left, float top, float right, float bottom) const;
+  // True when every corner of the quad lies a pixel or more beyond one edge of the view: no part
+  // of it is drawn, upright or turned, so it is dropped before any other work.
+  bool BeyondView(const DrawQuad& quad) const;
   void PushClip(const Rect& rect);
   void PopClip();
   void ApplyClip();
@@ -143,8 +153,9 @@ class SdlRenderer {
   std::uint64_t frame_ = 0;
   SDL_Color clear_{0, 0, 0, 255};
   bool clearPending_ = false;
-  bool clearPlanned_ = false;  // clearRects_ holds what the pending clear fills
-  std::vector<SDL_Rect> clearRects_;
+  bool clearPlanned_ = false;         // clearRects_ holds what the pending clear fills
+  std::vector<SDL_Rect> clearRects_;  // top-down, in bands
+  std::size_t clearNext_ = 0;         // the first of clearRects_ not filled yet
   std::vector<SDL_Rect> covers_;
   std::vector<SDL_Rect> active_;
   std::vector<int> edges_;

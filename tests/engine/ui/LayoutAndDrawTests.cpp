@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FontMetrics.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -350,6 +353,143 @@ TEST_F(UiLayoutTest, AlignmentPlacesTheLineBoxInsideTheRectangle) {
   EXPECT_EQ(Draw().CommandCount(), 5u);
   label.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
   EXPECT_EQ(Draw().CommandCount(), 6u);
+}
+
+// Every layout part of an object counts, however many of a kind it has: the largest preferred
+// width of its enabled elements, and any one enabled ignorer takes it out of its group's layout.
+TEST_F(UiLayoutTest, EveryLayoutPartOfAnObjectCounts) {
+  GameObject& row = uitest::MakeBox(GetScene(), canvas, "Row", {0, 0}, {500, 100});
+  auto& group = row.AddComponent<eng::HorizontalLayoutGroup>();
+  group.SetChildControlWidth(true);
+  group.SetChildForceExpandWidth(false);
+  GameObject& cell = Child(row, "Cell", {0, 0});
+  GameObject& next = Child(row, "Next", {0, 0});
+  next.AddComponent<eng::LayoutElement>().SetPreferredWidth(20);
+  auto& first = cell.AddComponent<eng::LayoutElement>();
+  auto& second = cell.AddComponent<eng::LayoutElement>();
+  auto& third = cell.AddComponent<eng::LayoutElement>();
+  first.SetPreferredWidth(30);
+  second.SetPreferredWidth(50);
+  third.SetPreferredWidth(70);
+  struct Case {
+    const char* name;
+    bool secondOn, thirdOn, thirdIgnores;
+    float cellWidth, nextLeft;
+  };
+  const Case cases[] = {
+      {"all three", true, true, false, 70, 70},
+      {"third disabled", true, false, false, 50, 50},
+      {"only the first", false, false, false, 30, 30},
+      {"third ignores the layout", true, true, true, 70, 0},
+      {"a disabled ignorer", true, false, true, 50, 50},
+  };
+  for (const Case& c : cases) {
+    second.SetEnabled(c.secondOn);
+    third.SetEnabled(c.thirdOn);
+    third.SetIgnoreLayout(c.thirdIgnores);
+    eng::LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(row));
+    if (!c.thirdIgnores || !c.thirdOn) EXPECT_EQ(Rect(cell).GetRect().width, c.cellWidth) << c.name;
+    EXPECT_EQ(TopLeft(next).x, c.nextLeft) << c.name;
+  }
+}
+
+// Metrics wider than the fixed ones, to see labels measure again when the metrics change.
+class WideMetrics : public eng::FontMetrics {
+ public:
+  float Advance(char32_t, float fontSize, bool bold) const override {
+    return fontSize * (bold ? 1.6f : 1.5f);
+  }
+  float LineHeight(float fontSize, bool) const override { return fontSize * 1.25f; }
+};
+
+// A label keeps the runs it draws between frames. Drawn once, then changed in any one of its
+// inputs, it must draw exactly what a label made with the changed settings draws.
+TEST_F(UiLayoutTest, ChangedLabelDrawsWhatAFreshLabelDraws) {
+  using Change = std::function<void(eng::TextLabel&, RectTransform&)>;
+  struct Case {
+    const char* name;
+    Change change;
+  };
+  const Case cases[] = {
+      {"text", [](auto& l, auto&) { l.SetText("新的 <color=#00FF00>文字</color>很长很长的说明"); }},
+      {"font size", [](auto& l, auto&) { l.SetFontSize(28); }},
+      {"bold", [](auto& l, auto&) { l.SetBold(true); }},
+      {"rich text off", [](auto& l, auto&) { l.SetRichText(false); }},
+      {"line spacing", [](auto& l, auto&) { l.SetLineSpacing(1.5f); }},
+      {"wrap off",
+       [](auto& l, auto&) { l.SetHorizontalOverflow(eng::HorizontalWrapMode::Overflow); }},
+      {"narrower",
+       [](auto&, auto& r) {
+         r.SetSizeDelta({120, 100});
+       }},
+      {"lower",
+       [](auto&, auto& r) {
+         r.SetSizeDelta({200, 30});
+       }},
+      {"moved",
+       [](auto&, auto& r) {
+         r.SetAnchoredPosition({40, 60});
+       }},
+      {"pivot",
+       [](auto&, auto& r) {
+         r.SetPivot({0.5f, 0.5f});
+       }},
+      {"scaled",
+       [](auto&, auto& r) {
+         r.SetLocalScale({2, 1.5f, 1});
+       }},
+      {"alignment", [](auto& l, auto&) { l.SetAlignment(eng::TextAnchor::LowerRight); }},
+      {"vertical overflow",
+       [](auto& l, auto& r) {
+         r.SetSizeDelta({200, 30});
+         l.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);
+       }},
+      {"visible characters", [](auto& l, auto&) { l.SetMaxVisibleCharacters(4); }},
+      {"colour",
+       [](auto& l, auto&) {
+         l.SetColor({0.2f, 0.4f, 0.6f, 0.5f});
+       }},
+      {"tint",
+       [](auto& l, auto&) {
+         l.SetTintMultiplier({0.5f, 0.5f, 0.5f, 1});
+       }},
+      {"font metrics",
+       [](auto&, auto&) { eng::FontMetrics::SetCurrent(std::make_shared<WideMetrics>()); }},
+  };
+  auto textRuns = [&] {
+    std::vector<eng::DrawText> out;
+    for (const auto& batch : Draw().batches)
+      for (const auto& cmd : batch.commands)
+        if (auto* t = std::get_if<eng::DrawText>(&cmd)) out.push_back(*t);
+    return out;
+  };
+  auto make = [&](const char* name) -> GameObject& {
+    GameObject& box = uitest::MakeBox(GetScene(), canvas, name, {10, 20}, {200, 100});
+    auto& label = box.AddComponent<eng::TextLabel>();
+    label.SetFontSize(20);
+    label.SetAlignment(eng::TextAnchor::MiddleCenter);
+    label.SetText("名称 <color=#FF0000>稀有</color> 长长的说明文字");
+    return box;
+  };
+  for (const Case& c : cases) {
+    eng::FontMetrics::SetCurrent(nullptr);
+    GameObject& changed = make("Changed");
+    const auto before = textRuns();
+    ASSERT_EQ(before.size(), 4u) << c.name;  // two lines, the first in three runs of two colours
+    c.change(*changed.GetComponent<eng::TextLabel>(), Rect(changed));
+    eng::Canvas::ForceUpdateCanvases();
+    const auto after = textRuns();
+    changed.SetActive(false);
+
+    GameObject& fresh = make("Fresh");
+    c.change(*fresh.GetComponent<eng::TextLabel>(), Rect(fresh));
+    eng::Canvas::ForceUpdateCanvases();
+    const auto want = textRuns();
+    fresh.SetActive(false);
+    EXPECT_NE(want, before) << c.name << " changed nothing drawn";
+    EXPECT_EQ(after, want) << c.name;
+  }
+  eng::FontMetrics::SetCurrent(nullptr);
 }
 
 }  // namespace

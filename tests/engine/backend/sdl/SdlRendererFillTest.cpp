@@ -88,12 +88,48 @@ eng::DrawList Leftovers() {
 
 constexpr eng::Color kClear{0.1f, 0.15f, 0.2f, 1};
 
+// Cells with gaps in rows, as a list of items draws: the clear between them lands band by band
+// as the drawing reaches it. Draws land first in a band the clear has not reached (a text in the
+// band below the cells, with `textFirst`; an opaque fill that is no cover), reach back above rows
+// already drawn, cross gaps and go off the output; a turned quad is drawn by SDL.
+eng::DrawList Bands(bool textFirst) {
+  eng::DrawList list;
+  auto& c = list.batches.emplace_back().commands;
+  const eng::Color cell{0.2f, 0.3f, 0.4f, 1}, gold{0.95f, 0.75f, 0.25f, 1}, white{1, 1, 1, 1};
+  if (textFirst) c.push_back(Run("底", {280, 40}, white));
+  for (int row = 0; row < 3; ++row) {
+    const float top = float(kHeight - row * 48);
+    if (row == 2) {
+      // Opaque but clipped, so no cover: it starts on the band's first row, over two gaps.
+      c.push_back(eng::DrawPushClip{eng::Rect{40, 0, 200, top}});
+      c.push_back(Fill(50, top - 16, 140, top, gold));
+      c.push_back(eng::DrawPopClip{});
+    }
+    for (int col = 0; col < 5; ++col) {
+      const float x = float(col) * 64;
+      c.push_back(Fill(x, top - 44, x + 60, top, cell));
+      c.push_back(Run(col == 2 ? "物品" : "Lv.3", {x + 4, top - 8}, col == 3 ? gold : white));
+    }
+  }
+  c.push_back(Run("跨过", {50, float(kHeight) - 2}, white));  // back up, over a gap
+  c.push_back(eng::DrawPushClip{eng::Rect{30, 0, 200, 30}});
+  c.push_back(Fill(0, 2, 320, 6, gold));  // the bottom band, cut by the clip
+  c.push_back(eng::DrawPopClip{});
+  c.push_back(Fill(56, 150, 72, 210, eng::Color{1, 0, 0, 0.5f}));  // blended, through SDL
+  eng::DrawQuad turned = Fill(0, 0, 0, 0, gold);
+  turned.corners[0] = {100, 30};
+  turned.corners[1] = {130, 80};
+  turned.corners[2] = {160, 30};
+  turned.corners[3] = {130, -20};
+  c.push_back(turned);
+  return list;
+}
+
 // `wiped`: the whole surface is cleared before each frame, as if every frame were drawn fresh.
 void DrawFrames(SDL_Renderer* sdl, eng::SdlFonts& fonts, SDL_Surface* wiped,
-                std::uint64_t* direct) {
+                const std::vector<eng::DrawList>& frames, std::uint64_t* direct) {
   eng::SdlRenderer renderer(sdl, fonts);
-  // The scene is drawn a second time from the text cache, over another picture.
-  for (const eng::DrawList& list : {Scene(), Leftovers(), Scene()}) {
+  for (const eng::DrawList& list : frames) {
     if (wiped) {
       auto byte = [](float v) { return Uint8(std::lround(v * 255.0f)); };
       SDL_FillRect(wiped, nullptr,
@@ -107,7 +143,7 @@ void DrawFrames(SDL_Renderer* sdl, eng::SdlFonts& fonts, SDL_Surface* wiped,
   if (direct) *direct = renderer.DirectFills();
 }
 
-TEST(SdlRendererFill, DirectFillsDrawWhatSdlFillsDraw) {
+void ExpectDirectDrawsWhatSdlDraws(const std::vector<eng::DrawList>& frames) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   // As the backend draws without a screen: into the driver's own framebuffer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -118,7 +154,7 @@ TEST(SdlRendererFill, DirectFillsDrawWhatSdlFillsDraw) {
   SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   ASSERT_NE(onWindow, nullptr) << SDL_GetError();
   std::uint64_t direct = 0;
-  DrawFrames(onWindow, fonts, nullptr, &direct);
+  DrawFrames(onWindow, fonts, nullptr, frames, &direct);
   SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
   ASSERT_NE(windowSurface, nullptr);
   const std::vector<Uint32> drawn = RgbOf(windowSurface);
@@ -129,7 +165,7 @@ TEST(SdlRendererFill, DirectFillsDrawWhatSdlFillsDraw) {
       SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, windowSurface->format->format);
   SDL_Renderer* onSurface = SDL_CreateSoftwareRenderer(target);
   ASSERT_NE(onSurface, nullptr);
-  DrawFrames(onSurface, fonts, target, nullptr);
+  DrawFrames(onSurface, fonts, target, frames, nullptr);
   const std::vector<Uint32> want = RgbOf(target);
 
   int differing = 0;
@@ -144,6 +180,16 @@ TEST(SdlRendererFill, DirectFillsDrawWhatSdlFillsDraw) {
   SDL_DestroyRenderer(onWindow);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(SdlRendererFill, DirectFillsDrawWhatSdlFillsDraw) {
+  // The scene is drawn a second time from the text cache, over another picture.
+  ExpectDirectDrawsWhatSdlDraws({Scene(), Leftovers(), Scene()});
+}
+
+TEST(SdlRendererFill, ClearBetweenCellsLandsBeforeWhatIsDrawnOverIt) {
+  ExpectDirectDrawsWhatSdlDraws({Bands(false), Leftovers(), Bands(false)});
+  ExpectDirectDrawsWhatSdlDraws({Leftovers(), Bands(true)});
 }
 
 }  // namespace
