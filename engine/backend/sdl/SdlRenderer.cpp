@@ -104,6 +104,7 @@ void SdlRenderer::DropScaled(SDL_Texture* source) {
 
 void SdlRenderer::Begin(Color clear) {
   ++frame_;
+  textPlace_ = 0;
   SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   clips_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -478,27 +479,40 @@ void SdlRenderer::Text(const DrawText& t) {
   // in the software renderer than modulating a white one. Alpha stays a modulation, so fades
   // reuse the texture.
   const SDL_Color color = ToSdl(t.color);
-  // Pixel size (four bytes), style and colour, then the text.
-  const char head[8] = {char(px & 0xFF),         char((px >> 8) & 0xFF), char((px >> 16) & 0xFF),
-                        char((px >> 24) & 0xFF), t.bold ? 'b' : 'r',     char(color.r),
-                        char(color.g),           char(color.b)};
-  textKey_.assign(head, sizeof head);
-  textKey_.append(t.text);
-  auto it = texts_.find(textKey_);
-  if (it == texts_.end()) {
-    TTF_Font* font = fonts_.Get(px, t.bold);
-    if (!font) return;
-    ++textRenders_;
-    SDL_Surface* s =
-        TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{color.r, color.g, color.b, 255});
-    TextEntry e;
-    if (s) {
-      KeepInked(s, e);
-      SDL_FreeSurface(s);
-    }
-    it = texts_.emplace(textKey_, e).first;
+  const Uint32 rgb = Uint32(color.r) << 16 | Uint32(color.g) << 8 | color.b;
+  const std::size_t place = textPlace_++;
+  TextEntry* found = nullptr;
+  if (place < recentTexts_.size()) {
+    const RecentText& r = recentTexts_[place];
+    if (r.entry && r.px == px && r.bold == t.bold && r.rgb == rgb && r.text == t.text)
+      found = r.entry;
   }
-  TextEntry& e = it->second;
+  if (!found) {
+    // Pixel size (four bytes), style and colour, then the text.
+    const char head[8] = {char(px & 0xFF),         char((px >> 8) & 0xFF), char((px >> 16) & 0xFF),
+                          char((px >> 24) & 0xFF), t.bold ? 'b' : 'r',     char(color.r),
+                          char(color.g),           char(color.b)};
+    textKey_.assign(head, sizeof head);
+    textKey_.append(t.text);
+    auto it = texts_.find(textKey_);
+    if (it == texts_.end()) {
+      TTF_Font* font = fonts_.Get(px, t.bold);
+      if (!font) return;
+      ++textRenders_;
+      SDL_Surface* s =
+          TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{color.r, color.g, color.b, 255});
+      TextEntry e;
+      if (s) {
+        KeepInked(s, e);
+        SDL_FreeSurface(s);
+      }
+      it = texts_.emplace(textKey_, e).first;
+    }
+    found = &it->second;
+    if (place >= recentTexts_.size()) recentTexts_.resize(place + 1);
+    recentTexts_[place] = RecentText{t.text, px, t.bold, rgb, found};
+  }
+  TextEntry& e = *found;
   e.lastFrame = frame_;
   if (!e.texture && e.coverage.empty()) return;
   if (upright) {
@@ -789,6 +803,7 @@ void SdlRenderer::End() {
       if (frame_ - it->second.lastFrame > kTextKeepFrames) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = texts_.erase(it);
+        recentTexts_.clear();  // it may point at the dropped entry
       } else {
         ++it;
       }

@@ -145,6 +145,18 @@ class SdlRenderer {
   std::map<std::tuple<SDL_Texture*, int, int>, ScaledEntry> scaled_;
   std::map<std::tuple<SDL_Texture*, int, int>, std::uint64_t> sizesSeen_;  // last frame drawn
   std::string textKey_;  // reused, so a cache hit allocates nothing
+  // The entry each run of the frames before used, by the run's place among a frame's looked-up
+  // runs: a list drawn again finds its entries without building and hashing their keys. A place
+  // counts only when its text, pixel size, style and colour are all the same again.
+  struct RecentText {
+    std::string text;
+    int px = 0;
+    bool bold = false;
+    Uint32 rgb = 0;
+    TextEntry* entry = nullptr;  // entries of texts_ keep their address until dropped
+  };
+  std::vector<RecentText> recentTexts_;
+  std::size_t textPlace_ = 0;  // places looked up in this frame
   std::vector<SDL_Rect> clips_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

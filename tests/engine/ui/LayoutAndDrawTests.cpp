@@ -388,7 +388,9 @@ TEST_F(UiLayoutTest, EveryLayoutPartOfAnObjectCounts) {
     third.SetEnabled(c.thirdOn);
     third.SetIgnoreLayout(c.thirdIgnores);
     eng::LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(row));
-    if (!c.thirdIgnores || !c.thirdOn) EXPECT_EQ(Rect(cell).GetRect().width, c.cellWidth) << c.name;
+    if (!c.thirdIgnores || !c.thirdOn) {
+      EXPECT_EQ(Rect(cell).GetRect().width, c.cellWidth) << c.name;
+    }
     EXPECT_EQ(TopLeft(next).x, c.nextLeft) << c.name;
   }
 }

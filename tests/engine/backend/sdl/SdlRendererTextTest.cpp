@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/SdlFonts.h"
@@ -219,6 +221,99 @@ TEST(SdlRendererText, RunsBlendedIntoTheWindowGiveThePixelsOfSdlsBlit) {
   SDL_DestroyRenderer(onWindow);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A list drawn again finds each run's rendering by the run's place in the frame. Whatever
+// changes at a place between two frames (text, size, scale, style, colour, fade, position, runs
+// before it, or a rendering dropped from the cache meanwhile), the second frame must be exactly
+// what a new renderer draws for it.
+eng::DrawText Placed(std::string text, eng::Vector2 origin) {
+  eng::DrawText t;
+  t.text = std::move(text);
+  t.fontSize = 20;
+  t.color = {1, 1, 1, 1};
+  t.origin = origin;
+  t.axisX = {1, 0};
+  t.axisY = {0, 1};
+  return t;
+}
+
+std::vector<Uint32> Drawn(eng::SdlFonts& fonts, const std::vector<eng::DrawList>& frames) {
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+  std::vector<Uint32> out;
+  if (sdl) {
+    eng::SdlRenderer renderer(sdl, fonts);
+    for (const eng::DrawList& list : frames) {
+      renderer.Begin(eng::Color{0.1f, 0.15f, 0.2f, 1});
+      renderer.DrawScreen(list);
+      renderer.End();
+      SDL_RenderFlush(sdl);
+    }
+    out = PixelsOf(target);
+    SDL_DestroyRenderer(sdl);
+  }
+  SDL_FreeSurface(target);
+  return out;
+}
+
+TEST(SdlRendererText, RunsFoundByTheirPlaceFollowEveryChange) {
+  eng::SdlFonts fonts;
+  if (!fonts.Available()) GTEST_SKIP() << "no CJK font here";
+  auto listOf = [](std::vector<eng::DrawText> runs) {
+    eng::DrawList list;
+    auto& commands = list.batches.emplace_back().commands;
+    for (auto& t : runs) commands.push_back(std::move(t));
+    return list;
+  };
+  const std::vector<eng::DrawText> base = {Placed("物品 12", {10, 180}), Placed("Lv.3", {10, 140}),
+                                           Placed("背包", {10, 100})};
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<eng::DrawText>&)> change;
+  };
+  const Case cases[] = {
+      {"text", [](auto& r) { r[1].text = "Lv.4"; }},
+      {"font size", [](auto& r) { r[1].fontSize = 28; }},
+      {"pixel scale", [](auto& r) { r[1].pixelScale = 1.5f; }},
+      {"bold", [](auto& r) { r[1].bold = true; }},
+      {"colour",
+       [](auto& r) {
+         r[1].color = {1, 0.6f, 0.1f, 1};
+       }},
+      {"fade", [](auto& r) { r[1].color.a = 0.5f; }},
+      {"position",
+       [](auto& r) {
+         r[1].origin = {60, 120};
+       }},
+      {"a run before it drops out", [](auto& r) { r.erase(r.begin()); }},
+      {"a run before it is added",
+       [](auto& r) {
+         r.insert(r.begin(), Placed("新", {200, 60}));
+       }},
+      {"runs swap places", [](auto& r) { std::swap(r[0].text, r[2].text); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<eng::DrawText> changed = base;
+    c.change(changed);
+    const auto want = Drawn(fonts, {listOf(changed)});
+    ASSERT_FALSE(want.empty()) << c.name;
+    EXPECT_NE(Drawn(fonts, {listOf(base)}), want) << c.name << " changed nothing";
+    EXPECT_EQ(Drawn(fonts, {listOf(base), listOf(changed)}), want) << c.name;
+  }
+
+  // Renderings unused for long enough are dropped while many others come and go at the first
+  // two places; the run at the third place, drawn again afterwards, is rendered anew.
+  std::vector<eng::DrawList> frames = {listOf(base)};
+  for (int frame = 0; frame < 140; ++frame) {
+    std::vector<eng::DrawText> others;
+    for (int i = 0; i < 2; ++i)
+      others.push_back(Placed("物品 " + std::to_string(frame * 2 + i), {10, 180 - 40.0f * i}));
+    frames.push_back(listOf(others));
+  }
+  frames.push_back(listOf(base));
+  EXPECT_EQ(Drawn(fonts, frames), Drawn(fonts, {listOf(base)})) << "after the cache was trimmed";
 }
 
 }  // namespace
