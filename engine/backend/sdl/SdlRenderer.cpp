@@ -146,7 +146,7 @@ void SdlRenderer::ClearIfPending() {
 
 void SdlRenderer::ClearRowsAbove(int bottom) {
   if (!clearPending_) return;
-  SDL_Surface* surface = clearPlanned_ ? DirectTarget() : nullptr;
+  SDL_Surface* surface = clearPlanned_ && clearByBands_ ? DirectTarget() : nullptr;
   if (!surface) {
     ClearIfPending();
     return;
@@ -172,6 +172,7 @@ void SdlRenderer::PlanClear() {
   // Bands between the covers' top and bottom edges; in each, the stretches of the row that no
   // cover spans are cleared.
   clearRects_.clear();
+  clearNext_ = 0;
   edges_.assign({0, height_});
   for (const SDL_Rect& r : covers_) {
     edges_.push_back(r.y);
@@ -772,9 +773,13 @@ void SdlRenderer::DrawScreen(const DrawList& list) {
       if (!batch.worldSpace) GatherCovers(batch.commands);
     PlanClear();
   }
+  // Band by band only here, where the plan was made; what is left lands before anything else.
+  clearByBands_ = true;
   for (const DrawBatch& batch : list.batches) {
     if (!batch.worldSpace) DrawPass(batch.commands);
   }
+  clearByBands_ = false;
+  ClearIfPending();
 }
 
 void SdlRenderer::End() {

@@ -90,9 +90,10 @@ class SdlRenderer {
   void Text(const DrawText& text);
   // Fills what is left of the pending clear.
   void ClearIfPending();
-  // The planned clear is filled band by band as the drawing reaches it (top-down rows of the
-  // window surface): the clear of the rows above `bottom` lands just before a direct fill or
-  // blend there, while those rows are still in the cache. Where SDL draws, all of it lands first.
+  // While the screen is drawn, the planned clear is filled band by band as the drawing reaches
+  // it (top-down rows of the window surface): the clear of the rows above `bottom` lands just
+  // before a direct fill or blend there, while those rows are still in the cache. Where SDL
+  // draws, and in the world pass, all of it lands first.
   void ClearRowsAbove(int bottom);
   // The frame is cleared only where no opaque plain fill of the pass that draws first lands
   // unclipped: those fills overwrite every pixel they cover, whatever is drawn there before them.
@@ -168,6 +169,7 @@ class SdlRenderer {
   bool clearPlanned_ = false;         // clearRects_ holds what the pending clear fills
   std::vector<SDL_Rect> clearRects_;  // top-down, in bands
   std::size_t clearNext_ = 0;         // the first of clearRects_ not filled yet
+  bool clearByBands_ = false;         // while the screen passes draw
   std::vector<SDL_Rect> covers_;
   std::vector<SDL_Rect> active_;
   std::vector<int> edges_;

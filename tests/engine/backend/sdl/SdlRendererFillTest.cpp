@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/SdlFonts.h"
@@ -125,25 +126,35 @@ eng::DrawList Bands(bool textFirst) {
   return list;
 }
 
+// A frame: world commands (drawn first) and the screen's list.
+struct Frame {
+  Frame(eng::DrawList screen) : screen(std::move(screen)) {}  // NOLINT: a list is a frame
+  Frame(std::vector<eng::WorldCommand> world, eng::DrawList screen)
+      : world(std::move(world)), screen(std::move(screen)) {}
+  std::vector<eng::WorldCommand> world;
+  eng::DrawList screen;
+};
+
 // `wiped`: the whole surface is cleared before each frame, as if every frame were drawn fresh.
 void DrawFrames(SDL_Renderer* sdl, eng::SdlFonts& fonts, SDL_Surface* wiped,
-                const std::vector<eng::DrawList>& frames, std::uint64_t* direct) {
+                const std::vector<Frame>& frames, std::uint64_t* direct) {
   eng::SdlRenderer renderer(sdl, fonts);
-  for (const eng::DrawList& list : frames) {
+  for (const Frame& frame : frames) {
     if (wiped) {
       auto byte = [](float v) { return Uint8(std::lround(v * 255.0f)); };
       SDL_FillRect(wiped, nullptr,
                    SDL_MapRGB(wiped->format, byte(kClear.r), byte(kClear.g), byte(kClear.b)));
     }
     renderer.Begin(kClear);
-    renderer.DrawScreen(list);
+    if (!frame.world.empty()) renderer.DrawWorld(frame.world);
+    renderer.DrawScreen(frame.screen);
     renderer.End();
     SDL_RenderFlush(sdl);
   }
   if (direct) *direct = renderer.DirectFills();
 }
 
-void ExpectDirectDrawsWhatSdlDraws(const std::vector<eng::DrawList>& frames) {
+void ExpectDirectDrawsWhatSdlDraws(const std::vector<Frame>& frames) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   // As the backend draws without a screen: into the driver's own framebuffer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -190,6 +201,12 @@ TEST(SdlRendererFill, DirectFillsDrawWhatSdlFillsDraw) {
 TEST(SdlRendererFill, ClearBetweenCellsLandsBeforeWhatIsDrawnOverIt) {
   ExpectDirectDrawsWhatSdlDraws({Bands(false), Leftovers(), Bands(false)});
   ExpectDirectDrawsWhatSdlDraws({Leftovers(), Bands(true)});
+  // The world is drawn first, with a plan of its own (an opaque fill in it is a cover, and it
+  // draws in the top band only); the screen is drawn over it.
+  std::vector<eng::WorldCommand> world = {
+      eng::WorldQuad{Fill(200, 150, 300, 190, eng::Color{0.3f, 0.8f, 0.3f, 1})}};
+  ExpectDirectDrawsWhatSdlDraws({Leftovers(), Frame(world, Bands(false))});
+  ExpectDirectDrawsWhatSdlDraws({Leftovers(), Frame(world, Leftovers())});
 }
 
 }  // namespace
