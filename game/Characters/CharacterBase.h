@@ -123,9 +123,7 @@ class CharacterBase : public eng::Component {
   eng::RoutineHandle tickRoutine_;
   mutable eng::Ref<CharacterFeedbackBase> feedback_;
   mutable bool feedbackLookedUp_ = false;
-  // The runtime's liveness as this unit last looked (bind, activation, its own damage and heals,
-  // each tick); Die() clears it. A death outside the unit's own damage path (a reflected hit)
-  // shows from the unit's next tick, and the battle frees the cell only then.
+  // Lags a death dealt elsewhere (a reflected hit) until the next tick, when the cell is freed.
   bool seenAlive_ = true;
 };
 
