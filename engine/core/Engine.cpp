@@ -40,6 +40,17 @@ const char* PhaseName(FramePhase phase) {
   return "?";
 }
 
+void RunSystem(const std::function<void()>& run, FramePhase phase) {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Exception in frame system (") + PhaseName(phase) + "): " + e.what());
+  } catch (...) {
+    Log::Error(std::string("Exception in frame system (") + PhaseName(phase) +
+               "): unknown exception");
+  }
+}
+
 }  // namespace
 
 Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
@@ -91,8 +102,7 @@ bool Engine::RemoveSystem(SystemId id) {
   return false;
 }
 
-void Engine::RunPhase(FramePhase phase) {
-  // Changes to the system list apply between phases, never during one.
+void Engine::ApplySystemChanges() {
   if (systemsDirty_) {
     std::erase_if(systems_, [](const System& s) { return !s.run; });
     std::erase_if(pendingSystems_, [](const System& s) { return !s.run; });
@@ -107,17 +117,22 @@ void Engine::RunPhase(FramePhase phase) {
       return a.id < b.id;
     });
   }
-  for (size_t i = 0; i < systems_.size(); ++i) {
+  size_t i = 0;
+  for (size_t p = 0; p + 1 < phaseBegin_.size(); ++p) {
+    phaseBegin_[p] = i;
+    while (i < systems_.size() && static_cast<size_t>(systems_[i].phase) == p) ++i;
+  }
+  phaseBegin_.back() = i;
+}
+
+// Inline in the frame: most phases have no system.
+[[gnu::always_inline]] inline void Engine::RunPhase(FramePhase phase) {
+  // Changes to the system list apply between phases, never during one.
+  if (systemsDirty_ || !pendingSystems_.empty()) ApplySystemChanges();
+  const auto p = static_cast<size_t>(phase);
+  for (size_t i = phaseBegin_[p]; i < phaseBegin_[p + 1]; ++i) {
     System& s = systems_[i];
-    if (s.phase != phase || !s.run) continue;
-    try {
-      s.run();
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Exception in frame system (") + PhaseName(phase) + "): " + e.what());
-    } catch (...) {
-      Log::Error(std::string("Exception in frame system (") + PhaseName(phase) +
-                 "): unknown exception");
-    }
+    if (s.run) RunSystem(s.run, phase);
   }
 }
 
@@ -186,7 +201,7 @@ void Engine::Step(float dt) {
     Log::Error("Engine::Step called from inside a frame; ignored");
     return;
   }
-  if (auto* manual = dynamic_cast<ManualClock*>(&backend_->GetClock())) {
+  if (ManualClock* manual = backend_->GetClock().AsManual()) {
     manual->Advance(dt);
   } else {
     Log::Warning("Engine::Step needs a manual clock; running a frame at the clock's time");

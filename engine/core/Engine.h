@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,6 +97,7 @@ class Engine {
   };
 
   void RunPhase(FramePhase phase);
+  void ApplySystemChanges();
   void HandleBackendEvents();
 
   std::unique_ptr<Backend> backend_;
@@ -102,6 +105,8 @@ class Engine {
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
   std::vector<System> systems_;
   std::vector<System> pendingSystems_;
+  // Where each phase's systems begin in `systems_` (sorted by phase); the last entry is its end.
+  std::array<size_t, static_cast<size_t>(FramePhase::Draw) + 2> phaseBegin_{};
   std::vector<BackendEvent> events_;
   double lastClock_ = 0.0;
   SystemId nextSystemId_ = 1;

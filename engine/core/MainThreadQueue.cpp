@@ -16,6 +16,8 @@ namespace {
 struct QueueState {
   std::mutex mutex;
   std::vector<std::function<void()>> pending;
+  // Whether `pending` may hold actions; set under the lock, read without it by the drain.
+  std::atomic<bool> posted{false};
 };
 
 QueueState& State() {
@@ -38,6 +40,7 @@ void MainThreadQueue::Post(std::function<void()> action) {
   QueueState& s = State();
   std::lock_guard lock(s.mutex);
   s.pending.push_back(std::move(action));
+  s.posted.store(true, std::memory_order_release);
 }
 
 std::size_t MainThreadQueue::Drain() {
@@ -45,11 +48,15 @@ std::size_t MainThreadQueue::Drain() {
     Log::Error("MainThreadQueue.Drain called off the main thread; nothing was run");
     return 0;
   }
+  QueueState& s = State();
+  // No lock taken when nothing was posted; an action posted as this looks runs at the next
+  // drain, as it would had its lock come second.
+  if (!s.posted.load(std::memory_order_acquire)) return 0;
   std::vector<std::function<void()>> batch;
   {
-    QueueState& s = State();
     std::lock_guard lock(s.mutex);
     batch.swap(s.pending);
+    s.posted.store(false, std::memory_order_relaxed);
   }
   for (auto& action : batch) {
     try {
@@ -75,6 +82,7 @@ void MainThreadQueue::Clear() {
     QueueState& s = State();
     std::lock_guard lock(s.mutex);
     dropped.swap(s.pending);
+    s.posted.store(false, std::memory_order_relaxed);
   }
   // Destroyed outside the lock: an action's captures may post again from their destructors.
 }

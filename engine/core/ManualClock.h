@@ -8,6 +8,7 @@ namespace eng {
 class ManualClock : public Clock {
  public:
   double Seconds() const override { return seconds_; }
+  ManualClock* AsManual() override { return this; }
   // Negative or non-finite steps are ignored.
   void Advance(double seconds);
 

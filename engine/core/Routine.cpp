@@ -27,7 +27,7 @@ void SuspendOn(RoutineRecord* record, std::coroutine_handle<> at, WaitKind kind,
 bool EvaluateNow(RoutineRecord* record, WaitKind kind, const std::function<bool()>* predicate,
                  PolledWait* polled) {
   // A stopped routine suspends at its next wait, where the scheduler ends it.
-  if (record != nullptr && record->stopped) return false;
+  if (record != nullptr && record->Stopped()) return false;
   if (kind == WaitKind::Polled) return polled == nullptr || polled->Ready();
   if (predicate == nullptr || !*predicate) return true;
   const bool value = (*predicate)();
@@ -47,14 +47,14 @@ void ReportRoutineException(RoutineRecord* record) {
     host = record->host->TypeName() + " on '" + record->host->Name() + "'";
   }
   Log::Error("Exception in routine of " + host + ": " + what);
-  if (record != nullptr) record->failed = true;
+  if (record != nullptr) record->state |= RoutineRecord::kFailed;
 }
 
 }  // namespace detail
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(
     std::coroutine_handle<> parent) noexcept {
-  if (record != nullptr && record->stopped) {
+  if (record != nullptr && record->Stopped()) {
     record->leaf = parent;
     return std::noop_coroutine();
   }
@@ -68,7 +68,12 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   detail::RoutineRecord* record = p.record;
-  if (p.continuation && record != nullptr && !record->failed && !record->stopped) {
+  if (record == nullptr) return std::noop_coroutine();
+  if (!p.continuation) {
+    record->state |= detail::RoutineRecord::kDone;
+    return std::noop_coroutine();
+  }
+  if ((record->state & (detail::RoutineRecord::kFailed | detail::RoutineRecord::kStopped)) == 0) {
     record->leaf = p.continuation;
     return p.continuation;
   }

@@ -47,23 +47,33 @@ namespace detail {
 
 enum class WaitKind : uint8_t { None, NextFrame, Scaled, Unscaled, Until, While, Polled };
 
-// Book-keeping of one started routine (the whole chain of nested routines).
+// Book-keeping of one started routine (the whole chain of nested routines). The fields the
+// routine step reads for every routine come first.
 struct RoutineRecord {
-  std::coroutine_handle<> top;   // outermost frame; owned
+  // Bits of `state`; the routine step tests them together.
+  static constexpr uint8_t kStopped = 1;
+  static constexpr uint8_t kFinished = 2;
+  static constexpr uint8_t kFailed = 4;
+  static constexpr uint8_t kDone = 8;  // the outermost frame reached its end
+
   std::coroutine_handle<> leaf;  // innermost suspended frame, the one to resume
+  uint64_t seq = 0;              // start order
+  int64_t waitFrame = 0;
+  bool running = false;
+  // Side by side: the routine step reads the two as one number.
+  WaitKind wait = WaitKind::None;
+  uint8_t state = 0;
+  std::coroutine_handle<> top;  // outermost frame; owned
   Component* host = nullptr;
   RoutineScheduler* scheduler = nullptr;
-  uint64_t seq = 0;  // start order
-  WaitKind wait = WaitKind::None;
-  bool running = false;
-  bool stopped = false;
-  bool finished = false;
-  bool failed = false;
-  int64_t waitFrame = 0;
   double waitUntil = 0.0;
   // Set by the waits that read them; left as they were by the others.
   const std::function<bool()>* predicate = nullptr;
   PolledWait* polled = nullptr;
+
+  bool Stopped() const { return (state & kStopped) != 0; }
+  bool Finished() const { return (state & kFinished) != 0; }
+  bool Failed() const { return (state & kFailed) != 0; }
 };
 
 // Records the wait on the record; every suspension goes through here or through

@@ -14,7 +14,7 @@ class RoutineHandle {
   // Started and neither finished nor stopped.
   bool IsRunning() const {
     auto r = record_.lock();
-    return r && !r->finished && !r->stopped;
+    return r && !r->Finished() && !r->Stopped();
   }
   explicit operator bool() const { return IsRunning(); }
   void Reset() { record_.reset(); }

@@ -1,6 +1,9 @@
 #include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -59,7 +62,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& host) {
   host.routines_.push_back(record.get());
   RoutineHandle handle{std::weak_ptr<RoutineRecord>(record)};
   Resume(*record);
-  if (!record->finished) {
+  if (!record->Finished()) {
     if (IsTimed(record->wait)) {
       Sleep(*record);
     } else {
@@ -70,7 +73,25 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& host) {
   return handle;
 }
 
-void RoutineScheduler::Resume(RoutineRecord& record) {
+namespace {
+
+// The wait kind and the state of a record, read as one number.
+inline uint16_t WaitAndState(const RoutineRecord& record) {
+  static_assert(offsetof(RoutineRecord, state) == offsetof(RoutineRecord, wait) + 1);
+  uint16_t value;
+  std::memcpy(&value,
+              reinterpret_cast<const unsigned char*>(&record) + offsetof(RoutineRecord, wait),
+              sizeof value);
+  return value;
+}
+
+// A routine waiting a plain frame, neither stopped nor at an end: nearly every one, each frame.
+constexpr uint16_t kPlainNextFrame =
+    std::endian::native == std::endian::little
+        ? static_cast<uint16_t>(WaitKind::NextFrame)
+        : static_cast<uint16_t>(static_cast<uint16_t>(WaitKind::NextFrame) << 8);
+
+[[gnu::always_inline]] inline void RunSegment(RoutineRecord& record) {
   record.running = true;
   record.wait = WaitKind::None;
   try {
@@ -79,7 +100,67 @@ void RoutineScheduler::Resume(RoutineRecord& record) {
     detail::ReportRoutineException(&record);
   }
   record.running = false;
-  if (record.failed || record.stopped || record.top.done()) Finish(record);
+}
+
+}  // namespace
+
+void RoutineScheduler::Resume(RoutineRecord& record) {
+  RunSegment(record);
+  // Failed, stopped or at its end.
+  if (record.state != 0) Finish(record);
+}
+
+[[gnu::always_inline]] inline RoutineRecord** RoutineScheduler::Step(RoutineRecord& record,
+                                                                     RoutineRecord** kept) {
+  RunSegment(record);
+  if (WaitAndState(record) != kPlainNextFrame) [[unlikely]] {
+    if (record.state != 0) {
+      Finish(record);
+      return kept;
+    }
+    if (IsTimed(record.wait)) {
+      Sleep(record);
+      return kept;
+    }
+  }
+  *kept = &record;
+  return kept + 1;
+}
+
+[[gnu::noinline]] RoutineRecord** RoutineScheduler::StepDue(RoutineRecord& record,
+                                                            RoutineRecord** kept) {
+  return Step(record, kept);
+}
+
+template <bool kCheckFrame>
+RoutineRecord** RoutineScheduler::StepAwake(RoutineRecord* const* from, RoutineRecord* const* to,
+                                            RoutineRecord** kept, int64_t frame) {
+  for (; from != to; ++from) {
+    RoutineRecord* r = *from;
+    if (WaitAndState(*r) != kPlainNextFrame) [[unlikely]] {
+      if ((r->state & (RoutineRecord::kStopped | RoutineRecord::kFinished)) != 0) {
+        if (!r->Finished()) *kept++ = r;
+        continue;
+      }
+      if (frame <= r->waitFrame) {
+        *kept++ = r;
+        continue;
+      }
+      if (r->wait > WaitKind::NextFrame) {
+        const bool isDue = IsDue(*r);
+        if (r->Finished()) continue;
+        if (!isDue) {
+          *kept++ = r;
+          continue;
+        }
+      }
+    } else if (kCheckFrame && frame <= r->waitFrame) {
+      *kept++ = r;
+      continue;
+    }
+    kept = Step(*r, kept);
+  }
+  return kept;
 }
 
 void RoutineScheduler::Sleep(RoutineRecord& record) {
@@ -89,8 +170,8 @@ void RoutineScheduler::Sleep(RoutineRecord& record) {
 }
 
 void RoutineScheduler::Finish(RoutineRecord& record) {
-  if (record.finished) return;
-  record.finished = true;
+  if (record.Finished()) return;
+  record.state |= RoutineRecord::kFinished;
   if (record.host != nullptr) std::erase(record.host->routines_, &record);
   record.host = nullptr;
   record.leaf = {};
@@ -101,8 +182,8 @@ void RoutineScheduler::Finish(RoutineRecord& record) {
 }
 
 void RoutineScheduler::StopRecord(RoutineRecord& record) {
-  if (record.finished) return;
-  record.stopped = true;
+  if (record.Finished()) return;
+  record.state |= RoutineRecord::kStopped;
   if (record.running) return;  // ends when it next suspends
   Finish(record);
 }
@@ -129,7 +210,7 @@ void RoutineScheduler::StopEverything() {
 void RoutineScheduler::ForgetHost(Component& host) {
   const std::vector<RoutineRecord*> hosted = host.routines_;
   for (RoutineRecord* r : hosted) {
-    r->stopped = true;
+    r->state |= RoutineRecord::kStopped;
     if (!r->running) Finish(*r);
     r->host = nullptr;
   }
@@ -168,7 +249,7 @@ void RoutineScheduler::TakeDueTimers(std::vector<Timer>& timers, double now, int
     std::pop_heap(timers.begin(), timers.end(), std::greater<>{});
     const Timer timer = timers.back();
     timers.pop_back();
-    if (timer.record->finished) continue;
+    if (timer.record->Finished()) continue;
     // A wait that began this frame ends no earlier than the next one.
     if (frame <= timer.record->waitFrame) {
       heldTimers_.push_back(timer);
@@ -193,8 +274,10 @@ void RoutineScheduler::RunFrame() {
   // next frame, so which timed waits end is decided once, before any routine runs; those
   // routines then take their place in start order among the rest.
   const int64_t frame = Time::FrameCount();
-  TakeDueTimers(scaledTimers_, Time::NowPrecise(), frame);
-  TakeDueTimers(unscaledTimers_, Time::UnscaledTimePrecise(), frame);
+  if (!scaledTimers_.empty() && scaledTimers_.front().until <= Time::NowPrecise())
+    TakeDueTimers(scaledTimers_, Time::NowPrecise(), frame);
+  if (!unscaledTimers_.empty() && unscaledTimers_.front().until <= Time::UnscaledTimePrecise())
+    TakeDueTimers(unscaledTimers_, Time::UnscaledTimePrecise(), frame);
   if (due_.size() > 1)
     std::sort(due_.begin(), due_.end(),
               [](const RoutineRecord* a, const RoutineRecord* b) { return a->seq < b->seq; });
@@ -202,42 +285,29 @@ void RoutineScheduler::RunFrame() {
   // Every record looked at is kept at most once, so the next list fits in this one's size.
   nextAwake_.resize(awake_.size() + due_.size());
   RoutineRecord** kept = nextAwake_.data();
-  size_t keptCount = 0;
-  auto step = [&](RoutineRecord* r) {
-    Resume(*r);
-    if (r->finished) return;
-    if (IsTimed(r->wait)) {
-      Sleep(*r);
-    } else {
-      kept[keptCount++] = r;
+  RoutineRecord* const* it = awake_.data();
+  RoutineRecord* const* const end = it + awake_.size();
+  // What the last step left in the list has waited since an earlier frame; what joined it
+  // after that step may have begun its wait in this one.
+  RoutineRecord* const* const waitedEnd =
+      frame > lastStepFrame_ ? it + std::min(waitedCount_, awake_.size()) : it;
+  auto stepUpTo = [&](RoutineRecord* const* to) {
+    if (it < waitedEnd) {
+      RoutineRecord* const* const waited = std::min(to, waitedEnd);
+      kept = StepAwake<false>(it, waited, kept, frame);
+      it = waited;
     }
+    kept = StepAwake<true>(it, to, kept, frame);
+    it = to;
   };
-  RoutineRecord* const* due = due_.data();
-  const size_t dueCount = due_.size();
-  size_t nextDue = 0;
-  RoutineRecord* const* awake = awake_.data();
-  const size_t awakeCount = awake_.size();
-  for (size_t i = 0; i < awakeCount; ++i) {
-    RoutineRecord* r = awake[i];
-    for (; nextDue < dueCount && due[nextDue]->seq < r->seq; ++nextDue)
-      if (!due[nextDue]->finished) step(due[nextDue]);
-    if (r->finished) continue;
-    if (r->stopped || frame <= r->waitFrame) {
-      kept[keptCount++] = r;
-      continue;
-    }
-    if (r->wait != WaitKind::None && r->wait != WaitKind::NextFrame) {
-      const bool isDue = IsDue(*r);
-      if (r->finished) continue;
-      if (!isDue) {
-        kept[keptCount++] = r;
-        continue;
-      }
-    }
-    step(r);
+  for (RoutineRecord* r : due_) {
+    // Timed waits that ended take their place in start order; the awake list is in it.
+    stepUpTo(std::upper_bound(it, end, r->seq,
+                              [](uint64_t seq, const RoutineRecord* a) { return seq < a->seq; }));
+    if (!r->Finished()) kept = StepDue(*r, kept);
   }
-  for (; nextDue < dueCount; ++nextDue)
-    if (!due[nextDue]->finished) step(due[nextDue]);
+  stepUpTo(end);
+  const size_t keptCount = static_cast<size_t>(kept - nextAwake_.data());
   nextAwake_.resize(keptCount);
   due_.clear();
   awake_.swap(nextAwake_);
@@ -245,25 +315,27 @@ void RoutineScheduler::RunFrame() {
   startedInStep_.clear();
   iterating_ = false;
   if (needsCompact_) Compact();
+  lastStepFrame_ = frame;
+  waitedCount_ = awake_.size();
 }
 
 void RoutineScheduler::Compact() {
-  auto finished = [](const RoutineRecord* r) { return r->finished; };
-  auto finishedTimer = [](const Timer& t) { return t.record->finished; };
+  auto finished = [](const RoutineRecord* r) { return r->Finished(); };
+  auto finishedTimer = [](const Timer& t) { return t.record->Finished(); };
   std::erase_if(awake_, finished);
   if (std::erase_if(scaledTimers_, finishedTimer) > 0)
     std::make_heap(scaledTimers_.begin(), scaledTimers_.end(), std::greater<>{});
   if (std::erase_if(unscaledTimers_, finishedTimer) > 0)
     std::make_heap(unscaledTimers_.begin(), unscaledTimers_.end(), std::greater<>{});
   // Records go last: the lists above point into them.
-  std::erase_if(records_, [](const std::shared_ptr<RoutineRecord>& r) { return r->finished; });
+  std::erase_if(records_, [](const std::shared_ptr<RoutineRecord>& r) { return r->Finished(); });
   needsCompact_ = false;
 }
 
 int RoutineScheduler::ActiveCount() const {
   int n = 0;
   for (const auto& r : records_)
-    if (!r->finished && !r->stopped) ++n;
+    if (!r->Finished() && !r->Stopped()) ++n;
   return n;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,6 +46,16 @@ class RoutineScheduler {
   };
 
   void Resume(detail::RoutineRecord& record);
+  // Resumes the routine, then files it by its new wait: sleeping on its clock, or at `kept`
+  // (the return value is the next free place there).
+  detail::RoutineRecord** Step(detail::RoutineRecord& record, detail::RoutineRecord** kept);
+  detail::RoutineRecord** StepDue(detail::RoutineRecord& record, detail::RoutineRecord** kept);
+  // Steps the routines of [from, to) of the awake list whose wait is over. Without
+  // `kCheckFrame` they are known to have begun their waits before this frame.
+  template <bool kCheckFrame>
+  detail::RoutineRecord** StepAwake(detail::RoutineRecord* const* from,
+                                    detail::RoutineRecord* const* to, detail::RoutineRecord** kept,
+                                    int64_t frame);
   // A routine suspended on a timed wait sleeps in its clock's queue until its time comes; every
   // other wait is looked at each frame.
   static bool IsTimed(detail::WaitKind wait) {
@@ -71,6 +82,10 @@ class RoutineScheduler {
   // Timers whose time has come this frame, in start order.
   std::vector<detail::RoutineRecord*> due_;
   uint64_t nextSeq_ = 1;
+  // The frame of the last routine step and the length of the awake list it left: those
+  // routines began their waits in that frame or before.
+  int64_t lastStepFrame_ = INT64_MAX;
+  size_t waitedCount_ = 0;
   bool iterating_ = false;
   bool needsCompact_ = false;
 };

@@ -36,8 +36,7 @@ bool Scene::RunsBefore(const Component* a, const Component* b) {
 }
 
 template <class Item>
-void Scene::OrderedList<Item>::Merge() {
-  if (pending.empty()) return;
+void Scene::OrderedList<Item>::MergePending() {
   auto before = [](const Item& a, const Item& b) {
     return RunsBefore(ComponentOf(a), ComponentOf(b));
   };
@@ -64,10 +63,6 @@ void Scene::MarkRuns(std::vector<FrameEntry>& entries) {
     const bool joins = i + 1 < entries.size() && entries[i + 1].call == entries[i].call;
     entries[i].run = joins ? entries[i + 1].run + 1 : 1;
   }
-}
-
-Scene::DispatchScope::~DispatchScope() {
-  if (--scene.dispatchDepth_ == 0) scene.FlushGraveyard();
 }
 
 // ---- construction -------------------------------------------------------------------------------
@@ -363,7 +358,7 @@ void Scene::Release(Component& c) {
   }
 }
 
-void Scene::FlushGraveyard() {
+void Scene::FlushGraveyardNow() {
   while (!graveyardObjects_.empty() || !graveyardComponents_.empty()) {
     all_.Purge();
     updates_.Purge();

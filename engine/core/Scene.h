@@ -135,7 +135,10 @@ class Scene {
     std::vector<Item> items;
     std::vector<Item> pending;
     void Add(Item item) { pending.push_back(item); }
-    void Merge();
+    void Merge() {
+      if (!pending.empty()) MergePending();
+    }
+    void MergePending();
     void Purge();
   };
   using FrameEntry = detail::FrameEntry;
@@ -148,7 +151,9 @@ class Scene {
   // outermost one ends.
   struct DispatchScope {
     explicit DispatchScope(Scene& s) : scene(s) { ++scene.dispatchDepth_; }
-    ~DispatchScope();
+    ~DispatchScope() {
+      if (--scene.dispatchDepth_ == 0) scene.FlushGraveyard();
+    }
     DispatchScope(const DispatchScope&) = delete;
     DispatchScope& operator=(const DispatchScope&) = delete;
     Scene& scene;
@@ -189,7 +194,10 @@ class Scene {
   void Finalize(Component& component);
   void Release(GameObject& root);
   void Release(Component& component);
-  void FlushGraveyard();
+  void FlushGraveyard() {
+    if (!graveyardObjects_.empty() || !graveyardComponents_.empty()) FlushGraveyardNow();
+  }
+  void FlushGraveyardNow();
   bool ReparentChecked(Transform& child, Transform* parent);
   static bool RunsBefore(const Component* a, const Component* b);
   void RunBootstraps();

@@ -1,8 +1,10 @@
 #include "engine/core/SlabAllocator.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace eng {
 
@@ -34,8 +36,22 @@ struct SizeClass {
   char* end = nullptr;
 };
 
+// Held for a few instructions and nearly always by one thread, where a mutex's lock and unlock
+// cost more than the work they guard.
+class SpinLock {
+ public:
+  void lock() noexcept {
+    while (flag_.test_and_set(std::memory_order_acquire))
+      while (flag_.test(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() noexcept { flag_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag flag_;
+};
+
 struct Pools {
-  std::mutex mutex;
+  SpinLock lock;
   std::array<SizeClass, kClasses> classes;
 };
 
@@ -54,7 +70,7 @@ void* SlabAllocator::Allocate(std::size_t size) {
   if (kGlobalHeapOnly || size > kLargestClass) return ::operator new(size);
   const std::size_t blockBytes = (ClassOf(size) + 1) * kGranule;
   Pools& pools = GetPools();
-  std::lock_guard<std::mutex> lock(pools.mutex);
+  std::lock_guard<SpinLock> guard(pools.lock);
   SizeClass& c = pools.classes[ClassOf(size)];
   if (c.free != nullptr) {
     FreeBlock* block = c.free;
@@ -77,7 +93,7 @@ void SlabAllocator::Free(void* block, std::size_t size) noexcept {
     return;
   }
   Pools& pools = GetPools();
-  std::lock_guard<std::mutex> lock(pools.mutex);
+  std::lock_guard<SpinLock> guard(pools.lock);
   SizeClass& c = pools.classes[ClassOf(size)];
   c.free = ::new (block) FreeBlock{c.free};
 }

@@ -175,6 +175,133 @@ TEST_F(RoutineTest, WaitsOfEveryKindEndingInOneFrameResumeInStartOrder) {
                                           "c.1", "d.1", "e.1", "f.1"));
 }
 
+// Each letter starts one routine, in turn: 'F' waits a frame at a time, 'T' a timed wait (scaled
+// or realtime by turns, of lengths out of the order of starts) that ends in the second frame.
+// Every one of them logs its name when it resumes in that frame.
+TEST_F(RoutineTest, TimedWaitsEndingTogetherTakeTheirPlaceAmongFrameWaitsInStartOrder) {
+  const std::vector<std::string> patterns = {
+      "T", "F", "TF", "FT", "TTF", "FTT", "FTFTF", "TFTFT", "FFTTTFF", "TTTTT", "FFFFF", "TFFFFFFT",
+  };
+  for (const std::string& pattern : patterns) {
+    SCOPED_TRACE(pattern);
+    journal_.Clear();
+    eng::GameObject& object = GetScene().CreateObject("host");
+    Host& host = object.AddComponent<Host>(journal_);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+      const std::string name = pattern[i] + std::to_string(i);
+      names.push_back(name);
+      const float seconds = 0.2f - 0.01f * static_cast<float>(i);
+      const bool realtime = i % 2 == 1;
+      host.StartRoutine(
+          [](Journal& j, std::string n, bool timed, float s, bool rt) -> eng::Routine {
+            for (;;) {
+              if (!timed) {
+                co_await eng::NextFrame{};
+              } else if (rt) {
+                co_await eng::WaitForSecondsRealtime{s};
+              } else {
+                co_await eng::WaitForSeconds{s};
+              }
+              j.Add(n);
+            }
+          }(journal_, name, pattern[i] == 'T', seconds, realtime));
+    }
+    Step(1.f / 60.f);
+    journal_.Clear();
+    GetEngine().Step(0.25f);
+    std::erase(journal_.lines, "update");
+    EXPECT_EQ(journal_.lines, names);
+    GetScene().DestroyImmediate(object);
+  }
+}
+
+// Runs a hook once in the frame whose count is `frame`, from Start, Update or LateUpdate.
+class FrameHook : public eng::Component {
+ public:
+  enum class At { Start, Update, LateUpdate };
+  FrameHook(At at, int frame, std::function<void()> hook)
+      : at_(at), frame_(frame), hook_(std::move(hook)) {}
+  void Start() override { Run(At::Start); }
+  void Update() override { Run(At::Update); }
+  void LateUpdate() override { Run(At::LateUpdate); }
+
+ private:
+  void Run(At at) {
+    if (at == at_ && eng::Time::FrameCount() == frame_ && hook_) std::exchange(hook_, nullptr)();
+  }
+  At at_;
+  int frame_;
+  std::function<void()> hook_;
+};
+
+TEST_F(RoutineTest, ARoutineStartedAnywhereInAFrameFirstResumesInTheNextAfterTheOlderOnes) {
+  enum class Where { BetweenFrames, Start, Update, RoutineStep, LateUpdate };
+  struct Case {
+    const char* name;
+    Where where;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"between frames",
+       Where::BetweenFrames,
+       {"old@1", "new.begin@1", "old@2", "new@2", "old@3", "new@3", "old@4"}},
+      {"in Start",
+       Where::Start,
+       {"old@1", "new.begin@2", "old@2", "old@3", "new@3", "old@4", "new@4"}},
+      {"in Update",
+       Where::Update,
+       {"old@1", "new.begin@2", "old@2", "old@3", "new@3", "old@4", "new@4"}},
+      {"in the routine step",
+       Where::RoutineStep,
+       {"old@1", "old@2", "new.begin@2", "old@3", "new@3", "old@4", "new@4"}},
+      {"in LateUpdate",
+       Where::LateUpdate,
+       {"old@1", "old@2", "new.begin@2", "old@3", "new@3", "old@4", "new@4"}},
+  };
+  auto at = [](const char* what) { return what + std::to_string(eng::Time::FrameCount()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEngine();
+    Journal j;
+    eng::Engine engine(std::make_unique<eng::HeadlessBackend>());
+    eng::GameObject& object = engine.GetScene().CreateObject("host");
+    auto& host = object.AddComponent<eng::Component>();
+    auto ticker = [&j, &at](const char* what, int frames) -> eng::Routine {
+      for (int i = 0; i < frames; ++i) {
+        co_await eng::NextFrame{};
+        j.Add(at(what));
+      }
+    };
+    auto startNew = [&] {
+      host.StartRoutine([](Journal& journal, auto& stamp, auto& tick) -> eng::Routine {
+        journal.Add(stamp("new.begin@"));
+        co_await tick("new@", 2);
+      }(j, at, ticker));
+    };
+    // The older routine also starts the new one when that happens in the routine step.
+    const bool fromStep = c.where == Where::RoutineStep;
+    host.StartRoutine([](Journal& journal, auto& stamp, std::function<void()> start,
+                         bool fromStep) -> eng::Routine {
+      for (int i = 0; i < 4; ++i) {
+        co_await eng::NextFrame{};
+        journal.Add(stamp("old@"));
+        if (fromStep && eng::Time::FrameCount() == 2) start();
+      }
+    }(j, at, startNew, fromStep));
+    engine.Step(1.f / 60.f);
+    if (c.where == Where::BetweenFrames) startNew();
+    if (c.where == Where::Start || c.where == Where::Update || c.where == Where::LateUpdate) {
+      const auto hookAt = c.where == Where::Start    ? FrameHook::At::Start
+                          : c.where == Where::Update ? FrameHook::At::Update
+                                                     : FrameHook::At::LateUpdate;
+      object.AddComponent<FrameHook>(hookAt, 2, startNew);
+    }
+    engine.StepFrames(3);
+    EXPECT_EQ(j.lines, c.expected);
+  }
+}
+
 // Starts a routine from the Update of the first frame.
 class UpdateStarter : public eng::Component {
  public:
