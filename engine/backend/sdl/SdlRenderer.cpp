@@ -144,10 +144,9 @@ void SdlRenderer::ClearIfPending() {
   SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::ClearRowsAbove(int bottom) {
+void SdlRenderer::ClearRowsAbove(SDL_Surface* surface, int bottom) {
   if (!clearPending_) return;
-  SDL_Surface* surface = clearPlanned_ && clearByBands_ ? DirectTarget() : nullptr;
-  if (!surface) {
+  if (!clearPlanned_ || !clearByBands_) {
     ClearIfPending();
     return;
   }
@@ -218,7 +217,7 @@ bool SdlRenderer::DirectFill(const SDL_Rect& rect, SDL_Color color, bool clipped
   if (clipped && !clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return true;
   SDL_Rect r;
   if (!SDL_IntersectRect(&area, &rect, &r)) return true;
-  ClearRowsAbove(r.y + r.h);
+  ClearRowsAbove(surface, r.y + r.h);
   WriteFill(surface, r, color);
   return true;
 }
@@ -644,7 +643,7 @@ bool SdlRenderer::DirectText(const TextEntry& e, int left, int top, Uint8 alpha)
   const SDL_Rect ink{left, top, e.ink.w, e.ink.h};
   SDL_Rect r;
   if (!SDL_IntersectRect(&area, &ink, &r)) return true;
-  ClearRowsAbove(r.y + r.h);
+  ClearRowsAbove(surface, r.y + r.h);
   // Whatever SDL still holds queued lands first.
   SDL_RenderFlush(renderer_);
   Uint32* corner = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +

@@ -93,8 +93,8 @@ class SdlRenderer {
   // While the screen is drawn, the planned clear is filled band by band as the drawing reaches
   // it (top-down rows of the window surface): the clear of the rows above `bottom` lands just
   // before a direct fill or blend there, while those rows are still in the cache. Where SDL
-  // draws, and in the world pass, all of it lands first.
-  void ClearRowsAbove(int bottom);
+  // draws, and in the world pass, all of it lands first. `surface` is the window's.
+  void ClearRowsAbove(SDL_Surface* surface, int bottom);
   // The frame is cleared only where no opaque plain fill of the pass that draws first lands
   // unclipped: those fills overwrite every pixel they cover, whatever is drawn there before them.
   template <class Command>
