@@ -254,8 +254,11 @@ eng::Routine BattleManager::ResultCheckRoutine() {
 }
 
 BattleOutcome BattleManager::EvaluateOutcome(float elapsed) const {
+  // Asked every frame: a plain loop, which stops at the first unit standing.
   const auto anyAlive = [](const BattleUnitList& units) {
-    return std::any_of(units.begin(), units.end(), [](const auto& u) { return u && u->IsAlive(); });
+    for (const auto& u : units)
+      if (u && u->IsAlive()) return true;
+    return false;
   };
   const auto anyDissolving = [](const BattleUnitList& units) {
     return std::any_of(units.begin(), units.end(),
