@@ -54,9 +54,9 @@ struct BattleScene {
     engine->GetScene().Build([&](eng::Scene& scene) {
       root = game::GameRoot::Build(scene, options);
       if (root.kit)
-        screens = game::BattleScreens::Build(scene, *root.kit, *root.canvas->FindChild("Base"),
-                                             *root.canvas->FindChild("Popup"),
-                                             *root.canvas->FindChild("Overlay"), root.battle);
+        screens = game::BattleScreens::Build(
+            scene, *root.kit, *root.canvas->FindChild("Base"), *root.canvas->FindChild("Popup"),
+            *root.canvas->FindChild("Overlay"), root.battle, root.ui);
     });
     // Shown as the mode controller shows it for a battle.
     if (screens.battleRoot) screens.battleRoot->SetActive(true);

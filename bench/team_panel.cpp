@@ -56,7 +56,8 @@ struct TeamScene {
   }
   bool Ready() const { return root.kit && root.roster; }
   TeamPanel& Build(bool fixedSlots) {
-    TeamPanel& panel = TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), fixedSlots);
+    TeamPanel& panel =
+        TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), root.ui, fixedSlots);
     panel.playerManager = root.roster;
     panel.uiManager = root.ui;
     return panel;

@@ -43,14 +43,15 @@ float BattleScreens::HudHeight(const UITheme& theme) {
 
 float BattleScreens::HudTop(const UITheme& theme) { return theme.padding + HudHeight(theme); }
 
-BattleHUDPanel& BattleScreens::BuildHud(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+BattleHUDPanel& BattleScreens::BuildHud(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                        UIManager* panels) {
   const UITheme& t = kit.Theme();
   const float pad = t.padding;
   const float touch = t.minTouchTarget;
   const float height = HudHeight(t);
   eng::GameObject& root = scene.CreateUIObject("BattleHUDPanel", layer);
   UIKit::Stretch(root);
-  auto& panel = root.AddComponent<BattleHUDPanel>();
+  auto& panel = root.AddComponent<BattleHUDPanel>(panels);
 
   // The strip at the foot of the screen; the battle stays visible above it.
   eng::Image& bar = kit.Panel(root, "EscapeBar");
@@ -75,7 +76,7 @@ BattleHUDPanel& BattleScreens::BuildHud(eng::Scene& scene, UIKit& kit, eng::Game
 }
 
 BattleStartPromptPanel& BattleScreens::BuildStartPrompt(eng::Scene& scene, UIKit& kit,
-                                                        eng::GameObject& layer) {
+                                                        eng::GameObject& layer, UIManager* panels) {
   const UITheme& t = kit.Theme();
   eng::GameObject& root = scene.CreateUIObject("BattleStartPromptPanel", layer);
   UIKit::Stretch(root);
@@ -93,7 +94,7 @@ BattleStartPromptPanel& BattleScreens::BuildStartPrompt(eng::Scene& scene, UIKit
   message.SetFontSize(t.fontSizes.title * 1.8f);
   message.SetAlignment(eng::TextAnchor::MiddleCenter);
   message.SetColor(t.palette.accentText);
-  auto& panel = root.AddComponent<BattleStartPromptPanel>();
+  auto& panel = root.AddComponent<BattleStartPromptPanel>(panels);
   panel.canvasGroup = &group;
   panel.backgroundImage = &dim;
   panel.messageLabel = &message;
@@ -101,7 +102,7 @@ BattleStartPromptPanel& BattleScreens::BuildStartPrompt(eng::Scene& scene, UIKit
 }
 
 BattleResultPanel& BattleScreens::BuildResultPanel(eng::Scene& scene, UIKit& kit,
-                                                   eng::GameObject& layer) {
+                                                   eng::GameObject& layer, UIManager* panels) {
   const UITheme& t = kit.Theme();
   const float pad = t.padding;
   const float touch = t.minTouchTarget;
@@ -129,7 +130,7 @@ BattleResultPanel& BattleScreens::BuildResultPanel(eng::Scene& scene, UIKit& kit
   UIKit::PlaceTopLeft(close.GetGameObject(), {pad, size.y - pad - touch},
                       {size.x - 2 * pad, touch});
 
-  auto& panel = root.AddComponent<BattleResultPanel>();
+  auto& panel = root.AddComponent<BattleResultPanel>(panels);
   panel.layer = UILayer::Popup;
   panel.resultText = &title;
   panel.descriptionText = &description;
@@ -175,12 +176,13 @@ eng::GameObject& BattleScreens::BuildBattleRoot(eng::Scene& scene, UIKit& kit,
 
 BattleScreens::Built BattleScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameObject& baseLayer,
                                           eng::GameObject& popupLayer,
-                                          eng::GameObject& overlayLayer, BattleManager* battle) {
+                                          eng::GameObject& overlayLayer, BattleManager* battle,
+                                          UIManager* panels) {
   Built built;
-  built.hud = &BuildHud(scene, kit, baseLayer);
+  built.hud = &BuildHud(scene, kit, baseLayer, panels);
   built.hud->battleManager = battle;
-  built.result = &BuildResultPanel(scene, kit, popupLayer);
-  built.startPrompt = &BuildStartPrompt(scene, kit, overlayLayer);
+  built.result = &BuildResultPanel(scene, kit, popupLayer, panels);
+  built.startPrompt = &BuildStartPrompt(scene, kit, overlayLayer, panels);
   built.battleRoot = &BuildBattleRoot(scene, kit, battle);
   return built;
 }

@@ -14,6 +14,7 @@ class BattleManager;
 class BattleResultPanel;
 class BattleStartPromptPanel;
 class UIKit;
+class UIManager;
 class UITheme;
 
 // The scene wiring of the battle screens on the 1080 x 1920 reference canvas: the HUD (a bar at
@@ -43,11 +44,13 @@ class BattleScreens {
   // The field, the camera's framing and the HUD follow `battle`.
   static Built Build(eng::Scene& scene, UIKit& kit, eng::GameObject& baseLayer,
                      eng::GameObject& popupLayer, eng::GameObject& overlayLayer,
-                     BattleManager* battle);
-  static BattleHUDPanel& BuildHud(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+                     BattleManager* battle, UIManager* panels);
+  static BattleHUDPanel& BuildHud(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                  UIManager* panels);
   static BattleStartPromptPanel& BuildStartPrompt(eng::Scene& scene, UIKit& kit,
-                                                  eng::GameObject& layer);
-  static BattleResultPanel& BuildResultPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+                                                  eng::GameObject& layer, UIManager* panels);
+  static BattleResultPanel& BuildResultPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                             UIManager* panels);
   // Inactive until the mode controller shows it for a battle; while shown, the world camera
   // frames the whole field above the HUD.
   static eng::GameObject& BuildBattleRoot(eng::Scene& scene, UIKit& kit, BattleManager* battle);

@@ -322,7 +322,7 @@ CharacterAttributePanel& CharacterScreen::Build(eng::Scene& scene, UIKit& kit,
   root.SetActive(false);
   UIKit::Stretch(root);
   kit.Background(root, "Background");
-  auto& panel = root.AddComponent<CharacterAttributePanel>();
+  auto& panel = root.AddComponent<CharacterAttributePanel>(services.ui);
   panel.kit = &kit;
   panel.playerManager = services.roster;
   panel.resourceService = services.wallet;

@@ -15,6 +15,7 @@ class InventoryNavigation;
 class PlayerManager;
 class ResourceService;
 class UIKit;
+class UIManager;
 
 // The scene wiring of the character screen on the 1080 x 1920 reference canvas: browse and page
 // buttons on top, the portrait with name, level, class and the three bars, the six equipment
@@ -30,6 +31,7 @@ class CharacterScreen {
     ResourceService* wallet = nullptr;
     InventoryManager* inventory = nullptr;
     std::shared_ptr<InventoryNavigation> navigation;
+    UIManager* ui = nullptr;  // the panel manager the screen registers with
   };
 
   // The screen under `layer` (the popup layer), closed once it has started. The item view pool

@@ -147,11 +147,12 @@ void GameScreens::HandOver(CharacterAttributePanel& character, const GameRoot& r
     row->collectionBuffService = root.collection;
 }
 
-NotificationPanel& GameScreens::BuildToasts(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+NotificationPanel& GameScreens::BuildToasts(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                            UIManager* panels) {
   const UITheme& t = kit.Theme();
   eng::GameObject& root = scene.CreateUIObject("NotificationPanel", layer);
   UIKit::Stretch(root);
-  auto& panel = root.AddComponent<NotificationPanel>();
+  auto& panel = root.AddComponent<NotificationPanel>(panels);
   eng::GameObject& list = scene.CreateUIObject("Messages", root);
   // From a little above the middle down: below the title bars and tab rows of the screens laid
   // from the top and of the cards centred on a tall screen, clear of their close buttons. Each
@@ -198,7 +199,8 @@ NotificationPanel& GameScreens::BuildToasts(eng::Scene& scene, UIKit& kit, eng::
   return panel;
 }
 
-ResourcePanel& GameScreens::BuildGold(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+ResourcePanel& GameScreens::BuildGold(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                      UIManager* panels) {
   const UITheme& t = kit.Theme();
   eng::GameObject& root = scene.CreateUIObject("ResourcePanel", layer);
   UIKit::PlaceTopLeft(root, {1080 - t.padding - 380, t.padding}, {380, t.minTouchTarget});
@@ -209,12 +211,13 @@ ResourcePanel& GameScreens::BuildGold(eng::Scene& scene, UIKit& kit, eng::GameOb
   eng::TextLabel& gold = kit.Label(chip.GetGameObject(), "Gold", "0", Role::Title);
   UIKit::PlaceTopLeft(gold.GetGameObject(), {96, 0}, {380 - 96 - t.padding / 2, t.minTouchTarget});
   gold.SetAlignment(eng::TextAnchor::MiddleRight);
-  auto& panel = root.AddComponent<ResourcePanel>();
+  auto& panel = root.AddComponent<ResourcePanel>(panels);
   panel.goldText = &gold;
   return panel;
 }
 
-MainMenuPanel& GameScreens::BuildMenu(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+MainMenuPanel& GameScreens::BuildMenu(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                      UIManager* panels) {
   const UITheme& t = kit.Theme();
   const float touch = t.minTouchTarget * 1.15f;
   const float pad = t.padding;
@@ -229,7 +232,7 @@ MainMenuPanel& GameScreens::BuildMenu(eng::Scene& scene, UIKit& kit, eng::GameOb
   rect.SetSizeDelta({0, height});
   auto& bar = kit.Panel(root, "Bar");
   UIKit::Stretch(bar.GetGameObject());
-  auto& menu = root.AddComponent<MainMenuPanel>();
+  auto& menu = root.AddComponent<MainMenuPanel>(panels);
   struct Entry {
     const char* name;
     const char* label;
@@ -262,7 +265,8 @@ MainMenuPanel& GameScreens::BuildMenu(eng::Scene& scene, UIKit& kit, eng::GameOb
   return menu;
 }
 
-SettingsPanel& GameScreens::BuildSettings(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+SettingsPanel& GameScreens::BuildSettings(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                          UIManager* panels) {
   const UITheme& t = kit.Theme();
   const float pad = t.padding;
   const float touch = t.minTouchTarget;
@@ -279,7 +283,7 @@ SettingsPanel& GameScreens::BuildSettings(eng::Scene& scene, UIKit& kit, eng::Ga
   status.SetAlignment(eng::TextAnchor::UpperLeft);
   UIKit::PlaceTopLeft(status.GetGameObject(), {pad, pad + touch + t.spacing},
                       {size.x - 2 * pad, 3.2f * touch});
-  auto& panel = root.AddComponent<SettingsPanel>();
+  auto& panel = root.AddComponent<SettingsPanel>(panels);
   panel.titleText = &title;
   panel.statusText = &status;
   float y = pad + 5.4f * touch + 2 * t.spacing;
@@ -361,7 +365,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   const auto mapConfig = assets ? assets->Get<MapConfigSO>("map_config") : nullptr;
   const MapScreens::Built maps =
       MapScreens::Build(scene, kit, mapConfig.get(), base, popup, root.enemies, root.inventory,
-                        root.inventoryNavigation);
+                        root.inventoryNavigation, root.ui);
   built.mapRoot = maps.mapRoot;
   built.map = maps.controller;
   if (MapController* map = built.map) {
@@ -379,7 +383,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
                                root.inventoryNavigation, root.ui);
   built.inventory = items.inventoryPanel;
   const BattleScreens::Built battle =
-      BattleScreens::Build(scene, kit, base, popup, overlay, root.battle);
+      BattleScreens::Build(scene, kit, base, popup, overlay, root.battle, root.ui);
   built.battleHud = battle.hud;
   built.battleResult = battle.result;
   if (BattleResultPanel* result = battle.result) {
@@ -388,33 +392,34 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
     result->modeController = root.modes;
     result->adService = root.ads;
   }
-  BuildingCollectionPanel& collection = BuildingCollectionPanel::Build(kit, popup);
-  BlackMarketPanel& market = BlackMarketPanel::Build(kit, popup);
-  RecruitPanel& recruit = RecruitPanel::Build(kit, popup);
+  BuildingCollectionPanel& collection = BuildingCollectionPanel::Build(kit, popup, root.ui);
+  BlackMarketPanel& market = BlackMarketPanel::Build(kit, popup, root.ui);
+  RecruitPanel& recruit = RecruitPanel::Build(kit, popup, root.ui);
   HandOver(recruit, root);
   const auto mapList = assets ? assets->Get<MapSelectionSO>("map_selection") : nullptr;
   const MapScreens::Selection mapSelection =
-      MapScreens::BuildSelectionPanels(scene, kit, popup, mapList.get());
-  TeamPanel& team = TeamPanel::Build(kit, popup);
+      MapScreens::BuildSelectionPanels(scene, kit, popup, mapList.get(), root.ui);
+  TeamPanel& team = TeamPanel::Build(kit, popup, root.ui);
   team.recruitPanel = &recruit;
   if (root.roster) team.playerManager = root.roster;
   if (root.ui) team.uiManager = root.ui;
   // Built after the party screen, so that at the same focus it lies above it.
   CharacterAttributePanel& character = CharacterScreen::Build(
-      scene, kit, popup, {root.roster, root.resources, root.inventory, root.inventoryNavigation});
+      scene, kit, popup,
+      {root.roster, root.resources, root.inventory, root.inventoryNavigation, root.ui});
   built.character = &character;
   HandOver(character, root);
   team.characterAttributePanel = &character;
-  built.menu = &BuildMenu(scene, kit, base);
-  built.gold = &BuildGold(scene, kit, base);
+  built.menu = &BuildMenu(scene, kit, base, root.ui);
+  built.gold = &BuildGold(scene, kit, base, root.ui);
   built.gold->resourceService = root.resources;
-  built.settings = &BuildSettings(scene, kit, popup);
+  built.settings = &BuildSettings(scene, kit, popup, root.ui);
   built.settings->saveManager = root.save;
   built.settings->audioManager = root.audio;
   built.login = &BuildLogin(scene, kit, overlay);
   built.login->saveManager = root.save;
   built.login->modeController = root.modes;
-  built.toasts = &BuildToasts(scene, kit, overlay);
+  built.toasts = &BuildToasts(scene, kit, overlay, root.ui);
   // The screens built before the toasts are handed them now.
   character.notificationPanel = built.toasts;
   InventoryViewController* lootView =
@@ -487,15 +492,16 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   const auto liveMarket = std::make_shared<eng::Ref<BlackMarketManager>>(root.blackMarket);
   menu.blackMarketPanelFactory = [k, marketServices,
                                   liveMarket](eng::GameObject& object) -> UIPanel* {
-    BlackMarketPanel& made = BlackMarketPanel::BuildOn(*k, object);
+    BlackMarketPanel& made = BlackMarketPanel::BuildOn(*k, object, marketServices.ui.Get());
     MarketServices services = marketServices;
     if (!services.market) services.market = *liveMarket;
     services.HandTo(made);
     return &made;
   };
-  menu.buildingCollectionPanelFactory = [k,
-                                         collectionServices](eng::GameObject& object) -> UIPanel* {
-    BuildingCollectionPanel& made = BuildingCollectionPanel::BuildOn(*k, object);
+  menu.buildingCollectionPanelFactory =
+      [k, collectionServices,
+       panels = eng::Ref<UIManager>(root.ui)](eng::GameObject& object) -> UIPanel* {
+    BuildingCollectionPanel& made = BuildingCollectionPanel::BuildOn(*k, object, panels.Get());
     collectionServices.HandTo(made);
     return &made;
   };

@@ -21,6 +21,7 @@ class RecruitPanel;
 class ResourcePanel;
 class SettingsPanel;
 class UIKit;
+class UIManager;
 struct GameRoot;
 
 // Every screen of the running game, built with the theme's widgets over the root's canvas and
@@ -49,10 +50,14 @@ class GameScreens {
   static Built Build(eng::Scene& scene, GameRoot& root, UIKit& kit,
                      const eng::AssetDatabase* assets);
 
-  static NotificationPanel& BuildToasts(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
-  static ResourcePanel& BuildGold(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
-  static MainMenuPanel& BuildMenu(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
-  static SettingsPanel& BuildSettings(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static NotificationPanel& BuildToasts(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                        UIManager* panels);
+  static ResourcePanel& BuildGold(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                  UIManager* panels);
+  static MainMenuPanel& BuildMenu(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                  UIManager* panels);
+  static SettingsPanel& BuildSettings(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                      UIManager* panels);
   static LoginHomePage& BuildLogin(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
 
   // Hand the root's services to a screen built on its own (Build does the same for its screens).

@@ -341,7 +341,8 @@ EquipSlot& ItemScreens::BuildEquipSlot(eng::Scene& scene, UIKit& kit, eng::GameO
   return slot;
 }
 
-ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                      UIManager* panels) {
   const UITheme& theme = kit.Theme();
   eng::Image& background = kit.Panel(layer, "ItemDescPanel");
   eng::GameObject& root = background.GetGameObject();
@@ -368,7 +369,7 @@ ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameOb
     l.SetRichText(true);
     return l;
   };
-  auto& card = root.AddComponent<ItemDescPanel>();
+  auto& card = root.AddComponent<ItemDescPanel>(panels);
   card.layer = UILayer::Popup;
   card.usePanelAudio = false;
   card.usePanelAudioInitialized = true;
@@ -425,7 +426,7 @@ ItemDescPanel& ItemScreens::BuildCard(eng::Scene& scene, UIKit& kit, eng::GameOb
 
 InventoryPanel& ItemScreens::BuildInventoryPanel(
     eng::Scene& scene, UIKit& kit, eng::GameObject& layer, InventoryManager* inventory,
-    const std::shared_ptr<InventoryNavigation>& navigation) {
+    const std::shared_ptr<InventoryNavigation>& navigation, UIManager* panels) {
   const UITheme& theme = kit.Theme();
   const float m = 30;
   const float touch = theme.minTouchTarget;
@@ -433,7 +434,7 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(
   root.SetActive(false);
   UIKit::Stretch(root);
   kit.Background(root, "Background");
-  auto& panel = root.AddComponent<InventoryPanel>();
+  auto& panel = root.AddComponent<InventoryPanel>(panels);
   panel.hideOnStart = true;
 
   PlacedText(kit, root, "Title", "仓库", Role::Title, {m, 24}, {600, touch});
@@ -493,7 +494,8 @@ InventoryPanel& ItemScreens::BuildInventoryPanel(
   return panel;
 }
 
-EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                           UIManager* panels) {
   const UITheme& theme = kit.Theme();
   const float m = 32;
   const float touch = theme.minTouchTarget;
@@ -505,7 +507,7 @@ EquipUpgradePanel& ItemScreens::BuildForge(eng::Scene& scene, UIKit& kit, eng::G
   eng::Image& background = kit.Panel(panelObject, "Frame");
   eng::GameObject& root = background.GetGameObject();
   UIKit::PlaceTopLeft(root, {0, kForgeHeight}, {1080, kForgeHeight});
-  auto& forge = panelObject.AddComponent<EquipUpgradePanel>();
+  auto& forge = panelObject.AddComponent<EquipUpgradePanel>(panels);
   forge.layer = UILayer::Popup;
   const eng::Ref<eng::GameObject> frame(&root);
   forge.layOut = [frame](EquipUpgradePanel& panel) {
@@ -592,10 +594,10 @@ ItemScreens::Built ItemScreens::Build(eng::Scene& scene, UIKit& kit, eng::GameOb
                                       const std::shared_ptr<InventoryNavigation>& navigation,
                                       UIManager* panels) {
   Built built;
-  built.inventoryPanel = &BuildInventoryPanel(scene, kit, baseLayer, inventory, navigation);
+  built.inventoryPanel = &BuildInventoryPanel(scene, kit, baseLayer, inventory, navigation, panels);
   built.storage = built.inventoryPanel->GetGameObject().GetComponent<InventoryViewController>();
-  built.forge = &BuildForge(scene, kit, popupLayer);
-  built.card = &BuildCard(scene, kit, popupLayer);
+  built.forge = &BuildForge(scene, kit, popupLayer, panels);
+  built.card = &BuildCard(scene, kit, popupLayer, panels);
 
   eng::GameObject& controllerObject = scene.CreateUIObject("InventoryController", canvas);
   UIKit::Stretch(controllerObject);

@@ -110,11 +110,14 @@ class ItemScreens {
                      eng::GameObject& baseLayer, eng::GameObject& popupLayer,
                      InventoryManager* inventory,
                      const std::shared_ptr<InventoryNavigation>& navigation, UIManager* panels);
-  static ItemDescPanel& BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
-  static InventoryPanel& BuildInventoryPanel(
-      eng::Scene& scene, UIKit& kit, eng::GameObject& layer, InventoryManager* inventory,
-      const std::shared_ptr<InventoryNavigation>& navigation);
-  static EquipUpgradePanel& BuildForge(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+  static ItemDescPanel& BuildCard(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                  UIManager* panels);
+  static InventoryPanel& BuildInventoryPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                             InventoryManager* inventory,
+                                             const std::shared_ptr<InventoryNavigation>& navigation,
+                                             UIManager* panels);
+  static EquipUpgradePanel& BuildForge(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                                       UIManager* panels);
 };
 
 }  // namespace game

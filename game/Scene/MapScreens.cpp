@@ -141,14 +141,15 @@ MapScreens::Built MapScreens::BuildWorld(eng::Scene& scene, const MapConfigSO* c
 MapScreens::Built MapScreens::Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
                                     eng::GameObject& baseLayer, eng::GameObject& popupLayer,
                                     EnemyDatabase* enemies, InventoryManager* inventory,
-                                    const std::shared_ptr<InventoryNavigation>& navigation) {
+                                    const std::shared_ptr<InventoryNavigation>& navigation,
+                                    UIManager* panels) {
   Built built = BuildWorld(scene, config, &kit.Icons(), kit.Theme().palette.accent, enemies);
   built.actionPanel = &BuildActionPanel(scene, kit, baseLayer);
   built.controller->actionPanel = built.actionPanel;
-  built.preview = &BuildPreview(scene, kit, popupLayer, config);
+  built.preview = &BuildPreview(scene, kit, popupLayer, config, panels);
   built.preview->mapController = *built.controller;
   if (enemies) built.preview->enemyDatabase = enemies;
-  built.lootPanel = &BuildSearchLootPanel(scene, kit, popupLayer, inventory, navigation);
+  built.lootPanel = &BuildSearchLootPanel(scene, kit, popupLayer, inventory, navigation, panels);
   built.controller->searchLootPanel = built.lootPanel;
   return built;
 }
@@ -201,7 +202,7 @@ MapNodeActionPanel& MapScreens::BuildActionPanel(eng::Scene& scene, UIKit& kit,
 
 MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(
     eng::Scene& scene, UIKit& kit, eng::GameObject& layer, InventoryManager* inventory,
-    const std::shared_ptr<InventoryNavigation>& navigation) {
+    const std::shared_ptr<InventoryNavigation>& navigation, UIManager* panels) {
   const UITheme& theme = kit.Theme();
   eng::GameObject& root = scene.CreateUIObject("MapNodeSearchLootPanel", layer);
   // Wired while inactive, so that it wakes with its references in place.
@@ -241,7 +242,7 @@ MapNodeSearchLootPanel& MapScreens::BuildSearchLootPanel(
   view.bagDoubleClickTarget = BagDoubleClickTargetMode::PrimaryGrid;
   view.bagDoubleClickPrimaryTargetOverride = &loot;
 
-  auto& panel = root.AddComponent<MapNodeSearchLootPanel>();
+  auto& panel = root.AddComponent<MapNodeSearchLootPanel>(panels);
   panel.layer = UILayer::Popup;
   panel.lootGrid = &loot;
   panel.magnifierOrbit = magnifierRect;
@@ -255,7 +256,8 @@ namespace {
 // The description popup: name and close on top, the difficulty row, the texts, the enter
 // button along the bottom. Centred on its layer (so its anchored position is its place in the
 // layer's space) until it is placed beside a map card.
-MapDescPanel& BuildDescPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer) {
+MapDescPanel& BuildDescPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
+                             UIManager* panels) {
   const UITheme& t = kit.Theme();
   const float pad = t.padding;
   const float touch = t.minTouchTarget;
@@ -317,7 +319,7 @@ MapDescPanel& BuildDescPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& lay
   UIKit::PlaceTopLeft(enter.GetGameObject(), {pad, size.y - pad - touch * 1.15f},
                       {inner, touch * 1.15f});
 
-  auto& panel = root.AddComponent<MapDescPanel>();
+  auto& panel = root.AddComponent<MapDescPanel>(panels);
   panel.layer = UILayer::Popup;
   panel.mapNameText = name;
   panel.descriptionText = description;
@@ -343,7 +345,8 @@ MapDescPanel& BuildDescPanel(eng::Scene& scene, UIKit& kit, eng::GameObject& lay
 
 MapScreens::Selection MapScreens::BuildSelectionPanels(eng::Scene& scene, UIKit& kit,
                                                        eng::GameObject& layer,
-                                                       const MapSelectionSO* selection) {
+                                                       const MapSelectionSO* selection,
+                                                       UIManager* panels) {
   const UITheme& t = kit.Theme();
   const float pad = t.padding;
   const float touch = t.minTouchTarget;
@@ -361,7 +364,7 @@ MapScreens::Selection MapScreens::BuildSelectionPanels(eng::Scene& scene, UIKit&
   hint.SetColor(t.palette.mutedText);
   UIKit::PlaceTopLeft(hint.GetGameObject(), {pad, 90 + touch}, {1080 - 2 * pad, touch * 0.7f});
 
-  auto& panel = root.AddComponent<MapsPanel>();
+  auto& panel = root.AddComponent<MapsPanel>(panels);
   panel.layer = UILayer::Popup;
   panel.closeButton = close;
   const float cardHeight = 280;
@@ -406,14 +409,15 @@ MapScreens::Selection MapScreens::BuildSelectionPanels(eng::Scene& scene, UIKit&
 
   Selection built;
   built.maps = &panel;
-  built.desc = &BuildDescPanel(scene, kit, layer);
+  built.desc = &BuildDescPanel(scene, kit, layer, panels);
   panel.mapDescPanel = built.desc;
   root.SetActive(true);
   return built;
 }
 
 MapEnemyPreviewPanel& MapScreens::BuildPreview(eng::Scene& scene, UIKit& kit,
-                                               eng::GameObject& layer, const MapConfigSO* config) {
+                                               eng::GameObject& layer, const MapConfigSO* config,
+                                               UIManager* panels) {
   const UITheme& theme = kit.Theme();
   eng::Image& background = kit.Panel(layer, "MapEnemyPreviewPanel");
   eng::GameObject& root = background.GetGameObject();
@@ -441,7 +445,7 @@ MapEnemyPreviewPanel& MapScreens::BuildPreview(eng::Scene& scene, UIKit& kit,
   eng::Button& flee = kit.Button(buttons, "EscapeButton", "逃跑", UIKit::ButtonStyle::Secondary);
   eng::Button& close = kit.Button(buttons, "CloseButton", "关闭", UIKit::ButtonStyle::Secondary);
 
-  auto& panel = root.AddComponent<MapEnemyPreviewPanel>();
+  auto& panel = root.AddComponent<MapEnemyPreviewPanel>(panels);
   panel.layer = UILayer::Popup;
   panel.challengeButton = fight;
   panel.escapeButton = flee;

@@ -24,6 +24,7 @@ class MapNodeSearchLootPanel;
 class MapSelectionSO;
 class MapsPanel;
 class UIKit;
+class UIManager;
 
 // The scene wiring of an expedition map: the world objects under "MapRoot" (the controller with
 // its background, lines, node views and the party token, drawn in that order) and the two map
@@ -52,7 +53,7 @@ class MapScreens {
   static Built Build(eng::Scene& scene, UIKit& kit, const MapConfigSO* config,
                      eng::GameObject& baseLayer, eng::GameObject& popupLayer,
                      EnemyDatabase* enemies, InventoryManager* inventory,
-                     const std::shared_ptr<InventoryNavigation>& navigation);
+                     const std::shared_ptr<InventoryNavigation>& navigation, UIManager* panels);
   static MapNodeActionPanel& BuildActionPanel(eng::Scene& scene, UIKit& kit,
                                               eng::GameObject& layer);
   // Full screen on the layer: the loot grid above the bag (the inventory's), the magnifier and
@@ -61,7 +62,7 @@ class MapScreens {
   static constexpr int kLootGridHeight = 6;
   static MapNodeSearchLootPanel& BuildSearchLootPanel(
       eng::Scene& scene, UIKit& kit, eng::GameObject& layer, InventoryManager* inventory,
-      const std::shared_ptr<InventoryNavigation>& navigation);
+      const std::shared_ptr<InventoryNavigation>& navigation, UIManager* panels);
   // The map list (full screen) and the description popup above it, both on the layer and
   // wired together; one card per authored map (none without the list).
   struct Selection {
@@ -69,9 +70,9 @@ class MapScreens {
     MapDescPanel* desc = nullptr;
   };
   static Selection BuildSelectionPanels(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
-                                        const MapSelectionSO* selection);
+                                        const MapSelectionSO* selection, UIManager* panels);
   static MapEnemyPreviewPanel& BuildPreview(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
-                                            const MapConfigSO* config);
+                                            const MapConfigSO* config, UIManager* panels);
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@ class NotificationPanel;
 // tries to escape through the battle service; a failed try says so with a toast.
 class BattleHUDPanel : public UIPanel {
  public:
+  using UIPanel::UIPanel;
   // Handed over where the panel is built.
   eng::Ref<BattleManager> battleManager;
   eng::Ref<NotificationPanel> notificationPanel;

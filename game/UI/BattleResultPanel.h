@@ -34,6 +34,7 @@ class SaveManager;
 // reward arrives after the panel closed or reopened; only the button's look follows the panel.
 class BattleResultPanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   static constexpr const char* ConfirmLabel = "确定";
 
   eng::Ref<eng::TextLabel> resultText;

@@ -20,6 +20,7 @@ namespace game {
 // play lets the battle start at once.
 class BattleStartPromptPanel : public UIPanel {
  public:
+  using UIPanel::UIPanel;
   float fadeInDuration = 0.18f;
   float holdDuration = 0.75f;
   float fadeOutDuration = 0.2f;

@@ -46,6 +46,7 @@ class UIKit;
 // shown character or its equipment to the rows. While open the upgrade button follows gold.
 class CharacterAttributePanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   struct ResourceBarUI {
     eng::Ref<eng::Image> fillImage;
     eng::Ref<eng::TextLabel> valueText;

@@ -23,6 +23,7 @@ class UIManager;
 // on first use. Rebinding a button replaces its listeners, so a handler is never doubled.
 class MainMenuPanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   // Furnishes a screen made at run time: `panelObject` is the centred 900 x 640 object the menu
   // made for it; the factory adds the panel and its widgets (the root hands the factories over,
   // since the screens' looks come from the kit).

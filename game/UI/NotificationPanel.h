@@ -24,6 +24,7 @@ namespace game {
 // when the last toast has faded out.
 class NotificationPanel : public UIPanel, public eng::Singleton<NotificationPanel> {
  public:
+  using UIPanel::UIPanel;
   // Builds one toast view under the given parent and returns its toast component.
   using ToastTemplate = std::function<NotificationToastItem*(eng::Scene&, eng::Transform&)>;
 

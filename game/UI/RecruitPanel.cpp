@@ -76,7 +76,7 @@ RecruitPanelItem* BuildRow(UIKit& kit, eng::Transform& listRoot, int index) {
 
 }  // namespace
 
-RecruitPanel& RecruitPanel::Build(UIKit& kit, eng::GameObject& parent) {
+RecruitPanel& RecruitPanel::Build(UIKit& kit, eng::GameObject& parent, UIManager* panels) {
   const UITheme& t = kit.Theme();
   eng::Scene& scene = parent.GetScene();
   const float pad = t.padding;
@@ -89,7 +89,7 @@ RecruitPanel& RecruitPanel::Build(UIKit& kit, eng::GameObject& parent) {
   UIKit::Stretch(card.GetGameObject());
   eng::GameObject& c = card.GetGameObject();
 
-  auto& panel = root.AddComponent<RecruitPanel>();
+  auto& panel = root.AddComponent<RecruitPanel>(panels);
   panel.kit = &kit;
   panel.layer = UILayer::Popup;
 

@@ -27,6 +27,7 @@ class PlayerManager;
 class RecruitPanelItem;
 class ResourceService;
 class UIKit;
+class UIManager;
 
 // The base screen that hires characters for gold. It lists, one row each, the recruitable
 // templates the player does not own and whose building requirement is met (sort order, then
@@ -36,6 +37,7 @@ class UIKit;
 // the detail area on gold changes. Slides in from above; blocks world input.
 class RecruitPanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   // Builds one row under the list (the row template).
   using RowFactory = std::function<RecruitPanelItem*(eng::Transform& listRoot, int index)>;
 
@@ -60,7 +62,7 @@ class RecruitPanel : public SlideAnimatedPanel {
   UIKit* kit = nullptr;  // not owned
 
   // The screen with every widget under `parent` (the popup layer), closed.
-  static RecruitPanel& Build(UIKit& kit, eng::GameObject& parent);
+  static RecruitPanel& Build(UIKit& kit, eng::GameObject& parent, UIManager* panels);
 
   bool BlocksWorldInput() const override { return true; }
   void Awake() override;

@@ -19,6 +19,7 @@ class ResourceService;
 // shows the fallback text when there is no currency service.
 class ResourcePanel : public UIPanel {
  public:
+  using UIPanel::UIPanel;
   eng::Ref<eng::TextLabel> goldText;
   // Handed over where the panel is built; read at every enabling and opening.
   eng::Ref<ResourceService> resourceService;

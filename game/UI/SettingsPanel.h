@@ -21,6 +21,7 @@ class SaveManager;
 // and shows the account and the save's state. Listens to the save manager only while open.
 class SettingsPanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   // Handed over where the panel is built; without them saving or the switches are unavailable.
   eng::Ref<SaveManager> saveManager;
   eng::Ref<AudioManager> audioManager;

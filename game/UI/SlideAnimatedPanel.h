@@ -15,6 +15,7 @@ namespace game {
 // closed; it counts as open until the slide-out has ended.
 class SlideAnimatedPanel : public UIPanel {
  public:
+  using UIPanel::UIPanel;
   // Settings ("Slide Animation").
   float enterDuration = 0.35f;
   float enterOffset = 120.f;

@@ -132,7 +132,8 @@ eng::GameObject& BuildZone(UIKit& kit, eng::GameObject& parent, const char* name
 
 // ---------------------------------------------------------------- building
 
-TeamPanel& TeamPanel::Build(UIKit& kit, eng::GameObject& parent, bool fixedSlots) {
+TeamPanel& TeamPanel::Build(UIKit& kit, eng::GameObject& parent, UIManager* panels,
+                            bool fixedSlots) {
   const UITheme& t = kit.Theme();
   eng::Scene& scene = parent.GetScene();
   const float pad = t.padding;
@@ -145,7 +146,7 @@ TeamPanel& TeamPanel::Build(UIKit& kit, eng::GameObject& parent, bool fixedSlots
   UIKit::Stretch(card.GetGameObject());
   eng::GameObject& c = card.GetGameObject();
 
-  auto& panel = root.AddComponent<TeamPanel>();
+  auto& panel = root.AddComponent<TeamPanel>(panels);
   panel.layer = UILayer::Popup;
   panel.useFixedSlots = fixedSlots;
 

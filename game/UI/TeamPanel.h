@@ -47,6 +47,7 @@ class UIManager;
 // Slides in from the left like every sliding panel; blocks world input.
 class TeamPanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   using DropZone = PartyDropRules::Zone;
   // Builds one card object under the parent (the card template); it must carry a HeroCard.
   using HeroCardFactory = std::function<eng::GameObject*(eng::GameObject& parent)>;
@@ -69,7 +70,8 @@ class TeamPanel : public SlideAnimatedPanel {
 
   // The screen under `parent` (the popup layer), closed: four active slots and eight reserve
   // slots, or, with useFixedSlots false, two wrapping card lists.
-  static TeamPanel& Build(UIKit& kit, eng::GameObject& parent, bool fixedSlots = true);
+  static TeamPanel& Build(UIKit& kit, eng::GameObject& parent, UIManager* panels,
+                          bool fixedSlots = true);
 
   bool BlocksWorldInput() const override { return true; }
   void Awake() override;

@@ -13,6 +13,8 @@ eng::Event<const UIPanel&, bool>& UIPanel::PanelSoundRequested() {
   return event;
 }
 
+UIPanel::UIPanel(UIManager* panels) : panels_(panels) {}
+
 bool UIPanel::IsOpen() const { return GetGameObject().ActiveSelf(); }
 
 void UIPanel::SettleAudioFlag() {
@@ -27,7 +29,7 @@ bool UIPanel::UsePanelAudio() const {
 
 void UIPanel::RegisterSelf() {
   SettleAudioFlag();
-  if (UIManager* manager = UIManager::Instance()) {
+  if (UIManager* manager = panels_.Get()) {
     manager->Registry().Register(this);
   } else {
     eng::Log::Error("UIManager missing when registering panel: " + TypeName());
@@ -35,7 +37,7 @@ void UIPanel::RegisterSelf() {
 }
 
 void UIPanel::UnregisterSelf() {
-  UIManager* manager = UIManager::Instance();
+  UIManager* manager = panels_.Get();
   if (!manager) return;
   manager->NotifyPanelClosed(this);
   manager->Registry().Unregister(this);
@@ -53,7 +55,7 @@ void UIPanel::Open(const PanelContext& context) {
   const bool wasOpen = GetGameObject().ActiveSelf();
   if (!hasStarted_) suppressHideOnStart_ = true;
   if (!GetGameObject().ActiveSelf()) GetGameObject().SetActive(true);
-  if (UIManager* manager = UIManager::Instance()) manager->NotifyPanelOpened(this);
+  if (UIManager* manager = panels_.Get()) manager->NotifyPanelOpened(this);
   if (!wasOpen) {
     closeAudioPlayedForCurrentOpen_ = false;
     if (UsePanelAudio()) {
@@ -79,7 +81,7 @@ void UIPanel::PlayPanelCloseAudio() {
 
 void UIPanel::CompleteClose() {
   if (!GetGameObject().ActiveSelf()) return;
-  UIManager* manager = UIManager::Instance();
+  UIManager* manager = panels_.Get();
   if (manager && manager->PanelClosing.HasSubscribers())
     manager->PanelClosing.Raise(GetTransform());
   OnClose();

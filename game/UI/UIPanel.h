@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "game/UI/UILayer.h"
 
 namespace eng {
@@ -13,15 +14,22 @@ class Transform;
 
 namespace game {
 
+class UIManager;
+
 // What a panel is opened with: any value (or none), read by the panel's OnOpen with
 // std::any_cast.
 using PanelContext = std::any;
 
 // Base of every screen. A panel is open while its object is active. It registers with the
-// UIManager when created (RegisterSelf), hides itself in its start step unless it was opened
-// earlier, plays the open and close sounds once per opening, and raises Closed after hiding.
+// panel manager it was made with as it wakes (RegisterSelf), hides itself in its start step
+// unless it was opened earlier, plays the open and close sounds once per opening, and raises
+// Closed after hiding.
 class UIPanel : public eng::Component {
  public:
+  // The manager comes with the panel, as the panel wakes inside AddComponent on a live scene,
+  // before anything could be set on it. Null: a panel of its own, never registered.
+  explicit UIPanel(UIManager* panels);
+
   // Settings (scene data).
   UILayer layer = UILayer::Base;
   bool hideOnStart = true;
@@ -64,6 +72,7 @@ class UIPanel : public eng::Component {
   void SettleAudioFlag();
 
  private:
+  eng::Ref<UIManager> panels_;
   bool hasStarted_ = false;
   bool suppressHideOnStart_ = false;
   bool closeAudioPlayedForCurrentOpen_ = false;

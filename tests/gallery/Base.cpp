@@ -53,7 +53,7 @@ TEST_F(BaseGallery, BaseScene) {
 TEST_F(BaseGallery, CollectionPanel) {
   eng::GameObject& base = game::BuildingViewTemplates::MakeBase(
       GetScene(), Kit(), world->ViewServices(Ui()), *world->catalog);
-  auto& panel = game::BuildingCollectionPanel::Build(Kit(), Layer("Popup"));
+  auto& panel = game::BuildingCollectionPanel::Build(Kit(), Layer("Popup"), Ui());
   world->HandTo(panel, &base);
   std::string reason;
   auto stretcher = Assets().Get<game::BuildingMaterialItemData>("bmat_medical_stretcher");
@@ -66,7 +66,7 @@ TEST_F(BaseGallery, CollectionPanel) {
 TEST_F(BaseGallery, BlackMarket) {
   game::BuildingViewTemplates::MakeBase(GetScene(), Kit(), world->ViewServices(Ui()),
                                         *world->catalog);
-  auto& panel = game::BlackMarketPanel::Build(Kit(), Layer("Popup"));
+  auto& panel = game::BlackMarketPanel::Build(Kit(), Layer("Popup"), Ui());
   world->HandTo(panel, Ui());
   eng::RandomScope seeded(5);
   panel.Open();

@@ -38,8 +38,9 @@ class BattleScreenPictures : public GalleryFixture {
     GalleryFixture::SetUp();
     if (IsSkipped()) return;
     GetScene().Build([&](eng::Scene& scene) {
-      screens = game::BattleScreens::Build(scene, Kit(), Layer("Base"), Layer("Popup"),
-                                           Layer("Overlay"), game::BattleManager::Instance());
+      screens =
+          game::BattleScreens::Build(scene, Kit(), Layer("Base"), Layer("Popup"), Layer("Overlay"),
+                                     game::BattleManager::Instance(), game::UIManager::Instance());
       // Pictures run on the real clock: the card is shown in place, not mid-slide.
       screens.result->enterDuration = 0.f;
       screens.result->exitDuration = 0.f;

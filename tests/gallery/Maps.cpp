@@ -43,9 +43,10 @@ class MapScreensGallery : public GalleryFixture {
     random_ = std::make_unique<eng::RandomScope>(2024);
     auto config = Assets().Get<game::MapConfigSO>("map_config");
     ASSERT_NE(config, nullptr);
-    built = game::MapScreens::Build(GetScene(), Kit(), config.get(), Layer("Base"), Layer("Popup"),
-                                    game::EnemyDatabase::Instance(),
-                                    game::InventoryManager::Instance(), Root().inventoryNavigation);
+    built =
+        game::MapScreens::Build(GetScene(), Kit(), config.get(), Layer("Base"), Layer("Popup"),
+                                game::EnemyDatabase::Instance(), game::InventoryManager::Instance(),
+                                Root().inventoryNavigation, game::UIManager::Instance());
     // The rest of what the game's root hands the map.
     built.controller->collectionBuffs = game::CollectionBuffService::Instance();
     built.controller->inventory = game::InventoryManager::Instance();

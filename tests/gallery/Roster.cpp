@@ -36,7 +36,7 @@ class RosterGallery : public GalleryFixture {
 };
 
 TEST_F(RosterGallery, RecruitPanel) {
-  auto& panel = game::RecruitPanel::Build(Kit(), Layer("Popup"));
+  auto& panel = game::RecruitPanel::Build(Kit(), Layer("Popup"), game::UIManager::Instance());
   panel.playerManager = game::PlayerManager::Instance();
   panel.resourceService = game::ResourceService::Instance();
   panel.buildingManager = game::BuildingManager::Instance();
@@ -94,7 +94,7 @@ TEST_F(RosterGallery, PartyScreenMidDrag) {
   }
   roster->activePartyCharacterIds = {"p_001", "p_002", "p_003"};
   roster->playerCharacterList[1]->Stats()->CurrentHealth *= 0.4f;
-  auto& panel = game::TeamPanel::Build(Kit(), Layer("Popup"));
+  auto& panel = game::TeamPanel::Build(Kit(), Layer("Popup"), game::UIManager::Instance());
   panel.playerManager = roster;
   panel.uiManager = game::UIManager::Instance();
   panel.Open();

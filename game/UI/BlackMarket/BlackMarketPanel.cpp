@@ -42,25 +42,26 @@ std::string BlackMarketPanel::GetCategoryDisplayName(BlackMarketCategory categor
   return eng::Text::ToText(static_cast<int32_t>(category));
 }
 
-BlackMarketPanel& BlackMarketPanel::Build(UIKit& kit, eng::GameObject& parent) {
+BlackMarketPanel& BlackMarketPanel::Build(UIKit& kit, eng::GameObject& parent, UIManager* panels) {
   eng::GameObject& root = parent.GetScene().CreateUIObject("BlackMarketPanel", parent);
   UIKit::Stretch(root);
   auto& dim = root.AddComponent<eng::Image>();
   dim.SetColor({0, 0, 0, 0.55f});
-  return Furnish(kit, root);
+  return Furnish(kit, root, panels);
 }
 
-BlackMarketPanel& BlackMarketPanel::BuildOn(UIKit& kit, eng::GameObject& object) {
+BlackMarketPanel& BlackMarketPanel::BuildOn(UIKit& kit, eng::GameObject& object,
+                                            UIManager* panels) {
   // The object's own image stays a clear box behind the card; the backdrop reaches past every
   // edge of the screen, so it dims and catches taps as the full-screen root does.
   if (auto* own = object.GetComponent<eng::Image>()) own->SetColor({0, 0, 0, 0});
   eng::GameObject& backdrop = object.GetScene().CreateUIObject("Backdrop", object);
   UIKit::Stretch(backdrop, -kBackdropReach);
   backdrop.AddComponent<eng::Image>().SetColor({0, 0, 0, 0.55f});
-  return Furnish(kit, object);
+  return Furnish(kit, object, panels);
 }
 
-BlackMarketPanel& BlackMarketPanel::Furnish(UIKit& kit, eng::GameObject& root) {
+BlackMarketPanel& BlackMarketPanel::Furnish(UIKit& kit, eng::GameObject& root, UIManager* panels) {
   const UITheme& theme = kit.Theme();
   eng::Scene& scene = root.GetScene();
   eng::Image& card = kit.Panel(root, "Card");
@@ -71,7 +72,7 @@ BlackMarketPanel& BlackMarketPanel::Furnish(UIKit& kit, eng::GameObject& root) {
   const float closeWidth = 2 * touch;  // fits "关闭" at the button size
   const float inner = kCardWidth - 2 * pad;
 
-  auto& panel = root.AddComponent<BlackMarketPanel>();
+  auto& panel = root.AddComponent<BlackMarketPanel>(panels);
   panel.kit = &kit;
   panel.layer = UILayer::Popup;
 

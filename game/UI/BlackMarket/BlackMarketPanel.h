@@ -38,6 +38,7 @@ class UIManager;
 // rebuilt on every redraw, tabs are made once. Destroying it takes it out of the panel registry.
 class BlackMarketPanel : public SlideAnimatedPanel, public ItemPreviewHost {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   // Services handed over where the panel is built.
   eng::Ref<BlackMarketManager> marketManager;
   eng::Ref<InventoryManager> inventoryManager;
@@ -56,9 +57,9 @@ class BlackMarketPanel : public SlideAnimatedPanel, public ItemPreviewHost {
   UIKit* kit = nullptr;
 
   // The screen with all its widgets under `parent`, closed.
-  static BlackMarketPanel& Build(UIKit& kit, eng::GameObject& parent);
+  static BlackMarketPanel& Build(UIKit& kit, eng::GameObject& parent, UIManager* panels);
   // The same screen furnished onto an object made for it at run time (of any size), closed.
-  static BlackMarketPanel& BuildOn(UIKit& kit, eng::GameObject& object);
+  static BlackMarketPanel& BuildOn(UIKit& kit, eng::GameObject& object, UIManager* panels);
   // How far a run-time panel's backdrop reaches past the object's edges: past any screen.
   static constexpr float kBackdropReach = 3000;
   static std::string GetCategoryDisplayName(BlackMarketCategory category);
@@ -91,7 +92,7 @@ class BlackMarketPanel : public SlideAnimatedPanel, public ItemPreviewHost {
   void PushNotification(const std::string& message);
   void Unsubscribe();
   void MakeTabs();
-  static BlackMarketPanel& Furnish(UIKit& kit, eng::GameObject& root);
+  static BlackMarketPanel& Furnish(UIKit& kit, eng::GameObject& root, UIManager* panels);
 
   std::vector<eng::Ref<BlackMarketOfferItemUI>> spawnedItems_;
   std::vector<eng::Ref<eng::Button>> tabButtons_;

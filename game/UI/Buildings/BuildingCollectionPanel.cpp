@@ -78,28 +78,28 @@ std::string KindLabel(MaterialKind kind) {
 // ---- building the widgets
 
 BuildingCollectionPanel& BuildingCollectionPanel::Build(UIKit& kit, eng::GameObject& parent,
-                                                        int slotCount) {
+                                                        UIManager* panels, int slotCount) {
   eng::GameObject& root = parent.GetScene().CreateUIObject("BuildingCollectionPanel", parent);
   UIKit::Stretch(root);
   // A dim backdrop that also takes the taps meant for the world behind.
   auto& dim = root.AddComponent<eng::Image>();
   dim.SetColor({0, 0, 0, 0.55f});
-  return Furnish(kit, root, slotCount);
+  return Furnish(kit, root, panels, slotCount);
 }
 
 BuildingCollectionPanel& BuildingCollectionPanel::BuildOn(UIKit& kit, eng::GameObject& object,
-                                                          int slotCount) {
+                                                          UIManager* panels, int slotCount) {
   // The object's own image stays a clear box behind the card; the backdrop reaches past every
   // edge of the screen, so it dims and catches taps as the full-screen root does.
   if (auto* own = object.GetComponent<eng::Image>()) own->SetColor({0, 0, 0, 0});
   eng::GameObject& backdrop = object.GetScene().CreateUIObject("Backdrop", object);
   UIKit::Stretch(backdrop, -kBackdropReach);
   backdrop.AddComponent<eng::Image>().SetColor({0, 0, 0, 0.55f});
-  return Furnish(kit, object, slotCount);
+  return Furnish(kit, object, panels, slotCount);
 }
 
 BuildingCollectionPanel& BuildingCollectionPanel::Furnish(UIKit& kit, eng::GameObject& root,
-                                                          int slotCount) {
+                                                          UIManager* panels, int slotCount) {
   const UITheme& theme = kit.Theme();
   eng::Scene& scene = root.GetScene();
 
@@ -111,7 +111,7 @@ BuildingCollectionPanel& BuildingCollectionPanel::Furnish(UIKit& kit, eng::GameO
   const float closeWidth = 2 * touch;  // fits "关闭" at the button size
   const float inner = 1016 - 2 * pad;
 
-  auto& panel = root.AddComponent<BuildingCollectionPanel>();
+  auto& panel = root.AddComponent<BuildingCollectionPanel>(panels);
   panel.kit = &kit;
   panel.layer = UILayer::Popup;
   panel.lackingMaterialColor = theme.palette.danger;

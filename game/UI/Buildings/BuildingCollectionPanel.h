@@ -28,6 +28,7 @@ class InventoryManager;
 class ResourceService;
 class UICollectItem;
 class UIKit;
+class UIManager;
 
 // The screen of one building: its collectible materials (full colour when collected, dark and
 // locked when not), the bonus lines of the selected one, stepping to the previous or next
@@ -39,6 +40,7 @@ class UIKit;
 // (slots only), the building's upgrades, the warehouse and gold (everything).
 class BuildingCollectionPanel : public UIPanel {
  public:
+  using UIPanel::UIPanel;
   // ---- widgets (wired by Build)
   eng::Ref<eng::TextLabel> titleText;
   eng::Ref<eng::Button> closeButton;
@@ -74,9 +76,11 @@ class BuildingCollectionPanel : public UIPanel {
   eng::Ref<eng::GameObject> buildingViewsRoot;
 
   // The panel with every widget, under `parent`, closed.
-  static BuildingCollectionPanel& Build(UIKit& kit, eng::GameObject& parent, int slotCount = 4);
+  static BuildingCollectionPanel& Build(UIKit& kit, eng::GameObject& parent, UIManager* panels,
+                                        int slotCount = 4);
   // The same panel furnished onto an object made for it at run time (of any size), closed.
-  static BuildingCollectionPanel& BuildOn(UIKit& kit, eng::GameObject& object, int slotCount = 4);
+  static BuildingCollectionPanel& BuildOn(UIKit& kit, eng::GameObject& object, UIManager* panels,
+                                          int slotCount = 4);
   // How far a run-time panel's backdrop reaches past the object's edges: past any screen.
   static constexpr float kBackdropReach = 3000;
 
@@ -105,7 +109,8 @@ class BuildingCollectionPanel : public UIPanel {
   void OnClose() override;
 
  private:
-  static BuildingCollectionPanel& Furnish(UIKit& kit, eng::GameObject& root, int slotCount);
+  static BuildingCollectionPanel& Furnish(UIKit& kit, eng::GameObject& root, UIManager* panels,
+                                          int slotCount);
   std::optional<BuildingCollectionPanelContext> CreateDefaultContext();
   void BuildCandidates();
   void BindSlots();

@@ -50,6 +50,7 @@ class UpgradeStoneData;
 // a second stone. Whatever lies in the stone slot goes back to storage when the panel closes.
 class EquipUpgradePanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   using RowTemplate = std::function<EquipAffixRowUI*(eng::Scene&, eng::Transform& parent)>;
   using IconResolver = std::function<std::shared_ptr<eng::Sprite>(const ItemData&)>;
   static constexpr const char* EmptyAffixText = "";

@@ -14,6 +14,7 @@ namespace game {
 // pages). It blocks world input while open.
 class InventoryPanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   eng::Ref<eng::Button> closeButton;
 
   bool BlocksWorldInput() const override { return true; }

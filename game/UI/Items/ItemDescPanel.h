@@ -47,6 +47,7 @@ class RarityConfig;
 // stays inside the canvas. A shown card hides when its host closes (the root tells it).
 class ItemDescPanel : public UIPanel {
  public:
+  using UIPanel::UIPanel;
   static constexpr std::string_view EmptyAffixText = "空";
 
   // ---- services handed over by the root

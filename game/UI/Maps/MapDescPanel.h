@@ -41,6 +41,7 @@ class RarityConfig;
 // the collection bonus's luck, else the authored plain drop lines.
 class MapDescPanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   using ButtonFactory = std::function<eng::Button*(eng::Transform& parent)>;
 
   static constexpr std::array<Rarity, 5> PreviewRarities = {

@@ -33,6 +33,7 @@ class MapEnemyCardItem;
 // never locks the map.
 class MapEnemyPreviewPanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   using CardFactory = std::function<MapEnemyCardItem*(eng::Transform& parent)>;
 
   eng::Ref<eng::Transform> cardRoot;

@@ -42,6 +42,7 @@ class MapSearchLootGrid;
 // Not registered with the panel manager; blocks world input while open.
 class MapNodeSearchLootPanel : public SlideAnimatedPanel, public ItemPreviewHost {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   struct ItemVisualSnapshot {
     eng::Color iconColor = eng::Color::White();
     eng::Color bgColor = eng::Color::White();

@@ -22,6 +22,7 @@ class MapDescPanel;
 // closes the description too. The close and back buttons both close the list.
 class MapsPanel : public SlideAnimatedPanel {
  public:
+  using SlideAnimatedPanel::SlideAnimatedPanel;
   // One map button with what its description shows.
   struct MapButtonEntry : MapSelectionEntry {
     eng::Ref<eng::Button> button;

@@ -52,9 +52,9 @@ class BaseScreens : public BaseRootFixture {
     eng::GameObject& base = BuildingViewTemplates::MakeBase(
         GetScene(), *kit, world->ViewServices(root.ui), *world->catalog);
     eng::GameObject& popup = *root.canvas->FindChild("Popup");
-    collection = &BuildingCollectionPanel::Build(*kit, popup);
+    collection = &BuildingCollectionPanel::Build(*kit, popup, root.ui);
     world->HandTo(*collection, &base);
-    market = &BlackMarketPanel::Build(*kit, popup);
+    market = &BlackMarketPanel::Build(*kit, popup, root.ui);
     world->HandTo(*market, root.ui);
     Step();
   }

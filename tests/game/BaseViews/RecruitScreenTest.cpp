@@ -35,7 +35,7 @@ class RecruitScreen : public BaseRootFixture {
     ASSERT_TRUE(world->Complete());
     ASSERT_NE(root.kit, nullptr);
     ASSERT_NE(root.roster, nullptr);
-    panel = &RecruitPanel::Build(*root.kit, *root.canvas->FindChild("Popup"));
+    panel = &RecruitPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), root.ui);
     GameScreens::HandOver(*panel, root);
     Step();
     world->wallet->Set(ResourceType::Gold, 0);

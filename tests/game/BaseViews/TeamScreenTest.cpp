@@ -67,7 +67,7 @@ class TeamScreen : public BaseRootFixture {
     roster->activePartyCharacterIds.clear();
     for (const std::string& digit : party)
       roster->activePartyCharacterIds.push_back("p_00" + digit);
-    panel = &TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), fixedSlots);
+    panel = &TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), root.ui, fixedSlots);
     panel->playerManager = root.roster;
     panel->uiManager = root.ui;
     panel->verboseSwapLog = true;
@@ -577,7 +577,7 @@ TEST_F(TeamScreen, MoreCharactersThanSlotsShowTheFirstOnesAndClosedScreensWaitFo
 TEST_F(TeamScreen, ACardTapOpensTheCharacterScreenAndTheRecruitButtonTheRecruitment) {
   OpenPanel(true, {"1", "2", "3"});
   eng::GameObject& screenObject = GetScene().CreateUIObject("CharacterScreen", *root.canvas);
-  auto& screen = screenObject.AddComponent<CharacterAttributePanel>();
+  auto& screen = screenObject.AddComponent<CharacterAttributePanel>(root.ui);
   screen.playerManager = root.roster;
   Step();
   ASSERT_FALSE(screen.IsOpen());

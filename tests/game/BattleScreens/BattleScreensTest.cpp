@@ -69,8 +69,8 @@ class BattleScreensTest : public EngineFixture {
       eng::GameObject& base = *root.canvas->FindChild("Base");
       eng::GameObject& popup = *root.canvas->FindChild("Popup");
       eng::GameObject& overlay = *root.canvas->FindChild("Overlay");
-      screens = BattleScreens::Build(scene, *kit, base, popup, overlay, root.battle);
-      toasts = &scene.CreateUIObject("Toasts", overlay).AddComponent<NotificationPanel>();
+      screens = BattleScreens::Build(scene, *kit, base, popup, overlay, root.battle, root.ui);
+      toasts = &scene.CreateUIObject("Toasts", overlay).AddComponent<NotificationPanel>(root.ui);
       modes = &scene.CreateObject("Modes").AddComponent<BattleModeController>();
       modes->battleManager = root.battle;
       modes->uiManager = root.ui;
@@ -540,7 +540,7 @@ TEST_F(BattleScreensTest, TheBannerSwallowsTapsWhileItPlaysAndClosesItself) {
   EXPECT_FALSE(prompt.IsOpen());
 
   auto& bare =
-      GetScene().CreateUIObject("Bare", *root.canvas).AddComponent<BattleStartPromptPanel>();
+      GetScene().CreateUIObject("Bare", *root.canvas).AddComponent<BattleStartPromptPanel>(root.ui);
   Step();  // hidden on start
   bare.Play();
   EXPECT_FALSE(bare.IsOpen());

@@ -58,7 +58,7 @@ TEST_F(StartInBattleTest, TheSceneOpensInABattleWithTheHudItWasHanded) {
     kit = std::make_unique<UIKit>(scene, std::make_shared<UITheme>(), icons);
     screens = BattleScreens::Build(scene, *kit, *root.canvas->FindChild("Base"),
                                    *root.canvas->FindChild("Popup"),
-                                   *root.canvas->FindChild("Overlay"), root.battle);
+                                   *root.canvas->FindChild("Overlay"), root.battle, root.ui);
     modes = &scene.CreateObject("Modes").AddComponent<BattleModeController>();
     modes->battleManager = root.battle;
     modes->uiManager = root.ui;

@@ -110,9 +110,11 @@ TEST_F(ItemCard, ASaleTheWalletRefusesKeepsTheItem) {
 }
 
 TEST_F(ItemCard, APreviewHostShowsNoActions) {
-  struct Preview : SlideAnimatedPanel, ItemPreviewHost {};
+  struct Preview : SlideAnimatedPanel, ItemPreviewHost {
+    using SlideAnimatedPanel::SlideAnimatedPanel;
+  };
   eng::GameObject& host = GetScene().CreateUIObject("Loot", *base);
-  host.AddComponent<Preview>().hideOnStart = false;
+  host.AddComponent<Preview>(uiManager).hideOnStart = false;
   built.inventoryPanel->GetTransform().SetParent(&host.GetTransform(), false);
   auto sword = Def<EquipmentData>("sword", ItemType::Equipment, 1, 1, ItemSubType::Weapon);
   sword->rarity = Rarity::Epic;

@@ -131,7 +131,7 @@ class ItemScreensFixture : public EngineFixture {
     eng::GameObject& screenObject = GetScene().CreateUIObject("CharacterScreen", *base);
     screenObject.GetTransformAs<eng::RectTransform>()->SetAnchors({0, 0}, {1, 1});
     screenObject.GetTransformAs<eng::RectTransform>()->SetSizeDelta({0, 0});
-    auto& screen = screenObject.AddComponent<CharacterAttributePanel>();
+    auto& screen = screenObject.AddComponent<CharacterAttributePanel>(uiManager);
     screen.hideOnStart = false;
     screen.resourceService = wallet;
     built.inventoryPanel->GetTransform().SetParent(&screenObject.GetTransform(), false);

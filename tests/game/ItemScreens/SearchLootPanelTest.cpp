@@ -50,7 +50,8 @@ class SearchLootPanelTest : public ItemScreensFixture {
       return &MapNodeView::Create(parent, 0.45f, 10);
     };
     map->mapProfiles = {MapProfile{"test", def, rule, eng::Color::White()}};
-    panel = &MapScreens::BuildSearchLootPanel(GetScene(), *kit, *popup, manager, navigation);
+    panel =
+        &MapScreens::BuildSearchLootPanel(GetScene(), *kit, *popup, manager, navigation, uiManager);
     map->searchLootPanel = panel;
     map->inventory = manager;
     HandOverServices();

@@ -34,7 +34,7 @@ class MapFlowMendsTest : public map_test::MapScreensWorld {
     preview->mapController = map;
     result = &GetScene()
                   .CreateObject("Result", *canvas->FindChild("Popup"))
-                  .AddComponent<map_test::StandInPanel>();
+                  .AddComponent<map_test::StandInPanel>(ui);
     auto [def, squadRule] = SquadOnB();
     definition = def;
     rule = squadRule;

@@ -69,7 +69,7 @@ class MapSelectionPanelsTest : public map_test::MapWorld {
  protected:
   void SetUp() override {
     MapWorld::SetUp();
-    eng::GameObject& canvas = game::GameScene::CreateCanvas(GetScene());
+    eng::GameObject& canvas = game::GameScene::CreateCanvas(GetScene(), &ui_);
     popup_ = canvas.FindChild("Popup");
     theme_ = std::make_shared<game::UITheme>();
     kit_ = std::make_unique<game::UIKit>(GetScene(), theme_, icons_);
@@ -136,7 +136,8 @@ class MapSelectionPanelsTest : public map_test::MapWorld {
   }
 
   void Build(const game::MapSelectionSO* list) {
-    const auto built = game::MapScreens::BuildSelectionPanels(GetScene(), *kit_, *popup_, list);
+    const auto built =
+        game::MapScreens::BuildSelectionPanels(GetScene(), *kit_, *popup_, list, ui_);
     maps = built.maps;
     desc = built.desc;
     auto config = std::make_shared<game::RarityConfig>();
@@ -191,6 +192,7 @@ class MapSelectionPanelsTest : public map_test::MapWorld {
 
  private:
   eng::GameObject* popup_ = nullptr;
+  game::UIManager* ui_ = nullptr;
   eng::IconCache icons_;
   std::shared_ptr<game::UITheme> theme_;
   std::unique_ptr<game::UIKit> kit_;

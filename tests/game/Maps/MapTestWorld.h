@@ -31,6 +31,7 @@ namespace map_test {
 // Stands in for a screen the mode controller opens and closes: registered, nothing else.
 class StandInPanel : public game::UIPanel {
  public:
+  using game::UIPanel::UIPanel;
   void Awake() override { RegisterSelf(); }
   void OnDestroy() override { UnregisterSelf(); }
 };
@@ -219,12 +220,12 @@ class MapScreensWorld : public MapWorld {
  protected:
   void SetUp() override {
     MapWorld::SetUp();
-    canvas = &game::GameScene::CreateCanvas(GetScene());
+    canvas = &game::GameScene::CreateCanvas(GetScene(), &ui);
     theme_ = std::make_shared<game::UITheme>();
     kit_ = std::make_unique<game::UIKit>(GetScene(), theme_, icons_);
     actions = &game::MapScreens::BuildActionPanel(GetScene(), *kit_, *canvas->FindChild("Base"));
-    preview =
-        &game::MapScreens::BuildPreview(GetScene(), *kit_, *canvas->FindChild("Popup"), nullptr);
+    preview = &game::MapScreens::BuildPreview(GetScene(), *kit_, *canvas->FindChild("Popup"),
+                                              nullptr, ui);
     map->actionPanel = actions;
   }
   void TearDown() override {
@@ -249,6 +250,7 @@ class MapScreensWorld : public MapWorld {
   static std::vector<double> SquadOnBScript() { return {0, 0, 1, 0, 0}; }
 
   eng::GameObject* canvas = nullptr;
+  game::UIManager* ui = nullptr;
   game::MapNodeActionPanel* actions = nullptr;
   game::MapEnemyPreviewPanel* preview = nullptr;
 

@@ -30,7 +30,7 @@ class ModePanelsTest : public map_test::MapScreensWorld {
     kit = std::make_unique<game::UIKit>(GetScene(), std::make_shared<game::UITheme>(), icons);
     eng::GameObject& popup = *canvas->FindChild("Popup");
     const auto standIn = [&](const char* name) {
-      return &GetScene().CreateObject(name, popup).AddComponent<map_test::StandInPanel>();
+      return &GetScene().CreateObject(name, popup).AddComponent<map_test::StandInPanel>(ui);
     };
     menu = standIn("Menu");
     gold = standIn("Gold");
@@ -38,7 +38,7 @@ class ModePanelsTest : public map_test::MapScreensWorld {
     desc = standIn("Desc");
     extra = standIn("Extra");
     prompt =
-        &game::BattleScreens::BuildStartPrompt(GetScene(), *kit, *canvas->FindChild("Overlay"));
+        &game::BattleScreens::BuildStartPrompt(GetScene(), *kit, *canvas->FindChild("Overlay"), ui);
 
     eng::GameObject& modesObject = GetScene().CreateObject("Modes");
     modesObject.SetActive(false);

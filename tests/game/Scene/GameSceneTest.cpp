@@ -179,7 +179,7 @@ TEST_F(GameSceneTest, ThePartyButtonsOpenThePartyScreenAtTheBaseAndTheCharacterS
   if (!game::UIManager::Instance()->Registry().TryGet(screen)) {
     eng::Transform* popup = game::UIManager::Instance()->GetLayerRoot(game::UILayer::Popup);
     eng::GameObject& object = GetScene().CreateUIObject("CharacterScreen", popup);
-    screen = &object.AddComponent<game::CharacterAttributePanel>();
+    screen = &object.AddComponent<game::CharacterAttributePanel>(game::UIManager::Instance());
     Step();
   }
   ASSERT_FALSE(screen->IsOpen());

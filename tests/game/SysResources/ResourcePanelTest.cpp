@@ -19,7 +19,7 @@ class ResourcePanelTest : public EngineFixture {
     auto& obj = GetScene().CreateUIObject("ResourcePanel");
     obj.SetActive(false);
     label = &GetScene().CreateUIObject("GoldText", obj).AddComponent<eng::TextLabel>();
-    auto& panel = obj.AddComponent<ResourcePanel>();
+    auto& panel = obj.AddComponent<ResourcePanel>(manager);
     panel.goldText = eng::Ref<eng::TextLabel>(label);
     return panel;
   }
@@ -100,7 +100,7 @@ TEST_F(ResourcePanelTest, WithoutALabelNothingIsWrittenAndDestroyUnregisters) {
   auto& service = MakeService();
   auto& object = GetScene().CreateUIObject("Bare");
   object.SetActive(false);
-  auto& panel = object.AddComponent<ResourcePanel>();
+  auto& panel = object.AddComponent<ResourcePanel>(manager);
   panel.resourceService = &service;
   object.SetActive(true);
   EXPECT_EQ(panel.BoundService(), &service);

@@ -20,9 +20,9 @@ class NotificationPanelTest : public EngineFixture {
  protected:
   NotificationPanelTest() {
     canvas = &uitest::MakeCanvas(GetScene());
-    GetScene().CreateObject("UIManager").AddComponent<game::UIManager>();
+    panels = &GetScene().CreateObject("UIManager").AddComponent<game::UIManager>();
     panelObject = &GetScene().CreateUIObject("NotificationPanel", *canvas);
-    panel = &panelObject->AddComponent<NotificationPanel>();
+    panel = &panelObject->AddComponent<NotificationPanel>(panels);
     eng::GameObject& list = GetScene().CreateUIObject("Messages", *panelObject);
     list.AddComponent<eng::VerticalLayoutGroup>();
     panel->messageRoot = &list.GetTransform();
@@ -53,6 +53,7 @@ class NotificationPanelTest : public EngineFixture {
   eng::GameObject* canvas = nullptr;
   eng::GameObject* panelObject = nullptr;
   NotificationPanel* panel = nullptr;
+  game::UIManager* panels = nullptr;
   int sounds = 0;
   eng::EventToken soundToken;
 };
@@ -140,7 +141,7 @@ TEST_F(NotificationPanelTest, WithoutAPanelPushOnlyWarns) {
 
 TEST_F(NotificationPanelTest, ADuplicatePanelRemovesItself) {
   eng::GameObject& other = GetScene().CreateUIObject("Second", *canvas);
-  other.AddComponent<NotificationPanel>();
+  other.AddComponent<NotificationPanel>(panels);
   EXPECT_TRUE(other.IsMarkedForDestroy());
   EXPECT_EQ(NotificationPanel::Instance(), panel);
   // The duplicate registered first and takes the registry entry with it; Push still works.

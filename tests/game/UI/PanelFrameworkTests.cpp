@@ -28,6 +28,7 @@ std::string ContextText(const PanelContext& context) {
 template <class Base>
 class Recording : public Base {
  public:
+  using Base::Base;
   std::vector<std::string>* log = nullptr;
   bool blocks = false;
 
@@ -53,12 +54,29 @@ class Recording : public Base {
   }
 };
 
-struct PlainBase : UIPanel {};
-class PanelA : public Recording<PlainBase> {};
-class PanelB : public Recording<PlainBase> {};
-class PanelADerived : public PanelA {};
-class SlidePanel : public Recording<game::SlideAnimatedPanel> {};
+struct PlainBase : UIPanel {
+  using UIPanel::UIPanel;
+};
+class PanelA : public Recording<PlainBase> {
+ public:
+  using Recording::Recording;
+};
+class PanelB : public Recording<PlainBase> {
+ public:
+  using Recording::Recording;
+};
+class PanelADerived : public PanelA {
+ public:
+  using PanelA::PanelA;
+};
+class SlidePanel : public Recording<game::SlideAnimatedPanel> {
+ public:
+  using Recording::Recording;
+};
 class QuietPanel : public Recording<PlainBase> {
+ public:
+  using Recording::Recording;
+
  protected:
   bool DefaultUsePanelAudio() const override { return false; }
 };
@@ -66,6 +84,7 @@ class QuietPanel : public Recording<PlainBase> {
 // Registers but never unregisters, like a panel that lives as long as its scene.
 class StickyPanel : public UIPanel {
  public:
+  using UIPanel::UIPanel;
   void Awake() override { RegisterSelf(); }
   bool BlocksWorldInput() const override { return true; }
 };
@@ -77,6 +96,7 @@ class PanelFrameworkTest : public EngineFixture {
   PanelFrameworkTest() {
     canvas = &uitest::MakeCanvas(GetScene());
     manager = &GetScene().CreateObject("UIManager").AddComponent<UIManager>();
+    panels = manager;
     baseRoot = &Layer("BaseLayer");
     popupRoot = &Layer("PopupLayer");
     manager->baseLayerRoot = &baseRoot->GetTransform();
@@ -98,7 +118,7 @@ class PanelFrameworkTest : public EngineFixture {
   T& Make(const std::string& name, float width = 600) {
     eng::GameObject& object = GetScene().CreateUIObject(name, *canvas);
     object.GetTransformAs<eng::RectTransform>()->SetSizeDelta({width, 800});
-    T& panel = object.template AddComponent<T>();
+    T& panel = object.template AddComponent<T>(panels.Get());
     panel.log = &log;
     return panel;
   }
@@ -112,6 +132,7 @@ class PanelFrameworkTest : public EngineFixture {
 
   eng::GameObject* canvas = nullptr;
   UIManager* manager = nullptr;
+  eng::Ref<UIManager> panels;  // what each panel is made with; empty once the manager is gone
   eng::GameObject* baseRoot = nullptr;
   eng::GameObject* popupRoot = nullptr;
   Log log;
@@ -224,7 +245,7 @@ TEST_F(PanelFrameworkTest, FocusIsKeptPerLayerAndPanelsMoveUnderTheirLayerRoot) 
 
 TEST_F(PanelFrameworkTest, ADestroyedPanelThatNeverUnregisteredCountsAsGone) {
   eng::GameObject& object = GetScene().CreateUIObject("Sticky", *canvas);
-  object.AddComponent<StickyPanel>();
+  object.AddComponent<StickyPanel>(manager);
   manager->Open<StickyPanel>();
   EXPECT_TRUE(manager->IsWorldInputBlocked());
   GetScene().Destroy(object);
