@@ -24,6 +24,21 @@ SDL_Color ToSdl(Color c) { return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b
 // Texts unused for this many frames are dropped.
 constexpr std::uint64_t kTextKeepFrames = 120;
 
+// The quad's corners' box: least and greatest x, then y.
+struct Bounds {
+  float x0, x1, y0, y1;
+};
+Bounds CornerBounds(const DrawQuad& q) {
+  Bounds b{q.corners[0].x, q.corners[0].x, q.corners[0].y, q.corners[0].y};
+  for (const Vector2& c : q.corners) {
+    b.x0 = std::min(b.x0, c.x);
+    b.x1 = std::max(b.x1, c.x);
+    b.y0 = std::min(b.y0, c.y);
+    b.y1 = std::max(b.y1, c.y);
+  }
+  return b;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlFonts& fonts)
@@ -320,13 +335,7 @@ namespace {
 // transposed. Any other quad comes back as it is.
 DrawQuad InCornerOrder(const DrawQuad& q) {
   constexpr float eps = 1e-3f;
-  float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
-  for (const Vector2& c : q.corners) {
-    x0 = std::min(x0, c.x);
-    x1 = std::max(x1, c.x);
-    y0 = std::min(y0, c.y);
-    y1 = std::max(y1, c.y);
-  }
+  const auto [x0, x1, y0, y1] = CornerBounds(q);
   DrawQuad out = q;
   bool taken[4] = {false, false, false, false};
   for (int i = 0; i < 4; ++i) {
@@ -658,13 +667,7 @@ bool SdlRenderer::DirectText(const TextEntry& e, int left, int top, Uint8 alpha)
 }
 
 bool SdlRenderer::BeyondView(const DrawQuad& q) const {
-  float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
-  for (const Vector2& c : q.corners) {
-    x0 = std::min(x0, c.x);
-    x1 = std::max(x1, c.x);
-    y0 = std::min(y0, c.y);
-    y1 = std::max(y1, c.y);
-  }
+  const auto [x0, x1, y0, y1] = CornerBounds(q);
   // The box grown by a pixel: the snapped box moves its edges by half a pixel at most.
   return OutsideView(x0 - 1, float(height_) - y1 - 1, x1 + 1, float(height_) - y0 + 1);
 }
