@@ -59,7 +59,6 @@ struct TeamScene {
     TeamPanel& panel =
         TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), root.ui, fixedSlots);
     panel.playerManager = root.roster;
-    panel.uiManager = root.ui;
     return panel;
   }
   static eng::Vector2 Centre(const eng::GameObject& object) {

@@ -265,7 +265,6 @@ void BuildItemScreens(eng::Scene& scene, GameRoot& root) {
                                        .wallet = root.resources,
                                        .collection = root.collection,
                                        .roster = root.roster,
-                                       .ui = root.ui,
                                        .controller = root.items.controller});
   if (root.inventoryNavigation != nullptr && root.items.storage != nullptr) {
     root.inventoryNavigation->BagInventoryItemGrid = root.items.storage->bagGrid.Get();

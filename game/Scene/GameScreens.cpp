@@ -127,7 +127,6 @@ struct MarketServices {
   void HandTo(BlackMarketPanel& panel) const {
     panel.marketManager = market;
     panel.inventoryManager = inventory;
-    panel.uiManager = ui;
     panel.notificationPanel = toasts;
   }
 };
@@ -402,7 +401,6 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   TeamPanel& team = TeamPanel::Build(kit, popup, root.ui);
   team.recruitPanel = &recruit;
   if (root.roster) team.playerManager = root.roster;
-  if (root.ui) team.uiManager = root.ui;
   // Built after the party screen, so that at the same focus it lies above it.
   CharacterAttributePanel& character = CharacterScreen::Build(
       scene, kit, popup,
@@ -444,7 +442,6 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
                                        .wallet = root.resources,
                                        .collection = root.collection,
                                        .roster = root.roster,
-                                       .ui = root.ui,
                                        .toasts = built.toasts,
                                        .characterScreen = &character,
                                        .controller = items.controller});
@@ -506,7 +503,6 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
     return &made;
   };
   menu.ensureBlackMarket = root.BlackMarketRemaker(scene, liveMarket);
-  menu.uiManager = root.ui;
   menu.modeController = root.modes;
   // Screens that are not built yet keep their buttons hidden rather than dead.
   for (eng::Ref<eng::Button>* unbuilt : {&menu.warehouseButton})

@@ -631,7 +631,6 @@ void ItemScreens::HandOver(eng::GameObject& root, const Services& services) {
     controller->pools = services.pools;
   }
   for (ItemDescPanel* card : root.GetComponentsInChildren<ItemDescPanel>(true)) {
-    card->uiManager = services.ui;
     card->inventoryManager = services.inventory;
     card->resourceService = services.wallet;
     card->collectionBuffService = services.collection;

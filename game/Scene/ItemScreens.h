@@ -97,7 +97,6 @@ class ItemScreens {
     ResourceService* wallet = nullptr;
     CollectionBuffService* collection = nullptr;
     PlayerManager* roster = nullptr;
-    UIManager* ui = nullptr;
     NotificationPanel* toasts = nullptr;
     CharacterAttributePanel* characterScreen = nullptr;
     InventoryController* controller = nullptr;

@@ -64,7 +64,7 @@ void MainMenuPanel::BindButtons() {
 }
 
 void MainMenuPanel::OpenDirect(UIPanel* panel) {
-  UIManager* ui = uiManager.Get();
+  UIManager* ui = Panels();
   if (!panel || !ui) return;
   if (eng::Transform* layer = ui->GetLayerRoot(panel->Layer());
       layer && panel->GetTransform().Parent() != layer)
@@ -75,7 +75,7 @@ void MainMenuPanel::OpenDirect(UIPanel* panel) {
 }
 
 void MainMenuPanel::CloseByType(UIPanel* panel) {
-  if (UIManager* ui = uiManager.Get(); panel && ui) ui->Close(typeid(*panel));
+  if (UIManager* ui = Panels(); panel && ui) ui->Close(typeid(*panel));
 }
 
 void MainMenuPanel::OpenMaps() {
@@ -88,7 +88,7 @@ UIPanel* MainMenuPanel::FindOrBuild(eng::Ref<UIPanel>& field, bool blackMarket) 
   UIPanel* made = nullptr;
   const PanelFactory& factory =
       blackMarket ? blackMarketPanelFactory : buildingCollectionPanelFactory;
-  UIManager* ui = uiManager.Get();
+  UIManager* ui = Panels();
   eng::Transform* parent = ui ? ui->GetLayerRoot(UILayer::Base) : GetTransform().Parent();
   if (factory && parent) {
     eng::GameObject& object = GetScene().CreateUIObject(
@@ -109,12 +109,12 @@ UIPanel* MainMenuPanel::FindOrBuild(eng::Ref<UIPanel>& field, bool blackMarket) 
 }
 
 void MainMenuPanel::OpenBlackMarket() {
-  if (!uiManager) return;
+  if (!Panels()) return;
   OpenDirect(FindOrBuild(blackMarketPanel, true));
 }
 
 void MainMenuPanel::OpenBuildingCollection() {
-  if (!uiManager) return;
+  if (!Panels()) return;
   OpenDirect(FindOrBuild(buildingCollectionPanel, false));
 }
 

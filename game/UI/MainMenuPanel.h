@@ -41,7 +41,6 @@ class MainMenuPanel : public SlideAnimatedPanel {
   PanelFactory buildingCollectionPanelFactory;
   // Called before the market's screen is made on first use, so that a market is there.
   std::function<void()> ensureBlackMarket;
-  eng::Ref<UIManager> uiManager;
   eng::Ref<ModeFlow> modeController;
 
   void OpenInventory() { OpenDirect(inventoryPanel.Get()); }

@@ -211,7 +211,7 @@ void TeamPanel::BindButtons() {
   if (eng::Button* recruit = recruitButton.Get()) {
     recruit->RemoveAllClickListeners();
     recruit->AddClickListener([this] {
-      UIManager* ui = uiManager.Get();
+      UIManager* ui = Panels();
       if (UIPanel* target = recruitPanel.Get(); target && ui) ui->Open(typeid(*target), {}, true);
     });
   }
@@ -283,7 +283,7 @@ void TeamPanel::Refresh() {
 }
 
 void TeamPanel::OnHeroCardClicked(HeroCard* card) {
-  UIManager* ui = uiManager.Get();
+  UIManager* ui = Panels();
   if (!card || !card->character || !ui) return;
   const std::type_info& type = characterAttributePanel ? typeid(*characterAttributePanel.Get())
                                                        : typeid(CharacterAttributePanel);

@@ -61,7 +61,6 @@ class TeamPanel : public SlideAnimatedPanel {
   eng::Ref<CharacterAttributePanel> characterAttributePanel;  // optional: its type is opened
   eng::Ref<UIPanel> recruitPanel;                             // optional: its type is opened
   eng::Ref<PlayerManager> playerManager;  // the roster the cards show and the drops change
-  eng::Ref<UIManager> uiManager;          // opens the character and recruitment screens
   float swapMoveDuration = 0.2f;
   bool verboseSwapLog = false;  // developer trace of drags and swaps
   bool useFixedSlots = true;

@@ -65,6 +65,8 @@ class UIPanel : public eng::Component {
   virtual void OnClose() {}
 
   void SetPanelLayer(UILayer value) { layer = value; }
+  // The manager the panel was made with; screens open and close others through it.
+  UIManager* Panels() const { return panels_.Get(); }
   void RegisterSelf();
   void UnregisterSelf();
   void PlayPanelCloseAudio();

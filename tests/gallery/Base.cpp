@@ -67,7 +67,7 @@ TEST_F(BaseGallery, BlackMarket) {
   game::BuildingViewTemplates::MakeBase(GetScene(), Kit(), world->ViewServices(Ui()),
                                         *world->catalog);
   auto& panel = game::BlackMarketPanel::Build(Kit(), Layer("Popup"), Ui());
-  world->HandTo(panel, Ui());
+  world->HandTo(panel);
   eng::RandomScope seeded(5);
   panel.Open();
   GetEngine().StepFor(0.5f);

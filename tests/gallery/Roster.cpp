@@ -96,7 +96,6 @@ TEST_F(RosterGallery, PartyScreenMidDrag) {
   roster->playerCharacterList[1]->Stats()->CurrentHealth *= 0.4f;
   auto& panel = game::TeamPanel::Build(Kit(), Layer("Popup"), game::UIManager::Instance());
   panel.playerManager = roster;
-  panel.uiManager = game::UIManager::Instance();
   panel.Open();
   if (panel.EnterTween()) panel.EnterTween()->Kill(/*complete=*/true);
   GetEngine().StepFrames(2);

@@ -51,10 +51,9 @@ struct BaseWorld {
     panel.collectionBuffService = collection;
     panel.buildingViewsRoot = base;
   }
-  void HandTo(game::BlackMarketPanel& panel, game::UIManager* ui) const {
+  void HandTo(game::BlackMarketPanel& panel) const {
     panel.marketManager = market;
     panel.inventoryManager = inventory;
-    panel.uiManager = ui;
   }
 
   // The item screens under `root` (the character screen's too) get the root's services.
@@ -65,7 +64,6 @@ struct BaseWorld {
                                        .wallet = wallet,
                                        .collection = collection,
                                        .roster = game::PlayerManager::Instance(),
-                                       .ui = game::UIManager::Instance(),
                                        .characterScreen = screen,
                                        .controller = controller});
   }

@@ -148,7 +148,7 @@ void BlackMarketPanel::BindButtons() {
 void BlackMarketPanel::ResolveReferences() {
   if (!ownerCanvas) ownerCanvas = GetGameObject().GetComponentInParent<eng::Canvas>(true);
   if (!itemDescPanel) {
-    if (UIManager* ui = uiManager.Get()) {
+    if (UIManager* ui = Panels()) {
       ItemDescPanel* found = nullptr;
       if (ui->Registry().TryGet(found)) itemDescPanel = found;
     }

@@ -42,7 +42,6 @@ class BlackMarketPanel : public SlideAnimatedPanel, public ItemPreviewHost {
   // Services handed over where the panel is built.
   eng::Ref<BlackMarketManager> marketManager;
   eng::Ref<InventoryManager> inventoryManager;
-  eng::Ref<UIManager> uiManager;
   eng::Ref<NotificationPanel> notificationPanel;
   eng::Ref<ItemDescPanel> itemDescPanel;
   eng::Ref<eng::GameObject> tabRoot;

@@ -477,7 +477,7 @@ void ItemDescPanel::Toast(const std::string& message) const {
 
 void ItemDescPanel::OnUpgradeClick() {
   UIAudio::PlayClick();
-  UIManager* manager = uiManager.Get();
+  UIManager* manager = Panels();
   if (!showingEquipRuntime_ || manager == nullptr) return;
   EquipUpgradePanelContext context{showingItem_, showingEquipRuntime_};
   try {

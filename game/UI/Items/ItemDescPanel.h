@@ -51,7 +51,6 @@ class ItemDescPanel : public UIPanel {
   static constexpr std::string_view EmptyAffixText = "空";
 
   // ---- services handed over by the root
-  eng::Ref<UIManager> uiManager;
   eng::Ref<InventoryManager> inventoryManager;
   eng::Ref<ResourceService> resourceService;
   eng::Ref<CollectionBuffService> collectionBuffService;

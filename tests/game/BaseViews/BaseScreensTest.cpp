@@ -55,7 +55,7 @@ class BaseScreens : public BaseRootFixture {
     collection = &BuildingCollectionPanel::Build(*kit, popup, root.ui);
     world->HandTo(*collection, &base);
     market = &BlackMarketPanel::Build(*kit, popup, root.ui);
-    world->HandTo(*market, root.ui);
+    world->HandTo(*market);
     Step();
   }
 

@@ -69,7 +69,6 @@ class TeamScreen : public BaseRootFixture {
       roster->activePartyCharacterIds.push_back("p_00" + digit);
     panel = &TeamPanel::Build(*root.kit, *root.canvas->FindChild("Popup"), root.ui, fixedSlots);
     panel->playerManager = root.roster;
-    panel->uiManager = root.ui;
     panel->verboseSwapLog = true;
     Step();
     panel->Open();

@@ -147,7 +147,6 @@ class ItemScreensFixture : public EngineFixture {
     ItemScreens::HandOver(*canvas, {.pools = pools,
                                     .inventory = manager,
                                     .wallet = wallet,
-                                    .ui = uiManager,
                                     .characterScreen = characterScreen,
                                     .controller = built.controller});
   }
