@@ -12,10 +12,10 @@
 #include "game/Characters/CharacterFeedbackBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
-#include "game/Characters/DamageInfo.h"
-#include "game/Characters/DamageResult.h"
 #include "game/Characters/SkillResolvedData.h"
 #include "game/Characters/TeamSkill.h"
+#include "game/Common/DamageInfo.h"
+#include "game/Common/DamageResult.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "game/Characters/DamageResult.h"
+#include "game/Common/DamageResult.h"
 
 namespace game {
 

@@ -9,11 +9,11 @@
 #include "engine/core/Text.h"
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Characters/SkillContext.h"
 #include "game/Characters/SkillDefinitionSO.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Equips/EquipmentData.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 
@@ -373,6 +373,11 @@ void CharacterRuntime::SyncResourceRatiosAround(F&& changeAction) {
   }
   if (!isAlive_) stats_->CurrentHealth = 0.0f;
   RefreshRecoveryState();
+}
+
+std::optional<CharacterClass> CharacterRuntime::HolderTemplateClass() const {
+  if (!characterTemplate_) return std::nullopt;
+  return characterTemplate_->ClassId;
 }
 
 // ---------------------------------------------------------------- equipment

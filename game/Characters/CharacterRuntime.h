@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +13,11 @@
 #include "engine/core/Ref.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/CharacterTraitRuntimeEntry.h"
-#include "game/Characters/DamageInfo.h"
-#include "game/Characters/DamageResult.h"
 #include "game/Characters/TeamSkill.h"
 #include "game/Common/BattleTargetPolicy.h"
+#include "game/Common/DamageInfo.h"
+#include "game/Common/DamageResult.h"
+#include "game/TraitBase/TraitHolder.h"
 
 namespace game {
 
@@ -40,7 +42,8 @@ struct SkillTargetPolicyOverrideEntry {
 
 // One character's model, independent of any scene object: a roster member, an enemy of one
 // encounter or a summon. Shared (roster, party, bound unit, damage sources hold the same object).
-class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
+class CharacterRuntime final : public std::enable_shared_from_this<CharacterRuntime>,
+                               public TraitHolder {
  public:
   static constexpr std::string_view TimedStateTaunt = "TimedState.Taunt";
   static constexpr std::string_view DefaultWeaponSourcePrefix = "TemplateDefaultWeapon:";
@@ -170,6 +173,10 @@ class CharacterRuntime : public std::enable_shared_from_this<CharacterRuntime> {
   void RemoveTimedState(std::string_view key);
 
  private:
+  // What a trait's restrictions read.
+  std::optional<CharacterClass> HolderTemplateClass() const override;
+  const std::string& HolderCharacterId() const override { return characterId_; }
+
   struct ResourceRatioSnapshot {
     float maxHealth = 0.0f;
     float currentHealth = 0.0f;

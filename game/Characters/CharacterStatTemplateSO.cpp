@@ -3,8 +3,8 @@
 #include "engine/io/AssetReader.h"
 #include "engine/io/AssetResolver.h"
 #include "engine/io/Json.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/EquipmentData.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

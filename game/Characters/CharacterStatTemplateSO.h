@@ -6,11 +6,11 @@
 
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
-#include "game/Characters/CharacterClass.h"
 #include "game/Characters/ExperienceCurveSO.h"
 #include "game/Characters/PrimarySkillConfig.h"
 #include "game/Characters/TeamSkill.h"
 #include "game/Common/BattleTargetPolicy.h"
+#include "game/Common/CharacterClass.h"
 #include "game/Common/StatType.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/Characters/CharacterStat.h"
-#include "game/Characters/DamageInfo.h"
-#include "game/Characters/DamageResult.h"
+#include "game/Common/DamageInfo.h"
+#include "game/Common/DamageResult.h"
 #include "game/Common/StatType.h"
 
 namespace game {

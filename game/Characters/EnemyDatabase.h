@@ -9,9 +9,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Singleton.h"
 #include "engine/io/Json.h"
-#include "game/Characters/CharacterClass.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Common/CharacterClass.h"
 #include "game/Common/RandomSource.h"
 
 namespace game {

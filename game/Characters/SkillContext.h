@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "game/Characters/DamageInfo.h"
-#include "game/Characters/DamageResult.h"
 #include "game/Characters/SkillResolvedData.h"
+#include "game/Common/DamageInfo.h"
+#include "game/Common/DamageResult.h"
 
 namespace game {
 

@@ -8,10 +8,10 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/AffixPoolSO.h"
 #include "game/Equips/EquipmentTextFormatter.h"
 #include "game/Equips/UpgradeStoneData.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

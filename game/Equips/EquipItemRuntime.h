@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Characters/CharacterClass.h"
+#include "game/Common/CharacterClass.h"
 #include "game/Equips/AffixRuntime.h"
 #include "game/Equips/EquipmentData.h"
 #include "game/Equips/TraitAffixRuntime.h"

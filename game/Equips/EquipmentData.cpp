@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/io/AssetResolver.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

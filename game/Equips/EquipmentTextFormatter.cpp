@@ -5,8 +5,8 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Text.h"
 #include "engine/io/Localization.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/AffixRuntime.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

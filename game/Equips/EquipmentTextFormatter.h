@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/Characters/CharacterClass.h"
+#include "game/Common/CharacterClass.h"
 #include "game/Common/StatType.h"
 #include "game/Items/ItemStatBonus.h"
 

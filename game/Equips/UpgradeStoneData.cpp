@@ -5,8 +5,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/io/AssetResolver.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/AffixPoolSO.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

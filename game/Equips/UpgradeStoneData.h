@@ -6,7 +6,7 @@
 
 #include "engine/io/Asset.h"
 #include "engine/io/AssetRef.h"
-#include "game/Characters/CharacterClass.h"
+#include "game/Common/CharacterClass.h"
 #include "game/Items/ItemData.h"
 
 namespace game {

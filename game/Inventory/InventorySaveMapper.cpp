@@ -9,11 +9,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Common/LoadWarnings.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Equips/EquipmentData.h"
 #include "game/Equips/UpgradeStoneData.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/Characters/CharacterClass.h"
+#include "game/Common/CharacterClass.h"
 
 namespace game {
 

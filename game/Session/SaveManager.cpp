@@ -23,7 +23,6 @@
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/CharacterStats.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Common/LoadWarnings.h"
 #include "game/Equips/EquipItemRuntime.h"
@@ -35,6 +34,7 @@
 #include "game/SaveSystem/SaveFileIO.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
 #include "game/SysResources/ResourceService.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

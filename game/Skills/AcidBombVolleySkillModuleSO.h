@@ -7,8 +7,8 @@
 #include "engine/core/Vector3.h"
 #include "engine/io/AssetRef.h"
 #include "game/Battle/BattleUnitRuntime.h"
-#include "game/Characters/DamageInfo.h"
 #include "game/Characters/SkillModuleSO.h"
+#include "game/Common/DamageInfo.h"
 #include "game/Skills/ISkillCustomImpactExecutor.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/Characters/DamageResult.h"
+#include "game/Common/DamageResult.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/io/AssetRef.h"
-#include "game/Characters/DamageInfo.h"
 #include "game/Characters/SkillModuleSO.h"
+#include "game/Common/DamageInfo.h"
 #include "game/Skills/ISkillBattleTargetResolver.h"
 #include "game/Skills/ISkillCustomImpactExecutor.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Common/StatType.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/Characters/CharacterTraitDefinitionSO.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 

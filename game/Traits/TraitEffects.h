@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "game/Characters/DamageInfo.h"
 #include "game/Characters/SkillContext.h"
+#include "game/Common/DamageInfo.h"
 #include "game/Common/StatType.h"
 
 namespace game {

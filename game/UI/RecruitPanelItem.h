@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/Characters/CharacterClass.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
+#include "game/Common/CharacterClass.h"
 
 namespace eng {
 class Button;

@@ -12,7 +12,7 @@
 #include "engine/draw/MaterialPropertyBlock.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Characters/CharacterFeedbackBase.h"
-#include "game/Characters/DamageResult.h"
+#include "game/Common/DamageResult.h"
 
 namespace eng {
 class GameObject;

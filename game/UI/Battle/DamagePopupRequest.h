@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Vector3.h"
-#include "game/Characters/DamageResult.h"
+#include "game/Common/DamageResult.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "engine/core/RoutineHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
-#include "game/Characters/CharacterClass.h"
+#include "game/Common/CharacterClass.h"
 #include "game/UI/SlideAnimatedPanel.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/Characters/CharacterClass.h"
+#include "game/Common/CharacterClass.h"
 
 namespace eng {
 class Image;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "game/Characters/CharacterClass.h"
+#include "game/Common/CharacterClass.h"
 #include "game/UI/Maps/MapEnemyPreviewContext.h"
 #include "game/UI/SlideAnimatedPanel.h"
 

@@ -6,10 +6,10 @@
 
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Characters/ExperienceCurveSO.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Equips/EquipmentData.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game::testkit {
 

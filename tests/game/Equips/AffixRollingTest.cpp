@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/AffixPoolSO.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Equips/UpgradeStoneData.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 namespace {

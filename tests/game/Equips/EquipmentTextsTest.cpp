@@ -6,9 +6,9 @@
 #include "engine/io/Localization.h"
 #include "engine/io/StringTable.h"
 #include "game/Characters/CharacterRuntime.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Equips/EquipmentTextFormatter.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 #include "tests/game/Characters/CharacterTestKit.h"
 
 namespace game {

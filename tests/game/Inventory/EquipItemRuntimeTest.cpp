@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Equips/EquipItemRuntime.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Common/LoadWarnings.h"
 #include "game/Equips/EquipItemRuntime.h"
 #include "game/Inventory/InventorySaveMapper.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 #include "tests/game/InventoryStorage/StorageFixture.h"
 
 namespace game::storagetest {

@@ -6,11 +6,11 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Characters/SkillDefinitionSO.h"
 #include "game/Characters/SkillModuleSO.h"
 #include "game/Scene/GameAssetTypes.h"
 #include "game/Skills/SkillDescriptionFormatter.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 namespace game {
 namespace {

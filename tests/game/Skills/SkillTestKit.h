@@ -13,12 +13,12 @@
 #include "game/Characters/CharacterBase.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
-#include "game/Characters/CharacterTraitDefinitionSO.h"
 #include "game/Characters/SkillDefinitionSO.h"
 #include "game/Characters/SkillModuleSO.h"
 #include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/Skills/SkillBattleService.h"
 #include "game/Skills/SkillProjectileLauncher.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 #include "tests/support/EngineFixture.h"
 
 namespace game::skilltest {

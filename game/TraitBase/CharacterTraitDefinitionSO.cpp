@@ -1,18 +1,19 @@
-#include "game/Characters/CharacterTraitDefinitionSO.h"
+#include "game/TraitBase/CharacterTraitDefinitionSO.h"
 
 #include "engine/core/Text.h"
 #include "engine/io/Json.h"
-#include "game/Characters/CharacterRuntime.h"
-#include "game/Characters/CharacterStatTemplateSO.h"
 
 namespace game {
 
-bool CharacterTraitDefinitionSO::IsAvailableFor(const CharacterRuntime* runtime) const {
-  if (!runtime || !runtime->Template()) return false;
-  if (restrictToClass && runtime->Template()->ClassId != requiredClass) return false;
+bool CharacterTraitDefinitionSO::IsAvailableFor(const TraitHolder* holder) const {
+  if (!holder) return false;
+  const auto templateClass = holder->HolderTemplateClass();
+  if (!templateClass) return false;
+  if (restrictToClass && *templateClass != requiredClass) return false;
   if (requiredCharacterIds.empty()) return true;
+  const std::string& characterId = holder->HolderCharacterId();
   for (const auto& id : requiredCharacterIds) {
-    if (!eng::Text::IsBlank(id) && id == runtime->CharacterId()) return true;
+    if (!eng::Text::IsBlank(id) && id == characterId) return true;
   }
   return false;
 }

@@ -1,4 +1,4 @@
-#include "game/Characters/CharacterClass.h"
+#include "game/Common/CharacterClass.h"
 
 namespace game {
 

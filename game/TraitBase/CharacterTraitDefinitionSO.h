@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "engine/io/Asset.h"
-#include "game/Characters/CharacterClass.h"
-#include "game/Characters/DamageInfo.h"
-#include "game/Characters/DamageResult.h"
+#include "game/Common/CharacterClass.h"
+#include "game/Common/DamageInfo.h"
+#include "game/Common/DamageResult.h"
+#include "game/TraitBase/TraitHolder.h"
 
 namespace game {
 
@@ -32,7 +33,8 @@ class CharacterTraitDefinitionSO : public eng::Asset {
   bool RestrictToClass() const { return restrictToClass; }
   CharacterClass RequiredClass() const { return requiredClass; }
 
-  virtual bool IsAvailableFor(const CharacterRuntime* runtime) const;
+  // A character's runtime is the holder passed in at registration.
+  virtual bool IsAvailableFor(const TraitHolder* holder) const;
   virtual void OnApplied(CharacterRuntime& runtime, const std::string& sourceKey) const;
   virtual void OnRemoved(CharacterRuntime& runtime, const std::string& sourceKey) const;
   virtual void OnBattleStarted(CharacterRuntime& runtime) const;

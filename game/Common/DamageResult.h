@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/Characters/DamageInfo.h"
+#include "game/Common/DamageInfo.h"
 
 namespace game {
 
