@@ -1,6 +1,7 @@
 #include "game/Battle/BattleGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -38,6 +39,19 @@ struct Area {
   GridCell Cell(int32_t index) const {
     return {bounds.MinColumn + index / height, bounds.MinRow + index % height};
   }
+
+  // The approach search's layout: the area column by column inside a closed ring one cell wide,
+  // so a neighbour is one index step away (a row is 1, a column is Stride()).
+  int32_t Stride() const { return height + 2; }
+  size_t PaddedSize() const {
+    return static_cast<size_t>(width + 2) * static_cast<size_t>(Stride());
+  }
+  int32_t PaddedIndex(GridCell c) const {
+    return (c.x - bounds.MinColumn + 1) * Stride() + (c.y - bounds.MinRow + 1);
+  }
+  GridCell PaddedCell(int32_t index) const {
+    return {bounds.MinColumn + index / Stride() - 1, bounds.MinRow + index % Stride() - 1};
+  }
 };
 
 }  // namespace
@@ -64,8 +78,7 @@ int32_t BattleGrid::GetGridDistance(const BattleUnitRuntime* source,
 }
 
 int32_t BattleGrid::GetGridDistance(GridCell a, GridCell b) {
-  const int64_t d = Gap(a.x, b.x) + Gap(a.y, b.y);
-  return static_cast<int32_t>(std::min<int64_t>(d, kNoDistance));
+  return static_cast<int32_t>(std::min<int64_t>(Distance(a, b), kNoDistance));
 }
 
 bool BattleGrid::IsTargetInRange(const BattleUnitRuntime* actor, const BattleUnitRuntime* target,
@@ -205,8 +218,8 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
   const GridCell goal = target->GridPosition();
   const int32_t range = std::max(desiredRange, 0);
 
-  const int32_t stride = area.height + 2;
-  const size_t padded = static_cast<size_t>(area.width + 2) * static_cast<size_t>(stride);
+  const int32_t stride = area.Stride();
+  const size_t padded = area.PaddedSize();
   // Nobody moves while the search runs, so the blocked cells are read once. The mover's own cell
   // is blocked like the others: the search closes its start anyway and never counts it as a
   // candidate, so the layout does not depend on who asks.
@@ -234,8 +247,7 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
     blocked.resize(blockedCount);
   }
 
-  // The area column by column inside a closed ring: a neighbour is one index step away (a row
-  // is 1, a column is `stride`), and the ring ends the walk at the edge without a bounds test.
+  // The ring ends the walk at the edge without a bounds test.
   std::vector<uint8_t>& cells = searchCells_;
   const auto buildLayout = [&] {
     cells.assign(padded, kOpen);
@@ -260,20 +272,18 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
       memo_.clear();
     } else {
       // Only the cells of units can change; the ring stays closed.
-      const auto cellAt = [&](int32_t index) {
-        return GridCell{bounds.MinColumn + index / stride - 1, bounds.MinRow + index % stride - 1};
-      };
       std::vector<GridCell>& changed = changedCells_;
       changed.clear();
       for (const int32_t index : memoBlocked_)
-        if (cells[static_cast<size_t>(index)] != kClosed) changed.push_back(cellAt(index));
+        if (cells[static_cast<size_t>(index)] != kClosed) changed.push_back(area.PaddedCell(index));
       for (const int32_t index : blocked)
-        if (memoLayout_[static_cast<size_t>(index)] != kClosed) changed.push_back(cellAt(index));
+        if (memoLayout_[static_cast<size_t>(index)] != kClosed)
+          changed.push_back(area.PaddedCell(index));
       if (!changed.empty())
         std::erase_if(memo_, [&](const ApproachAnswer& answer) {
           return std::any_of(changed.begin(), changed.end(), [&](GridCell c) {
-            return Distance(c, answer.startCell) <= answer.reach ||
-                   Distance(c, answer.goalCell) <= answer.range;
+            return Distance(c, answer.start) <= answer.reach ||
+                   Distance(c, answer.goal) <= answer.range;
           });
         });
     }
@@ -282,31 +292,27 @@ std::vector<GridCell> BattleGrid::FindBestAttackApproachPath(const BattleUnitRun
     memoLayout_ = cells;
     memoBlocked_ = blocked;
   }
-  const uint64_t startKey = PackCell(start);
-  const uint64_t goalKey = PackCell(goal);
+  // A cell as one number: each kept answer is then two compares of a word.
+  const auto key = [](GridCell c) { return std::bit_cast<uint64_t>(c); };
   for (const ApproachAnswer& answer : memo_)
-    if (answer.start == startKey && answer.goal == goalKey && answer.range == range)
+    if (key(answer.start) == key(start) && key(answer.goal) == key(goal) && answer.range == range)
       return answer.path;
   if (!layoutBuilt) buildLayout();
   int64_t reach = 0;
   std::vector<GridCell> path = SearchApproach(start, goal, range, bounds, reach);
   // Kept answers can outlive many changes: when full, the oldest makes room.
   if (memo_.size() >= kMaxApproachAnswers) memo_.erase(memo_.begin());
-  memo_.push_back({startKey, goalKey, range, start, goal, reach, path});
+  memo_.push_back({start, goal, range, reach, path});
   return path;
 }
 
 std::vector<GridCell> BattleGrid::SearchApproach(GridCell start, GridCell goal, int32_t range,
                                                  const BattleBounds& bounds, int64_t& reach) const {
   const Area area(bounds);
-  const int32_t stride = area.height + 2;
-  const size_t padded = static_cast<size_t>(area.width + 2) * static_cast<size_t>(stride);
-  const auto at = [&](GridCell c) {
-    return (c.x - bounds.MinColumn + 1) * stride + (c.y - bounds.MinRow + 1);
-  };
-  const auto cellAt = [&](int32_t index) {
-    return GridCell{bounds.MinColumn + index / stride - 1, bounds.MinRow + index % stride - 1};
-  };
+  const int32_t stride = area.Stride();
+  const size_t padded = area.PaddedSize();
+  const auto at = [&](GridCell c) { return area.PaddedIndex(c); };
+  const auto cellAt = [&](int32_t index) { return area.PaddedCell(index); };
   std::vector<uint8_t>& cells = searchCells_;
 
   // Every candidate lies within range of the target; when none is free, no search can end.
@@ -314,9 +320,9 @@ std::vector<GridCell> BattleGrid::SearchApproach(GridCell start, GridCell goal, 
   const int64_t x0 = std::max<int64_t>(bounds.MinColumn, int64_t(goal.x) - range);
   const int64_t x1 = std::min<int64_t>(bounds.MaxColumn, int64_t(goal.x) + range);
   for (int64_t x = x0; x <= x1; ++x) {
-    const int64_t reach = range - Gap(static_cast<int32_t>(x), goal.x);
-    const int64_t y0 = std::max<int64_t>(bounds.MinRow, int64_t(goal.y) - reach);
-    const int64_t y1 = std::min<int64_t>(bounds.MaxRow, int64_t(goal.y) + reach);
+    const int64_t rowReach = range - Gap(static_cast<int32_t>(x), goal.x);
+    const int64_t y0 = std::max<int64_t>(bounds.MinRow, int64_t(goal.y) - rowReach);
+    const int64_t y1 = std::min<int64_t>(bounds.MaxRow, int64_t(goal.y) + rowReach);
     for (int64_t y = y0; y <= y1; ++y) {
       const GridCell cell{static_cast<int32_t>(x), static_cast<int32_t>(y)};
       uint8_t& state = cells[static_cast<size_t>(at(cell))];

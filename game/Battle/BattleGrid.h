@@ -81,15 +81,10 @@ class BattleGrid {
   std::vector<GridCell> SearchApproach(GridCell start, GridCell goal, int32_t range,
                                        const BattleBounds& bounds, int64_t& reach) const;
 
-  static uint64_t PackCell(GridCell c) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32) | static_cast<uint32_t>(c.y);
-  }
   struct ApproachAnswer {
-    uint64_t start = 0;  // PackCell
-    uint64_t goal = 0;
+    GridCell start;
+    GridCell goal;
     int32_t range = 0;
-    GridCell startCell;
-    GridCell goalCell;
     int64_t reach = 0;
     std::vector<GridCell> path;
   };

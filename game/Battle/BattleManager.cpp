@@ -254,7 +254,7 @@ eng::Routine BattleManager::ResultCheckRoutine() {
 }
 
 BattleOutcome BattleManager::EvaluateOutcome(float elapsed) const {
-  // Asked every frame: a plain loop, which stops at the first unit standing.
+  // Asked every frame: a plain loop, which compiles to less here than std::any_of.
   const auto anyAlive = [](const BattleUnitList& units) {
     for (const auto& u : units)
       if (u && u->IsAlive()) return true;
