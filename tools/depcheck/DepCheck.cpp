@@ -6,8 +6,7 @@
 //     squad/Settings.h, or a file of a higher layer (layers.txt);
 //   - game/ code of a layer the layer file's "handed-over" line names finds a collaborator
 //     itself, through a static X::Instance() or a scene search (FindFirst, FindAll), instead of
-//     having it handed over where the scene is composed ("handed-over 7 except UI/X.cpp" leaves
-//     out the files it names, below game/);
+//     having it handed over where the scene is composed;
 //   - tests/ and bench/ include the SDL backend outside the SDL tests, the gallery and the
 //     drawing benchmarks (the folders the build links it into).
 // Usage: depcheck SOURCE_DIR LAYER_FILE ENGINE_FOLDER_FILE
@@ -88,8 +87,7 @@ const EngineFolder* EngineFolderOf(const std::vector<EngineFolder>& folders,
 
 struct LayerFile {
   std::vector<Layer> layers;
-  std::set<int> handedOver;           // the layers whose code gets its collaborators handed over
-  std::set<std::string> lookupsKept;  // files of those layers left out, below game/
+  std::set<int> handedOver;  // the layers whose code gets its collaborators handed over
 };
 
 LayerFile ReadLayers(const fs::path& file, std::string& error) {
@@ -114,16 +112,9 @@ LayerFile ReadLayers(const fs::path& file, std::string& error) {
       int held = 0;
       while (words >> held) result.handedOver.insert(held);
       words.clear();
-      std::string except;
-      if (words >> except && except == "except") {
-        std::string kept;
-        while (words >> kept) result.lookupsKept.insert(kept);
-      } else if (!except.empty()) {
-        result.handedOver.clear();
-      }
-      if (result.handedOver.empty() || *result.handedOver.begin() <= 0)
-        error = file.string() + ":" + std::to_string(lineNo) +
-                ": handed-over takes layers, then optionally except and files";
+      std::string rest;
+      if (words >> rest || result.handedOver.empty() || *result.handedOver.begin() <= 0)
+        error = file.string() + ":" + std::to_string(lineNo) + ": handed-over takes layers";
       continue;
     }
     if (!(words >> rank)) {
@@ -280,7 +271,6 @@ class Checker {
       : root_(std::move(root)),
         layers_(std::move(layers.layers)),
         handedOver_(std::move(layers.handedOver)),
-        lookupsKept_(std::move(layers.lookupsKept)),
         engineFolders_(std::move(engineFolders)) {}
 
   void CheckTree(const std::string& top) {
@@ -322,7 +312,7 @@ class Checker {
     const EngineFolder* ownFolder =
         inEngine ? EngineFolderOf(engineFolders_, file.substr(7)) : nullptr;
     if (inEngine && !ownFolder) Fail(file, 1, "its folder is not in the engine folder file");
-    if (inGame && handedOver_.count(ownRank) > 0 && lookupsKept_.count(file.substr(5)) == 0)
+    if (inGame && handedOver_.count(ownRank) > 0)
       for (const Lookup& lookup : ReadLookups(root_ / file))
         Fail(file, lookup.line,
              "layer " + std::to_string(ownRank) + " (" + ownPrefix + ") looks up " + lookup.what +
@@ -374,7 +364,6 @@ class Checker {
   fs::path root_;
   std::vector<Layer> layers_;
   std::set<int> handedOver_;
-  std::set<std::string> lookupsKept_;
   std::vector<EngineFolder> engineFolders_;
   int failures_ = 0;
   int files_ = 0;
