@@ -15,8 +15,7 @@
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/CollectionBuffService.h"
-#include "game/UI/AttributeItemUI.h"
+#include "game/Scene/GameScreens.h"
 #include "game/UI/CharacterAttributePanel.h"
 #include "game/UI/CharacterAttributePanelContext.h"
 #include "game/UI/Items/EquipSlot.h"
@@ -40,8 +39,7 @@ class CharacterScreenGallery : public GalleryFixture {
     panel = &game::CharacterScreen::Build(GetScene(), Kit(), Layer("Popup"),
                                           {game::PlayerManager::Instance(), world->wallet,
                                            world->inventory, Root().inventoryNavigation});
-    for (auto* row : panel->GetGameObject().GetComponentsInChildren<game::AttributeItemUI>(true))
-      row->collectionBuffService = game::CollectionBuffService::Instance();
+    game::GameScreens::HandOver(*panel, Root());
     world->HandToItemScreens(Layer("Popup"), panel,
                              GetScene().FindFirst<game::InventoryController>(true));
     GetEngine().Step(1.f / 60.f);

@@ -7,7 +7,7 @@
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/CharacterStats.h"
 #include "game/Characters/PlayerManager.h"
-#include "game/Inventory/InventoryManager.h"
+#include "game/Scene/GameScreens.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/HeroCard.h"
 #include "game/UI/RecruitPanel.h"
@@ -37,10 +37,7 @@ class RosterGallery : public GalleryFixture {
 
 TEST_F(RosterGallery, RecruitPanel) {
   auto& panel = game::RecruitPanel::Build(Kit(), Layer("Popup"), game::UIManager::Instance());
-  panel.playerManager = game::PlayerManager::Instance();
-  panel.resourceService = game::ResourceService::Instance();
-  panel.buildingManager = game::BuildingManager::Instance();
-  panel.inventoryManager = game::InventoryManager::Instance();
+  game::GameScreens::HandOver(panel, Root());
   panel.Open();
   // The slide runs on the real clock here: end it so the picture never depends on timing.
   if (panel.EnterTween()) panel.EnterTween()->Kill(/*complete=*/true);
