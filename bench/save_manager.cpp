@@ -22,14 +22,12 @@
 #include "engine/core/Scene.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/Paths.h"
-#include "game/BlackMarket/BlackMarketManager.h"
 #include "game/Buildings/BuildingDefinitionSO.h"
 #include "game/Buildings/BuildingManager.h"
 #include "game/Characters/CharacterRuntime.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/PlayerManager.h"
 #include "game/Equips/EquipItemRuntime.h"
-#include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/SaveSystem/SaveCryptoHelper.h"
 #include "game/SaveSystem/SaveIdentityHelper.h"
@@ -67,12 +65,7 @@ class FullSaveWorld {
     wallet_ = root.resources;
     save_ = &scene.CreateObject("Save").AddComponent<SaveManager>();
     save_->verboseLogging = false;
-    save_->resourceService = wallet_;
-    save_->playerManager = roster_;
-    save_->inventoryManager = inventory_;
-    save_->buildingManager = buildings_;
-    save_->collectionBuffService = root.collection;
-    save_->blackMarketManager = root.blackMarket;
+    root.HandOver(*save_);
     engine_->Step(1.f / 60);
     if (error_.empty()) Fill();
     save_->SetCurrentAccount("store", "player-000042");

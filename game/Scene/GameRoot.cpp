@@ -321,12 +321,7 @@ void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& ro
 
 void BuildApp(eng::Scene& scene, GameRoot& root) {
   root.save = &scene.CreateObject("SaveManager").AddComponent<SaveManager>();
-  if (root.resources) root.save->resourceService = root.resources;
-  if (root.roster) root.save->playerManager = root.roster;
-  if (root.inventory) root.save->inventoryManager = root.inventory;
-  if (root.buildings) root.save->buildingManager = root.buildings;
-  if (root.collection) root.save->collectionBuffService = root.collection;
-  if (root.blackMarket) root.save->blackMarketManager = root.blackMarket;
+  root.HandOver(*root.save);
   // After a load the building views show the loaded levels once more.
   if (root.buildings) {
     root.save->LoadCompleted.Add([buildings = eng::Ref<BuildingManager>(root.buildings)] {
@@ -387,6 +382,15 @@ void BuildApp(eng::Scene& scene, GameRoot& root) {
 }
 
 }  // namespace
+
+void GameRoot::HandOver(SaveManager& save) const {
+  save.resourceService = resources;
+  save.playerManager = roster;
+  save.inventoryManager = inventory;
+  save.buildingManager = buildings;
+  save.collectionBuffService = collection;
+  save.blackMarketManager = blackMarket;
+}
 
 std::function<void()> GameRoot::BlackMarketRemaker(
     eng::Scene& scene, std::shared_ptr<eng::Ref<BlackMarketManager>> live) const {

@@ -85,6 +85,10 @@ struct GameRoot {
 
   static GameRoot Build(eng::Scene& scene, const GameRootOptions& options = {});
 
+  // Hands the save manager the services it captures and applies: the wallet, roster, inventory,
+  // buildings, collection and market (an empty handle where this root built none).
+  void HandOver(SaveManager& save) const;
+
   // What the menu calls before it makes the market's screen on first use: when the live market
   // (at first the one built here) is gone, makes one named kRemadeBlackMarketName, handed the
   // services this root's market had and handed to every service that used it, and makes it the

@@ -56,12 +56,7 @@ class RestoreWorld {
     inventory_ = root.inventory;
     save_ = &engine_->GetScene().CreateObject("Save").AddComponent<game::SaveManager>();
     save_->verboseLogging = false;
-    save_->resourceService = root.resources;
-    save_->playerManager = root.roster;
-    save_->inventoryManager = root.inventory;
-    save_->buildingManager = root.buildings;
-    save_->collectionBuffService = root.collection;
-    save_->blackMarketManager = root.blackMarket;
+    root.HandOver(*save_);
     engine_->Step(1.f / 60);
     MakeRichState(root);
     baseline_ = Snapshot();

@@ -48,12 +48,7 @@ class SaveWorld {
     buildings = root.buildings;
     market = root.blackMarket;
     save = &Scene().CreateObject("Save").AddComponent<SaveManager>();
-    save->resourceService = wallet;
-    save->playerManager = roster;
-    save->inventoryManager = inventory;
-    save->buildingManager = buildings;
-    save->collectionBuffService = collection;
-    save->blackMarketManager = market;
+    root.HandOver(*save);
     engine_->Step(1.f / 60);
   }
   ~SaveWorld() { engine_.reset(); }
