@@ -282,9 +282,7 @@ void BuildBattle(eng::Scene& scene, const GameRootOptions& options, GameRoot& ro
     root.battle->ApplyConfig(*config);
   if (root.battleGridOrigin)
     root.battle->battleGridOrigin = eng::Ref<eng::Transform>(root.battleGridOrigin);
-  root.battle->skillCaster =
-      options.skillCaster ? options.skillCaster : std::make_shared<PrimarySkillBattleCaster>();
-  root.battle->skillService = std::make_shared<BattleManagerSkillService>();
+  GameRoot::HandSkills(*root.battle, options.skillCaster);
   BattleServiceHooks& hooks = root.battle->services;
   if (root.collection) {
     const eng::Ref<CollectionBuffService> collection(root.collection);
@@ -390,6 +388,11 @@ void GameRoot::HandOver(SaveManager& save) const {
   save.buildingManager = buildings;
   save.collectionBuffService = collection;
   save.blackMarketManager = blackMarket;
+}
+
+void GameRoot::HandSkills(BattleManager& battle, std::shared_ptr<BattleSkillCaster> caster) {
+  battle.skillCaster = caster ? std::move(caster) : std::make_shared<PrimarySkillBattleCaster>();
+  battle.skillService = std::make_shared<BattleManagerSkillService>();
 }
 
 std::function<void()> GameRoot::BlackMarketRemaker(

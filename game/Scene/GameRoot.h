@@ -20,6 +20,7 @@ class AdService;
 class AudioManager;
 class BattleManager;
 class BattleModeController;
+class BattleSkillCaster;
 class DesktopAdNetworkSdk;
 class LoginService;
 class PlatformService;
@@ -88,6 +89,9 @@ struct GameRoot {
   // Hands the save manager the services it captures and applies: the wallet, roster, inventory,
   // buildings, collection and market (an empty handle where this root built none).
   void HandOver(SaveManager& save) const;
+  // Gives the battle the game's skill pipeline: the caster (the primary-skill one unless one is
+  // given) and the service it casts through.
+  static void HandSkills(BattleManager& battle, std::shared_ptr<BattleSkillCaster> caster = {});
 
   // What the menu calls before it makes the market's screen on first use: when the live market
   // (at first the one built here) is gone, makes one named kRemadeBlackMarketName, handed the

@@ -13,8 +13,7 @@
 #include "game/Characters/PlayerManager.h"
 #include "game/Pools/ObjPools.h"
 #include "game/Scene/GameAssetTypes.h"
-#include "game/Skills/BattleManagerSkillService.h"
-#include "game/Skills/PrimarySkillBattleCaster.h"
+#include "game/Scene/GameRoot.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -42,8 +41,7 @@ class BattleFromDataTest : public EngineFixture {
     enemies = &GetScene().CreateObject("Enemies").AddComponent<game::EnemyDatabase>();
     enemies->ApplyConfig(*db.Get<game::EnemyDatabaseConfigSO>("enemy_database"));
     manager = &GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
-    manager->skillCaster = std::make_shared<game::PrimarySkillBattleCaster>();
-    manager->skillService = std::make_shared<game::BattleManagerSkillService>();
+    game::GameRoot::HandSkills(*manager);
     manager->ApplyConfig(*db.Get<game::BattleConfigSO>("battle_config"));
     manager->settings.verboseLog = true;
     manager->OnBattleEnded.Add([this](game::BattleOutcome o) { outcome = o; });

@@ -4,8 +4,7 @@
 
 #include "engine/render/TrailRenderer.h"
 #include "game/Battle/BattleManager.h"
-#include "game/Skills/BattleManagerSkillService.h"
-#include "game/Skills/PrimarySkillBattleCaster.h"
+#include "game/Scene/GameRoot.h"
 #include "game/Skills/SkillProjectileLauncher.h"
 #include "game/Skills/SkillProjectileStyleSO.h"
 #include "game/UI/Battle/FallbackImpactView.h"
@@ -131,8 +130,7 @@ TEST_F(ProjectileTest, NoFlashAtZeroImpactScaleAndNoTurnOnTheSpot) {
 
 TEST_F(ProjectileTest, SkillLaunchesFlyThroughTheViewOnceInstalled) {
   auto& battle = GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
-  battle.skillCaster = std::make_shared<game::PrimarySkillBattleCaster>();
-  battle.skillService = std::make_shared<game::BattleManagerSkillService>();
+  game::GameRoot::HandSkills(battle);
   SkillProjectileView::InstallAsLauncher(battle);
   int hits = 0;
   ASSERT_TRUE(game::SkillProjectileLauncher::Spawn(GetScene(), style, {0, 0, 0}, {1, 0, 0},

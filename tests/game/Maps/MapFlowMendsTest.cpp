@@ -9,10 +9,9 @@
 #include "engine/ui/Button.h"
 #include "game/Battle/BattleManager.h"
 #include "game/Flow/BattleModeController.h"
+#include "game/Scene/GameRoot.h"
 #include "game/Scene/GameScene.h"
 #include "game/Scene/MapScreens.h"
-#include "game/Skills/BattleManagerSkillService.h"
-#include "game/Skills/PrimarySkillBattleCaster.h"
 #include "game/UI/Maps/MapEnemyPreviewPanel.h"
 #include "game/UI/Maps/MapNodeActionPanel.h"
 #include "game/UI/UIKit.h"
@@ -81,8 +80,7 @@ class MapFlowMendsTest : public map_test::MapScreensWorld {
   }
   game::BattleManager& AddBattle() {
     auto& battle = GetScene().CreateObject("Battle").AddComponent<game::BattleManager>();
-    battle.skillCaster = std::make_shared<game::PrimarySkillBattleCaster>();
-    battle.skillService = std::make_shared<game::BattleManagerSkillService>();
+    game::GameRoot::HandSkills(battle);
     modes->battleManager = battle;
     return battle;
   }
