@@ -120,6 +120,21 @@ std::vector<DamagePopupStyleEntry> DamageStyles(const UITheme& theme) {
   return styles;
 }
 
+// What a market is handed, the root's own and one remade on first use alike.
+struct MarketServices {
+  eng::Ref<ResourceService> wallet;
+  eng::Ref<InventoryManager> inventory;
+  eng::Ref<PlayerManager> roster;
+  eng::Ref<BuildingManager> buildings;
+
+  void HandTo(BlackMarketManager& market) const {
+    market.resourceService = wallet;
+    market.inventoryManager = inventory;
+    market.playerManager = roster;
+    market.buildingManager = buildings;
+  }
+};
+
 std::shared_ptr<const CharacterStatTemplateSO> FirstOf(
     const std::vector<eng::AssetRef<CharacterStatTemplateSO>>& list) {
   for (const auto& ref : list)
@@ -247,10 +262,8 @@ void BuildBase(eng::Scene& scene, const GameRootOptions& options, GameRoot& root
   root.blackMarket = &scene.CreateObject("BlackMarket").AddComponent<BlackMarketManager>();
   if (auto config = Asset<BlackMarketConfigSO>(options, options.blackMarketConfigId))
     root.blackMarket->settings = *config;
-  if (root.resources) root.blackMarket->resourceService = root.resources;
-  if (root.inventory) root.blackMarket->inventoryManager = root.inventory;
-  if (root.roster) root.blackMarket->playerManager = root.roster;
-  root.blackMarket->buildingManager = root.buildings;
+  MarketServices{root.resources, root.inventory, root.roster, root.buildings}.HandTo(
+      *root.blackMarket);
 }
 
 void BuildItemScreens(eng::Scene& scene, GameRoot& root) {
@@ -398,23 +411,17 @@ void GameRoot::HandSkills(BattleManager& battle, std::shared_ptr<BattleSkillCast
 std::function<void()> GameRoot::BlackMarketRemaker(
     eng::Scene& scene, std::shared_ptr<eng::Ref<BlackMarketManager>> live) const {
   struct Wiring {
-    eng::Ref<ResourceService> wallet;
-    eng::Ref<InventoryManager> inventory;
-    eng::Ref<PlayerManager> roster;
-    eng::Ref<BuildingManager> buildings;
+    MarketServices market;
     eng::Ref<SaveManager> save;
     eng::Ref<RedDotService> dots;
     eng::Ref<BattleModeController> modes;
   };
-  const Wiring w{resources, inventory, roster, buildings, save, redDots, modes};
+  const Wiring w{{resources, inventory, roster, buildings}, save, redDots, modes};
   return [&scene, w, live] {
     if (live && live->Get()) return;
     // Default settings, as a market made on first use always had.
     auto& market = scene.CreateObject(kRemadeBlackMarketName).AddComponent<BlackMarketManager>();
-    market.resourceService = w.wallet;
-    market.inventoryManager = w.inventory;
-    market.playerManager = w.roster;
-    market.buildingManager = w.buildings;
+    w.market.HandTo(market);
     if (SaveManager* s = w.save.Get()) s->blackMarketManager = &market;
     if (BattleModeController* m = w.modes.Get()) m->blackMarketManager = &market;
     if (RedDotService* d = w.dots.Get()) {
