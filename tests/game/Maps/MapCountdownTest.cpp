@@ -43,10 +43,7 @@ class MapCountdownTest : public map_test::MapWorld {
     item->isCollectible = true;
     item->collectibleEffects = {{type, 0, value}};
     inventory->ItemList.push_back(item);
-    if (!collection)
-      collection =
-          &GetScene().CreateObject("Collection").AddComponent<game::CollectionBuffService>();
-    map->collectionBuffs = collection;
+    if (!collection) collection = &AddCollection();
     std::string reason;
     ASSERT_TRUE(collection->TryCollect(item.get(), reason)) << reason;
   }

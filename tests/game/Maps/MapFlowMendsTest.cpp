@@ -15,7 +15,6 @@
 #include "game/UI/Maps/MapEnemyPreviewPanel.h"
 #include "game/UI/Maps/MapNodeActionPanel.h"
 #include "game/UI/UIKit.h"
-#include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
 #include "tests/game/Maps/MapTestWorld.h"
 #include "tests/support/ButtonCentre.h"
@@ -44,12 +43,7 @@ class MapFlowMendsTest : public map_test::MapScreensWorld {
     eng::GameObject& modesObject = GetScene().CreateObject("Modes");
     modesObject.SetActive(false);
     modes = &modesObject.AddComponent<game::BattleModeController>();
-    modes->mapRoot = &map->GetGameObject();
-    modes->mapController = map;
-    modes->uiManager = game::UIManager::Instance();
-    modes->enemyDatabase = database;
-    map->modeController = modes;
-    map->uiManager = game::UIManager::Instance();
+    LinkModes(*modes);
     modes->mapEnemyPreviewPanel = preview;
     modes->battleResultPanel = result;
     modesObject.SetActive(true);

@@ -45,8 +45,7 @@ struct FogCase {
 // What is in sight from the start node a of a - b - c - d, with e -> a one-way and b - h - x
 // through a hidden node h that stays undiscovered (the party never stands next to it).
 TEST_F(MapFogTest, SightFollowsDirectedStepsUpToTheEffectiveRadius) {
-  auto& service = GetScene().CreateObject("Buffs").AddComponent<game::CollectionBuffService>();
-  map->collectionBuffs = service;
+  auto& service = AddCollection();
   const std::vector<FogCase> cases = {
       {"negative radius counts as 0", -1, 0, {"a"}},
       {"radius 0", 0, 0, {"a"}},
@@ -159,8 +158,7 @@ TEST_F(MapFogTest, ArrivalFadesAndInstantRefreshes) {
 
 // A larger reveal bonus shows more at once, but only while a map is built.
 TEST_F(MapFogTest, CollectionChangeRevealsWithoutFade) {
-  auto& service = GetScene().CreateObject("Buffs").AddComponent<game::CollectionBuffService>();
-  map->collectionBuffs = service;
+  auto& service = AddCollection();
   // The map subscribed at its enable, before the service existed; enabling again subscribes.
   map->GetGameObject().SetActive(false);
   map->GetGameObject().SetActive(true);

@@ -205,8 +205,7 @@ TEST_F(MapMovementTest, WalkInterruptions) {
 }
 
 TEST_F(MapMovementTest, SpeedBonusAndOneWayPaths) {
-  auto& service = GetScene().CreateObject("Buffs").AddComponent<game::CollectionBuffService>();
-  map->collectionBuffs = service;
+  auto& service = AddCollection();
   const_cast<game::CollectionBuffSnapshot*>(service.CurrentSnapshot())->mapMoveSpeedPercent = 0.5f;
   EXPECT_FLOAT_EQ(map->GetEffectiveTeamMoveSpeed(), 6.75f);
   map->teamMoveSpeed = -3;

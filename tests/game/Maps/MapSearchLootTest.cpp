@@ -373,10 +373,8 @@ TEST_F(MapSearchRecordTest, CollectionBonusesAddExtraAndEncounterDrops) {
   bonus->collectibleEffects = {{game::CollectibleEffectType::SearchExtraDropChance, 0, 1.f},
                                {game::CollectibleEffectType::ExtraConsumableDropPerKill, 2, 0.f}};
   inventory.ItemList = {bonus, Def("potion", ItemType::Consumable, Rarity::Common)};
-  auto& collection =
-      GetScene().CreateObject("Collection").AddComponent<game::CollectionBuffService>();
+  auto& collection = AddCollection();
   map->inventory = inventory;
-  map->collectionBuffs = collection;
   std::string reason;
   ASSERT_TRUE(collection.TryCollect(bonus.get(), reason)) << reason;
   ASSERT_FLOAT_EQ(collection.CurrentSnapshot()->searchExtraDropChance, 1.f);

@@ -117,12 +117,7 @@ class MapSelectionPanelsTest : public map_test::MapWorld {
     selection.maps = {park, bare, unlisted};
     Build(&selection);
     modes = &GetScene().CreateObject("Modes").AddComponent<game::BattleModeController>();
-    modes->mapRoot = &map->GetGameObject();
-    modes->mapController = map;
-    modes->uiManager = game::UIManager::Instance();
-    modes->enemyDatabase = database;
-    map->modeController = modes;
-    map->uiManager = game::UIManager::Instance();
+    LinkModes(*modes);
     modes->mapPanel = maps;
     modes->mapDescPanel = desc;
     desc->modeController = modes;

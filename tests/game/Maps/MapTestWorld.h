@@ -15,7 +15,9 @@
 #include "engine/render/IconCache.h"
 #include "game/Characters/CharacterStatTemplateSO.h"
 #include "game/Characters/EnemyDatabase.h"
+#include "game/Flow/BattleModeController.h"
 #include "game/Flow/MapController.h"
+#include "game/Inventory/CollectionBuffService.h"
 #include "game/Maps/MapNodeActionPanelBase.h"
 #include "game/Scene/GameScene.h"
 #include "game/Scene/MapScreens.h"
@@ -23,6 +25,7 @@
 #include "game/UI/Maps/MapNodeActionPanel.h"
 #include "game/UI/Maps/MapNodeView.h"
 #include "game/UI/UIKit.h"
+#include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
 #include "tests/support/EngineFixture.h"
 
@@ -180,6 +183,24 @@ class MapWorld : public EngineFixture {
     rule->squadQuotas = std::move(quotas);
     for (const auto& t : {grunt, elite, boss}) rule->enemyPool.emplace_back(t);
     return rule;
+  }
+
+  // The mode controller and the map handed to each other, with the catalog and the panel manager.
+  void LinkModes(game::BattleModeController& modes) {
+    modes.mapRoot = &map->GetGameObject();
+    modes.mapController = map;
+    modes.uiManager = game::UIManager::Instance();
+    modes.enemyDatabase = database;
+    map->modeController = modes;
+    map->uiManager = game::UIManager::Instance();
+  }
+
+  // A collection service the map takes its bonuses from.
+  game::CollectionBuffService& AddCollection() {
+    auto& service =
+        GetScene().CreateObject("Collection").AddComponent<game::CollectionBuffService>();
+    map->collectionBuffs = service;
+    return service;
   }
 
   eng::Vector2 ScreenOf(const std::string& nodeId) {

@@ -11,7 +11,6 @@
 #include "game/UI/BattleStartPromptPanel.h"
 #include "game/UI/Maps/MapEnemyPreviewPanel.h"
 #include "game/UI/UIKit.h"
-#include "game/UI/UIManager.h"
 #include "game/UI/UIPanel.h"
 #include "tests/game/Maps/MapTestWorld.h"
 
@@ -43,12 +42,7 @@ class ModePanelsTest : public map_test::MapScreensWorld {
     eng::GameObject& modesObject = GetScene().CreateObject("Modes");
     modesObject.SetActive(false);
     modes = &modesObject.AddComponent<game::BattleModeController>();
-    modes->mapRoot = &map->GetGameObject();
-    modes->mapController = map;
-    modes->uiManager = game::UIManager::Instance();
-    modes->enemyDatabase = database;
-    map->modeController = modes;
-    map->uiManager = game::UIManager::Instance();
+    LinkModes(*modes);
     modes->mapEnemyPreviewPanel = preview;
     modes->mainMenuPanel = menu;
     modes->resourcePanel = gold;
