@@ -46,6 +46,16 @@ class EnemyDatabaseTest : public EngineFixture {
     return c;
   }
 
+  // Two squads of size 2: "normals" (two distinct normals), then a boss with one normal.
+  void SetNormalsAndSmallBossPack() {
+    EnemySquadComposition normals;
+    normals.compositionId = "normals";
+    normals.rules = {EnemySquadRankRule{EnemyRank::Normal, 2, {}, true}};
+    EnemySquadComposition withBoss = BossAndNormals(false);
+    withBoss.rules[1].count = 1;
+    db->squadCompositions = {normals, withBoss};
+  }
+
   EnemyDatabase* db = nullptr;
   std::shared_ptr<game::CharacterStatTemplateSO> boss, n1, n2, elite;
 
@@ -186,12 +196,7 @@ TEST_F(EnemyDatabaseTest, RuntimesAndRandomTemplates) {
 }
 
 TEST_F(EnemyDatabaseTest, GenerateSquadPrefersBossCompositionsAndFallsBack) {
-  EnemySquadComposition normals;
-  normals.compositionId = "normals";
-  normals.rules = {EnemySquadRankRule{EnemyRank::Normal, 2, {}, true}};
-  EnemySquadComposition withBoss = BossAndNormals(false);
-  withBoss.rules[1].count = 1;
-  db->squadCompositions = {normals, withBoss};
+  SetNormalsAndSmallBossPack();
   const auto bossSquad = db->GenerateSquad(2, nullptr, true);
   ASSERT_EQ(bossSquad.size(), 2u);
   EXPECT_EQ(bossSquad[0], boss);
@@ -209,12 +214,7 @@ TEST_F(EnemyDatabaseTest, AHandedSourceMakesEverySquadPick) {
   top.range = [](int, int maxExclusive) { return maxExclusive - 1; };
   top.value = [] { return 1.0f; };
   top.floatRange = [](float, float b) { return b; };
-  EnemySquadComposition normals;
-  normals.compositionId = "normals";
-  normals.rules = {EnemySquadRankRule{EnemyRank::Normal, 2, {}, true}};
-  EnemySquadComposition withBoss = BossAndNormals(false);
-  withBoss.rules[1].count = 1;
-  db->squadCompositions = {normals, withBoss};
+  SetNormalsAndSmallBossPack();
   eng::Random::Script({0.0});
   EXPECT_EQ(db->GenerateSquad(2, nullptr, false, top), (EnemyTemplateList{boss, n2}));
   EnemyTemplateList squad;
