@@ -185,8 +185,7 @@ TEST_F(RoutineTest, TimedWaitsEndingTogetherTakeTheirPlaceAmongFrameWaitsInStart
   for (const std::string& pattern : patterns) {
     SCOPED_TRACE(pattern);
     journal_.Clear();
-    eng::GameObject& object = GetScene().CreateObject("host");
-    Host& host = object.AddComponent<Host>(journal_);
+    Host& host = MakeHost();
     std::vector<std::string> names;
     for (size_t i = 0; i < pattern.size(); ++i) {
       const std::string name = pattern[i] + std::to_string(i);
@@ -212,7 +211,7 @@ TEST_F(RoutineTest, TimedWaitsEndingTogetherTakeTheirPlaceAmongFrameWaitsInStart
     GetEngine().Step(0.25f);
     std::erase(journal_.lines, "update");
     EXPECT_EQ(journal_.lines, names);
-    GetScene().DestroyImmediate(object);
+    GetScene().DestroyImmediate(host.GetGameObject());
   }
 }
 
