@@ -223,32 +223,6 @@ struct StorageSpan {
   float bottom = 0;  // the bottom edge of its grid and of its shown page buttons
 };
 
-// From the root down, each object's place among its siblings: ordered as the scene's objects are
-// walked, parents before their children.
-std::vector<int> ScenePlace(const eng::Transform& transform) {
-  std::vector<int> place;
-  for (const eng::Transform* t = &transform; t != nullptr; t = t->Parent())
-    place.push_back(t->SiblingIndex());
-  std::reverse(place.begin(), place.end());
-  return place;
-}
-
-// The first of the views shown, in scene order (the panels change places as they open).
-InventoryViewController* FirstShown(const std::vector<eng::Ref<InventoryViewController>>& views) {
-  InventoryViewController* first = nullptr;
-  std::vector<int> firstPlace;
-  for (const eng::Ref<InventoryViewController>& ref : views) {
-    InventoryViewController* view = ref.Get();
-    if (view == nullptr || !view->GetGameObject().ActiveInHierarchy()) continue;
-    std::vector<int> place = ScenePlace(view->GetTransform());
-    if (first == nullptr || place < firstPlace) {
-      first = view;
-      firstPlace = std::move(place);
-    }
-  }
-  return first;
-}
-
 std::optional<StorageSpan> FindStorage(const EquipUpgradePanel& forge) {
   InventoryViewController* storage = nullptr;
   if (const CharacterAttributePanel* screen = forge.characterPanel.Get();
@@ -256,7 +230,10 @@ std::optional<StorageSpan> FindStorage(const EquipUpgradePanel& forge) {
     storage = screen->inventoryViewController.Get();
   }
   if (storage == nullptr || !storage->GetGameObject().ActiveInHierarchy()) {
-    storage = FirstShown(forge.storageViews);
+    // The first shown in scene order: the panels change places as they open.
+    const eng::GameObject* root = forge.storageRoot.Get();
+    storage =
+        root != nullptr ? root->GetComponentInChildren<InventoryViewController>(false) : nullptr;
   }
   ItemGrid* grid = storage != nullptr ? storage->inventoryGrid.Get() : nullptr;
   if (grid == nullptr || grid->Rect() == nullptr) return std::nullopt;
@@ -643,10 +620,7 @@ void ItemScreens::HandOver(eng::GameObject& root, const Services& services) {
     forge->playerManager = services.roster;
     forge->notificationPanel = services.toasts;
     forge->characterPanel = services.characterScreen;
-    forge->storageViews.clear();
-    for (InventoryViewController* view :
-         root.GetComponentsInChildren<InventoryViewController>(true))
-      forge->storageViews.emplace_back(view);
+    forge->storageRoot = &root;
   }
   for (MapNodeSearchLootPanel* loot : root.GetComponentsInChildren<MapNodeSearchLootPanel>(true)) {
     loot->pools = services.pools;

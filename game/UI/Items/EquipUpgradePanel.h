@@ -18,6 +18,7 @@
 namespace eng {
 class Button;
 class CanvasGroup;
+class GameObject;
 class Image;
 class Material;
 class Scene;
@@ -31,7 +32,6 @@ namespace game {
 class CharacterAttributePanel;
 class EquipAffixRowUI;
 class InventoryManager;
-class InventoryViewController;
 class NotificationPanel;
 class PlayerManager;
 class ResourceService;
@@ -62,9 +62,9 @@ class EquipUpgradePanel : public SlideAnimatedPanel {
   eng::Ref<NotificationPanel> notificationPanel;
   // The character screen whose character's class the forge targets while it is shown.
   eng::Ref<CharacterAttributePanel> characterPanel;
-  // The storages stones are dragged from (the warehouse's, the character screen's, the map's); the
-  // layout keeps clear of the one shown.
-  std::vector<eng::Ref<InventoryViewController>> storageViews;
+  // Holds the storages stones are dragged from (the warehouse's, the character screen's, the
+  // map's); the layout keeps clear of the one shown.
+  eng::Ref<eng::GameObject> storageRoot;
 
   // ---- scene references and settings
   eng::Ref<eng::Image> equipIcon;
