@@ -39,7 +39,7 @@ class BuildingManager : public eng::Component, public eng::Singleton<BuildingMan
   DefinitionList buildingDefinitions;
   std::vector<eng::Ref<BuildingViewBase>> buildingViews;
   // Every view of a building in the scene, inactive ones too, in scene order: what the scene pass
-  // refreshes. Whoever builds a view adds it.
+  // refreshes and the collection panel steps through. Whoever builds a view adds it.
   std::vector<eng::Ref<BuildingViewBase>> sceneViews;
   eng::Ref<ResourceService> resourceService;
   eng::Ref<InventoryManager> inventoryManager;

@@ -100,20 +100,19 @@ void LayOutMenu(MainMenuPanel& menu, const UITheme& t) {
       {0, rows * touch + (rows - 1) * t.spacing + 2 * pad});
 }
 
-// What the building screen reads: the base's services and the views it steps through.
+// What the building screen reads: the base's services (the manager lists the views it steps
+// through).
 struct CollectionServices {
   eng::Ref<BuildingManager> buildings;
   eng::Ref<InventoryManager> inventory;
   eng::Ref<ResourceService> wallet;
   eng::Ref<CollectionBuffService> collection;
-  eng::Ref<eng::GameObject> base;
 
   void HandTo(BuildingCollectionPanel& panel) const {
     panel.buildingManager = buildings;
     panel.inventoryManager = inventory;
     panel.resourceService = wallet;
     panel.collectionBuffService = collection;
-    panel.buildingViewsRoot = base;
   }
 };
 
@@ -432,7 +431,7 @@ GameScreens::Built GameScreens::Build(eng::Scene& scene, GameRoot& root, UIKit& 
   built.settings->notificationPanel = built.toasts;
   if (root.adSdk) SimulatedAdOverlay::Build(kit, overlay, root.adSdk);
   const CollectionServices collectionServices{root.buildings, root.inventory, root.resources,
-                                              root.collection, built.mainMenuRoot};
+                                              root.collection};
   collectionServices.HandTo(collection);
   const MarketServices marketServices{root.blackMarket, root.inventory, root.ui, built.toasts};
   marketServices.HandTo(market);

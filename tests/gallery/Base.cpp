@@ -51,10 +51,10 @@ TEST_F(BaseGallery, BaseScene) {
 }
 
 TEST_F(BaseGallery, CollectionPanel) {
-  eng::GameObject& base = game::BuildingViewTemplates::MakeBase(
-      GetScene(), Kit(), world->ViewServices(Ui()), *world->catalog);
+  game::BuildingViewTemplates::MakeBase(GetScene(), Kit(), world->ViewServices(Ui()),
+                                        *world->catalog);
   auto& panel = game::BuildingCollectionPanel::Build(Kit(), Layer("Popup"), Ui());
-  world->HandTo(panel, &base);
+  world->HandTo(panel);
   std::string reason;
   auto stretcher = Assets().Get<game::BuildingMaterialItemData>("bmat_medical_stretcher");
   ASSERT_TRUE(world->collection->TryCollect(stretcher.get(), reason)) << reason;

@@ -44,12 +44,11 @@ struct BaseWorld {
   game::BuildingViewTemplates::Services ViewServices(game::UIManager* ui) const {
     return {buildings, inventory, ui, eng::EventSystem::Current()};
   }
-  void HandTo(game::BuildingCollectionPanel& panel, eng::GameObject* base) const {
+  void HandTo(game::BuildingCollectionPanel& panel) const {
     panel.buildingManager = buildings;
     panel.inventoryManager = inventory;
     panel.resourceService = wallet;
     panel.collectionBuffService = collection;
-    panel.buildingViewsRoot = base;
   }
   void HandTo(game::BlackMarketPanel& panel) const {
     panel.marketManager = market;

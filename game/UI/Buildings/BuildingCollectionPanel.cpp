@@ -452,10 +452,11 @@ void BuildingCollectionPanel::SetDetailText(const std::string& name, const std::
 
 void BuildingCollectionPanel::ResolveNavigableBuildingViews() {
   navigableBuildingViews_.clear();
-  const eng::GameObject* root = buildingViewsRoot.Get();
-  if (!root) return;
-  for (BuildingViewBase* view : root->GetComponentsInChildren<BuildingViewBase>(true)) {
-    if (view->GetGameObject().IsMarkedForDestroy()) continue;
+  const BuildingManager* manager = buildingManager.Get();
+  if (!manager) return;
+  for (const eng::Ref<BuildingViewBase>& ref : manager->sceneViews) {
+    BuildingViewBase* view = ref.Get();
+    if (!view || view->GetGameObject().IsMarkedForDestroy()) continue;
     if (eng::Text::IsBlank(view->BuildingId()) || view->CollectibleSubType() == ItemSubType::None)
       continue;
     navigableBuildingViews_.push_back(view);

@@ -72,8 +72,6 @@ class BuildingCollectionPanel : public UIPanel {
   eng::Ref<InventoryManager> inventoryManager;
   eng::Ref<ResourceService> resourceService;
   eng::Ref<CollectionBuffService> collectionBuffService;
-  // The object whose building views (at any depth, hidden ones included) the panel steps through.
-  eng::Ref<eng::GameObject> buildingViewsRoot;
 
   // The panel with every widget, under `parent`, closed.
   static BuildingCollectionPanel& Build(UIKit& kit, eng::GameObject& parent, UIManager* panels,

@@ -49,11 +49,11 @@ class BaseScreens : public BaseRootFixture {
     ASSERT_TRUE(world->Complete());
     icons = std::make_unique<eng::IconCache>(GetEngine().GetBackend().IconGlyphs());
     kit = std::make_unique<UIKit>(GetScene(), UITheme::LoadOrDefaults(), *icons);
-    eng::GameObject& base = BuildingViewTemplates::MakeBase(
-        GetScene(), *kit, world->ViewServices(root.ui), *world->catalog);
+    BuildingViewTemplates::MakeBase(GetScene(), *kit, world->ViewServices(root.ui),
+                                    *world->catalog);
     eng::GameObject& popup = *root.canvas->FindChild("Popup");
     collection = &BuildingCollectionPanel::Build(*kit, popup, root.ui);
-    world->HandTo(*collection, &base);
+    world->HandTo(*collection);
     market = &BlackMarketPanel::Build(*kit, popup, root.ui);
     world->HandTo(*market);
     Step();
