@@ -90,7 +90,6 @@ class BattleModeController : public eng::Component,
   bool IsInBattleMode() const { return currentMode_ == SceneMode::Battle; }
   bool IsInMapMode() const { return currentMode_ == SceneMode::Map; }
   bool HasMapMode() const { return static_cast<bool>(mapRoot); }
-  MapController* GetMapController() const { return mapController.Get(); }
   MapFlow* CurrentMapFlow() const override;
   bool IsMapTimeoutResultPending() const { return mapTimeoutResultPending_; }
 

@@ -53,7 +53,6 @@ void MapRun::Clear() {
   revealedNodeIds_.clear();
   visibleNodeIds_.clear();
   revealedEdgeKeys_.clear();
-  visibleEdgeKeys_.clear();
   encountersByNodeId_.clear();
   encounterById_.clear();
   encounterSequence_ = 0;
@@ -233,7 +232,6 @@ void MapRun::DiscoverAdjacentHiddenNodes(const std::string& centerNodeId) {
 
 void MapRun::UpdateFogOfWar(int32_t radius) {
   visibleNodeIds_.clear();
-  visibleEdgeKeys_.clear();
   if (currentNodeId_.empty() || !nodeById_.count(currentNodeId_)) return;
   std::deque<std::pair<const std::string*, int32_t>> queue;
   std::unordered_set<std::string_view> queued;
@@ -250,10 +248,8 @@ void MapRun::UpdateFogOfWar(int32_t radius) {
   }
   for (const auto& id : visibleNodeIds_) revealedNodeIds_.insert(id);
   for (const auto& pair : pairs_)
-    if (visibleNodeIds_.count(pair.fromNodeId) && visibleNodeIds_.count(pair.toNodeId)) {
-      visibleEdgeKeys_.insert(pair.edgeKey);
+    if (visibleNodeIds_.count(pair.fromNodeId) && visibleNodeIds_.count(pair.toNodeId))
       revealedEdgeKeys_.insert(pair.edgeKey);
-    }
 }
 
 MapNodeVisualState MapRun::CalculateNodeVisualState(const std::string& nodeId) const {

@@ -204,7 +204,6 @@ class MapRun {
   std::unordered_set<std::string> revealedNodeIds_;
   std::unordered_set<std::string> visibleNodeIds_;
   std::unordered_set<std::string> revealedEdgeKeys_;
-  std::unordered_set<std::string> visibleEdgeKeys_;
   std::unordered_map<std::string, std::vector<Encounter>> encountersByNodeId_;
   std::unordered_map<std::string, Encounter> encounterById_;
   int32_t encounterSequence_ = 0;

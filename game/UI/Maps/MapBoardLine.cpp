@@ -11,13 +11,8 @@
 
 namespace game {
 
-MapBoardLine::MapBoardLine(eng::Component& host, std::string fromNodeId, std::string toNodeId,
-                           std::string edgeKey, eng::LineRenderer& line)
-    : host_(host),
-      fromNodeId_(std::move(fromNodeId)),
-      toNodeId_(std::move(toNodeId)),
-      edgeKey_(std::move(edgeKey)),
-      line_(line) {}
+MapBoardLine::MapBoardLine(eng::Component& host, std::string edgeKey, eng::LineRenderer& line)
+    : host_(host), edgeKey_(std::move(edgeKey)), line_(line) {}
 
 eng::LineRenderer* MapBoardLine::Line() const { return line_.Get(); }
 

@@ -18,11 +18,8 @@ namespace game {
 // (the map controller), so they stop with it.
 class MapBoardLine {
  public:
-  MapBoardLine(eng::Component& host, std::string fromNodeId, std::string toNodeId,
-               std::string edgeKey, eng::LineRenderer& line);
+  MapBoardLine(eng::Component& host, std::string edgeKey, eng::LineRenderer& line);
 
-  const std::string& FromNodeId() const { return fromNodeId_; }
-  const std::string& ToNodeId() const { return toNodeId_; }
   const std::string& EdgeKey() const { return edgeKey_; }
   eng::LineRenderer* Line() const;
   eng::Color CurrentColor() const { return currentColor_; }
@@ -35,8 +32,6 @@ class MapBoardLine {
   eng::Routine LerpColor(eng::Color targetColor, float duration);
 
   eng::Component& host_;
-  std::string fromNodeId_;
-  std::string toNodeId_;
   std::string edgeKey_;
   eng::Ref<eng::LineRenderer> line_;
   eng::RoutineHandle colorRoutine_;

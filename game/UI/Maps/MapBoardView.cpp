@@ -70,8 +70,7 @@ void MapBoardView::Build(const MapRun& run, const NodeViewFactory& factory,
     const eng::Vector2 a = run.GetNode(pair.fromNodeId)->position;
     const eng::Vector2 b = run.GetNode(pair.toNodeId)->position;
     line.SetPositions({{a.x, a.y, 0}, {b.x, b.y, 0}});
-    lines_.push_back(
-        std::make_unique<MapBoardLine>(host_, pair.fromNodeId, pair.toNodeId, pair.edgeKey, line));
+    lines_.push_back(std::make_unique<MapBoardLine>(host_, pair.edgeKey, line));
   }
 }
 
