@@ -468,11 +468,7 @@ ItemGrid* ItemDescPanel::OwnerGrid() const {
 }
 
 void ItemDescPanel::Toast(const std::string& message) const {
-  if (NotificationPanel* toasts = notificationPanel.Get()) {
-    toasts->ShowMessage(message);
-  } else {
-    eng::Log::Warning("[ItemDescPanel] " + message);
-  }
+  NotificationPanel::Show(notificationPanel.Get(), message);
 }
 
 void ItemDescPanel::OnUpgradeClick() {
