@@ -255,14 +255,10 @@ void DebugPanel::EquipDebugWeapon(const std::shared_ptr<CharacterRuntime>& runti
   runtime->AddEquipment(std::make_shared<EquipItemRuntime>(equipment, 1));
 }
 
-BattleManager* DebugPanel::ResolveBattleManager() const { return battleManager.Get(); }
-
-EnemyDatabase* DebugPanel::ResolveEnemyDatabase() const { return enemyDatabase.Get(); }
-
 void DebugPanel::TestInitEnemy() {
-  BattleManager* battle = ResolveBattleManager();
+  BattleManager* battle = battleManager.Get();
   if (!battle) return;
-  EnemyDatabase* enemies = ResolveEnemyDatabase();
+  EnemyDatabase* enemies = enemyDatabase.Get();
   std::vector<std::shared_ptr<CharacterRuntime>> list;
   if (!sourceEnemySOList.empty()) {
     for (const auto& characterTemplate : sourceEnemySOList)
@@ -426,7 +422,7 @@ std::shared_ptr<const CharacterStatTemplateSO> DebugPanel::FindCharacterTemplate
       if (matches(t)) return t;
   for (const auto& t : sourceEnemySOList)
     if (matches(t)) return t;
-  if (EnemyDatabase* enemies = ResolveEnemyDatabase()) return enemies->GetById(key);
+  if (EnemyDatabase* enemies = enemyDatabase.Get()) return enemies->GetById(key);
   return nullptr;
 }
 
@@ -511,7 +507,7 @@ void DebugPanel::OnClickPrintCharacterStatsTable() {
 }
 
 std::string DebugPanel::BuildEnemySquadsText() const {
-  const EnemyDatabase* enemies = ResolveEnemyDatabase();
+  const EnemyDatabase* enemies = enemyDatabase.Get();
   std::string out;
   if (!enemies) return out;
   const auto& compositions = enemies->SquadCompositions();
@@ -538,7 +534,7 @@ std::string DebugPanel::BuildEnemySquadsText() const {
 }
 
 void DebugPanel::OnClickPrintEnemySquads() {
-  const EnemyDatabase* enemies = ResolveEnemyDatabase();
+  const EnemyDatabase* enemies = enemyDatabase.Get();
   if (!enemies) {
     SetCharacterStatsTableOutput("未找到 EnemyDatabase。");
     eng::Log::Warning("[DebugPanel] Print enemy squads failed: EnemyDatabase is missing.");

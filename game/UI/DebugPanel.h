@@ -113,8 +113,6 @@ class DebugPanel : public eng::Component {
  private:
   CharacterBase* TryGetTarget() const;
   int32_t ResolveMaxLevel(const CharacterStatTemplateSO& characterTemplate) const;
-  BattleManager* ResolveBattleManager() const;
-  EnemyDatabase* ResolveEnemyDatabase() const;
   void RefreshInputFromTarget();
   void RefreshCharacterPanel();
   void SetCharacterStatsTableOutput(const std::string& content);
