@@ -25,9 +25,6 @@ namespace game {
 
 namespace {
 
-constexpr int kDefaultLootGridWidth = 8;
-constexpr int kDefaultLootGridHeight = 6;
-
 std::string JoinPath(const std::vector<std::string>& path) { return eng::Text::Join(path, "->"); }
 
 }  // namespace
@@ -275,8 +272,6 @@ MapRun::LootInputs MapController::LootInputs() const {
   inputs.bonuses = Bonuses();
   inputs.inventory = inventory.Get();
   inputs.baseLuckTierOffset = searchLuckTierOffset;
-  inputs.gridWidth = kDefaultLootGridWidth;
-  inputs.gridHeight = kDefaultLootGridHeight;
   inputs.verbose = verboseLog;
   if (auto* panel = searchLootPanel.Get()) {
     int w = 0, h = 0;
