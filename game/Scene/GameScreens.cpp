@@ -100,37 +100,20 @@ void LayOutMenu(MainMenuPanel& menu, const UITheme& t) {
       {0, rows * touch + (rows - 1) * t.spacing + 2 * pad});
 }
 
-// What the building screen reads: the base's services (the manager lists the views it steps
-// through).
-struct CollectionServices {
-  eng::Ref<BuildingManager> buildings;
-  eng::Ref<InventoryManager> inventory;
-  eng::Ref<ResourceService> wallet;
-  eng::Ref<CollectionBuffService> collection;
-
-  void HandTo(BuildingCollectionPanel& panel) const {
-    panel.buildingManager = buildings;
-    panel.inventoryManager = inventory;
-    panel.resourceService = wallet;
-    panel.collectionBuffService = collection;
-  }
-};
-
-// What the black market screen reads and tells.
-struct MarketServices {
-  eng::Ref<BlackMarketManager> market;
-  eng::Ref<InventoryManager> inventory;
-  eng::Ref<UIManager> ui;
-  eng::Ref<NotificationPanel> toasts;
-
-  void HandTo(BlackMarketPanel& panel) const {
-    panel.marketManager = market;
-    panel.inventoryManager = inventory;
-    panel.notificationPanel = toasts;
-  }
-};
-
 }  // namespace
+
+void GameScreens::CollectionServices::HandTo(BuildingCollectionPanel& panel) const {
+  panel.buildingManager = buildings;
+  panel.inventoryManager = inventory;
+  panel.resourceService = wallet;
+  panel.collectionBuffService = collection;
+}
+
+void GameScreens::MarketServices::HandTo(BlackMarketPanel& panel) const {
+  panel.marketManager = market;
+  panel.inventoryManager = inventory;
+  panel.notificationPanel = toasts;
+}
 
 void GameScreens::HandOver(RecruitPanel& recruit, const GameRoot& root) {
   recruit.playerManager = root.roster;

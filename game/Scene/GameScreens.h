@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+
 namespace eng {
 class AssetDatabase;
 class GameObject;
@@ -10,8 +12,14 @@ namespace game {
 
 class BattleHUDPanel;
 class BattleResultPanel;
+class BlackMarketManager;
+class BlackMarketPanel;
+class BuildingCollectionPanel;
+class BuildingManager;
 class CharacterAttributePanel;
+class CollectionBuffService;
 class DebugPanel;
+class InventoryManager;
 class InventoryPanel;
 class LoginHomePage;
 class MainMenuPanel;
@@ -19,6 +27,7 @@ class MapController;
 class NotificationPanel;
 class RecruitPanel;
 class ResourcePanel;
+class ResourceService;
 class SettingsPanel;
 class UIKit;
 class UIManager;
@@ -59,6 +68,27 @@ class GameScreens {
   static SettingsPanel& BuildSettings(eng::Scene& scene, UIKit& kit, eng::GameObject& layer,
                                       UIManager* panels);
   static LoginHomePage& BuildLogin(eng::Scene& scene, UIKit& kit, eng::GameObject& layer);
+
+  // What the building screen reads: the base's services (the manager lists the views it steps
+  // through).
+  struct CollectionServices {
+    eng::Ref<BuildingManager> buildings;
+    eng::Ref<InventoryManager> inventory;
+    eng::Ref<ResourceService> wallet;
+    eng::Ref<CollectionBuffService> collection;
+
+    void HandTo(BuildingCollectionPanel& panel) const;
+  };
+
+  // What the black market screen reads and tells.
+  struct MarketServices {
+    eng::Ref<BlackMarketManager> market;
+    eng::Ref<InventoryManager> inventory;
+    eng::Ref<UIManager> ui = nullptr;
+    eng::Ref<NotificationPanel> toasts = nullptr;
+
+    void HandTo(BlackMarketPanel& panel) const;
+  };
 
   // Hand the root's services to a screen built on its own (Build does the same for its screens).
   static void HandOver(RecruitPanel& recruit, const GameRoot& root);

@@ -14,6 +14,7 @@
 #include "game/Inventory/CollectionBuffService.h"
 #include "game/Inventory/InventoryManager.h"
 #include "game/Pools/ObjPools.h"
+#include "game/Scene/GameScreens.h"
 #include "game/Scene/ItemScreens.h"
 #include "game/SysResources/ResourceService.h"
 #include "game/UI/BlackMarket/BlackMarketPanel.h"
@@ -45,14 +46,10 @@ struct BaseWorld {
     return {buildings, inventory, ui, eng::EventSystem::Current()};
   }
   void HandTo(game::BuildingCollectionPanel& panel) const {
-    panel.buildingManager = buildings;
-    panel.inventoryManager = inventory;
-    panel.resourceService = wallet;
-    panel.collectionBuffService = collection;
+    game::GameScreens::CollectionServices{buildings, inventory, wallet, collection}.HandTo(panel);
   }
   void HandTo(game::BlackMarketPanel& panel) const {
-    panel.marketManager = market;
-    panel.inventoryManager = inventory;
+    game::GameScreens::MarketServices{.market = market, .inventory = inventory}.HandTo(panel);
   }
 
   // The item screens under `root` (the character screen's too) get the root's services.
