@@ -120,8 +120,8 @@ std::vector<DamagePopupStyleEntry> DamageStyles(const UITheme& theme) {
   return styles;
 }
 
-// What a market is handed, the root's own and one remade on first use alike.
-struct MarketServices {
+// What the black market manager is handed, the root's own and one remade on first use alike.
+struct MarketManagerServices {
   eng::Ref<ResourceService> wallet;
   eng::Ref<InventoryManager> inventory;
   eng::Ref<PlayerManager> roster;
@@ -262,7 +262,7 @@ void BuildBase(eng::Scene& scene, const GameRootOptions& options, GameRoot& root
   root.blackMarket = &scene.CreateObject("BlackMarket").AddComponent<BlackMarketManager>();
   if (auto config = Asset<BlackMarketConfigSO>(options, options.blackMarketConfigId))
     root.blackMarket->settings = *config;
-  MarketServices{root.resources, root.inventory, root.roster, root.buildings}.HandTo(
+  MarketManagerServices{root.resources, root.inventory, root.roster, root.buildings}.HandTo(
       *root.blackMarket);
 }
 
@@ -411,7 +411,7 @@ void GameRoot::HandSkills(BattleManager& battle, std::shared_ptr<BattleSkillCast
 std::function<void()> GameRoot::BlackMarketRemaker(
     eng::Scene& scene, std::shared_ptr<eng::Ref<BlackMarketManager>> live) const {
   struct Wiring {
-    MarketServices market;
+    MarketManagerServices market;
     eng::Ref<SaveManager> save;
     eng::Ref<RedDotService> dots;
     eng::Ref<BattleModeController> modes;
