@@ -173,7 +173,8 @@ void SdlRenderer::ClearRowsAbove(SDL_Surface* surface, int bottom) {
 
 void SdlRenderer::CoverIfOpaqueFill(const DrawQuad& q) {
   // Covers are gathered with no clip pushed, so the view is the output.
-  if (q.texture != 0 || ToByte(q.color.a) != 255 || BeyondView(q)) return;
+  if (q.texture != 0 || ToByte(q.color.a) != 255) return;
+  if (const Bounds b = CornerBounds(q); BeyondView(b.x0, b.x1, b.y0, b.y1)) return;
   float left = 0, top = 0, right = 0, bottom = 0;
   if (!SnappedBox(q, left, top, right, bottom)) return;
   const SDL_Rect r{int(std::max(left, 0.0f)), int(std::max(top, 0.0f)),
@@ -332,10 +333,10 @@ namespace {
 // An upright rectangle whose corners are listed from another corner than the bottom-left (a
 // picture turned by quarters) comes back listed bottom-left, top-left, top-right, bottom-right,
 // each with its own uv: the same quad. The software renderer's triangle path maps such a list
-// transposed. Any other quad comes back as it is.
-DrawQuad InCornerOrder(const DrawQuad& q) {
+// transposed. Any other quad comes back as it is. `b` is the box of the quad's corners.
+DrawQuad InCornerOrder(const DrawQuad& q, const Bounds& b) {
   constexpr float eps = 1e-3f;
-  const auto [x0, x1, y0, y1] = CornerBounds(q);
+  const auto [x0, x1, y0, y1] = b;
   DrawQuad out = q;
   bool taken[4] = {false, false, false, false};
   for (int i = 0; i < 4; ++i) {
@@ -355,18 +356,22 @@ DrawQuad InCornerOrder(const DrawQuad& q) {
 }  // namespace
 
 void SdlRenderer::Quad(const DrawQuad& quad, bool silhouette, bool additive) {
-  if (quad.color.a <= 0 || BeyondView(quad)) return;
-  const DrawQuad q = InCornerOrder(quad);
+  if (quad.color.a <= 0) return;
+  const Bounds b = CornerBounds(quad);
+  if (BeyondView(b.x0, b.x1, b.y0, b.y1)) return;
+  const DrawQuad q = InCornerOrder(quad, b);
   // An upright quad with no area or wholly outside the view changes no pixel: it needs no
   // texture (a long list below the screen).
-  if (float left = 0, top = 0, right = 0, bottom = 0;
-      SnappedBox(q, left, top, right, bottom) &&
-      (right <= left || bottom <= top || OutsideView(left, top, right, bottom)))
-    return;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  const bool upright = SnappedBox(q, left, top, right, bottom);
+  if (upright && (right <= left || bottom <= top || OutsideView(left, top, right, bottom))) return;
   SDL_Texture* tex = TextureFor(q.texture, silhouette);
   if (!tex) tex = TextureFor(0, false);
   const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-  if (FastQuad(q, tex, q.texture == 0, blend)) return;
+  if (upright) {
+    FastQuad(q, SDL_FRect{left, top, right - left, bottom - top}, tex, q.texture == 0, blend);
+    return;
+  }
   ClearIfPending();
   if (tex != batchTexture_ || blend != batchBlend_ || vertices_.size() > 60000) {
     Flush();
@@ -409,30 +414,24 @@ bool SdlRenderer::SnappedBox(const DrawQuad& q, float& left, float& top, float& 
   return true;
 }
 
-bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
-                           SDL_BlendMode blend) {
-  float left = 0, top = 0, right = 0, bottom = 0;
-  if (!SnappedBox(q, left, top, right, bottom)) return false;
-  if (right <= left || bottom <= top) return true;
+void SdlRenderer::FastQuad(const DrawQuad& q, const SDL_FRect& dst, SDL_Texture* texture,
+                           bool plain, SDL_BlendMode blend) {
   Flush();
-  if (OutsideView(left, top, right, bottom)) return true;
   const Vector2* c = q.corners;
   const Vector2* uv = q.uv;
-  const SDL_FRect dst{left, top, right - left, bottom - top};
   const SDL_Color color = ToSdl(q.color);
   if (plain || !texture) {
     // An opaque fill needs no blending, which the software renderer does much faster.
     if (blend == SDL_BLENDMODE_BLEND && color.a == 255 &&
-        DirectFill(SDL_Rect{int(left), int(top), int(right - left), int(bottom - top)}, color,
-                   true))
-      return true;
+        DirectFill(SDL_Rect{int(dst.x), int(dst.y), int(dst.w), int(dst.h)}, color, true))
+      return;
     ClearIfPending();
     SDL_SetRenderDrawBlendMode(
         renderer_, blend == SDL_BLENDMODE_BLEND && color.a == 255 ? SDL_BLENDMODE_NONE : blend);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &dst);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    return true;
+    return;
   }
   ClearIfPending();
   int tw = 0, th = 0;
@@ -458,7 +457,7 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
       SDL_SetTextureColorMod(copy, color.r, color.g, color.b);
       SDL_SetTextureAlphaMod(copy, color.a);
       SDL_RenderCopyExF(renderer_, copy, nullptr, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
-      return true;
+      return;
     }
   }
   SDL_SetTextureBlendMode(texture, blend);
@@ -467,7 +466,6 @@ bool SdlRenderer::FastQuad(const DrawQuad& q, SDL_Texture* texture, bool plain,
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
-  return true;
 }
 
 void SdlRenderer::Text(const DrawText& t) {
@@ -666,8 +664,7 @@ bool SdlRenderer::DirectText(const TextEntry& e, int left, int top, Uint8 alpha)
   return true;
 }
 
-bool SdlRenderer::BeyondView(const DrawQuad& q) const {
-  const auto [x0, x1, y0, y1] = CornerBounds(q);
+bool SdlRenderer::BeyondView(float x0, float x1, float y0, float y1) const {
   // The box grown by a pixel: the snapped box moves its edges by half a pixel at most.
   return OutsideView(x0 - 1, float(height_) - y1 - 1, x1 + 1, float(height_) - y0 + 1);
 }

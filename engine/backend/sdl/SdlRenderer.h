@@ -85,8 +85,10 @@ class SdlRenderer {
   SDL_Surface* LoadSurface(DrawTextureId id);
   void Quad(const DrawQuad& quad, bool silhouette, bool additive);
   // Axis-aligned quads go through the renderer's rectangle fill and copy, which the software
-  // renderer does far faster than triangles. False when the quad is turned or skewed.
-  bool FastQuad(const DrawQuad& quad, SDL_Texture* texture, bool plain, SDL_BlendMode blend);
+  // renderer does far faster than triangles. `dst` is the quad's snapped box, with area and
+  // within the view.
+  void FastQuad(const DrawQuad& quad, const SDL_FRect& dst, SDL_Texture* texture, bool plain,
+                SDL_BlendMode blend);
   void Text(const DrawText& text);
   // Fills what is left of the pending clear.
   void ClearIfPending();
@@ -125,9 +127,10 @@ class SdlRenderer {
   // True when a box (pixels, y down) lies wholly outside the current clip, or the output when
   // nothing is clipped: drawing it would change no pixel, so it is not handed to SDL at all.
   bool OutsideView(float left, float top, float right, float bottom) const;
-  // True when every corner of the quad lies a pixel or more beyond one edge of the view: no part
-  // of it is drawn, upright or turned, so it is dropped before any other work.
-  bool BeyondView(const DrawQuad& quad) const;
+  // True when every corner of a quad whose corners span [x0, x1] x [y0, y1] (y up) lies a pixel
+  // or more beyond one edge of the view: no part of it is drawn, upright or turned, so it is
+  // dropped before any other work.
+  bool BeyondView(float x0, float x1, float y0, float y1) const;
   void PushClip(const Rect& rect);
   void PopClip();
   void ApplyClip();
