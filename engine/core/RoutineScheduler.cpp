@@ -147,9 +147,9 @@ RoutineRecord** RoutineScheduler::StepAwake(RoutineRecord* const* from, RoutineR
         continue;
       }
       if (r->wait > WaitKind::NextFrame) {
-        const bool isDue = IsDue(*r);
+        const bool met = ConditionMet(*r);
         if (r->Finished()) continue;
-        if (!isDue) {
+        if (!met) {
           *kept++ = r;
           continue;
         }
@@ -217,21 +217,7 @@ void RoutineScheduler::ForgetHost(Component& host) {
   host.routines_.clear();
 }
 
-bool RoutineScheduler::IsDue(RoutineRecord& record) {
-  if (Time::FrameCount() <= record.waitFrame) return false;
-  switch (record.wait) {
-    case WaitKind::None:
-    case WaitKind::NextFrame:
-      return true;
-    case WaitKind::Scaled:
-      return Time::NowPrecise() >= record.waitUntil;
-    case WaitKind::Unscaled:
-      return Time::UnscaledTimePrecise() >= record.waitUntil;
-    case WaitKind::Until:
-    case WaitKind::While:
-    case WaitKind::Polled:
-      break;
-  }
+bool RoutineScheduler::ConditionMet(RoutineRecord& record) {
   try {
     if (record.wait == WaitKind::Polled) return record.polled == nullptr || record.polled->Ready();
     if (record.predicate == nullptr || !*record.predicate) return true;

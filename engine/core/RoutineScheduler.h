@@ -64,7 +64,9 @@ class RoutineScheduler {
   void Sleep(detail::RoutineRecord& record);
   void StopRecord(detail::RoutineRecord& record);
   void Finish(detail::RoutineRecord& record);
-  bool IsDue(detail::RoutineRecord& record);
+  // Whether the condition of an Until, While or Polled wait holds; a condition that throws stops
+  // the routine and does not hold.
+  bool ConditionMet(detail::RoutineRecord& record);
   void TakeDueTimers(std::vector<Timer>& timers, double now, int64_t frame);
   void Compact();
 
