@@ -40,32 +40,35 @@ void ReportCallbackFailure(const Component& component, const char* what);
 template <class T>
 struct FrameCalls {
   static void Update(const FrameEntry* entries, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      Component& c = *entries[i].component;
-      if (!c.Updatable()) continue;
-      try {
-        if constexpr (requires { &T::Update; }) {
-          static_cast<T&>(c).T::Update();
-        } else {
-          c.Update();
-        }
-      } catch (...) {
-        ReportCallbackFailure(c, "Update");
+    Each(entries, count, "Update", [](Component& c) {
+      if constexpr (requires { &T::Update; }) {
+        static_cast<T&>(c).T::Update();
+      } else {
+        c.Update();
       }
-    }
+    });
   }
   static void LateUpdate(const FrameEntry* entries, size_t count) {
+    Each(entries, count, "LateUpdate", [](Component& c) {
+      if constexpr (requires { &T::LateUpdate; }) {
+        static_cast<T&>(c).T::LateUpdate();
+      } else {
+        c.LateUpdate();
+      }
+    });
+  }
+
+ private:
+  template <class Call>
+  [[gnu::always_inline]] static void Each(const FrameEntry* entries, size_t count, const char* what,
+                                          Call call) {
     for (size_t i = 0; i < count; ++i) {
       Component& c = *entries[i].component;
       if (!c.Updatable()) continue;
       try {
-        if constexpr (requires { &T::LateUpdate; }) {
-          static_cast<T&>(c).T::LateUpdate();
-        } else {
-          c.LateUpdate();
-        }
+        call(c);
       } catch (...) {
-        ReportCallbackFailure(c, "LateUpdate");
+        ReportCallbackFailure(c, what);
       }
     }
   }

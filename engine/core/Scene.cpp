@@ -80,10 +80,8 @@ template <class F>
 void Scene::Guard(Component& component, const char* what, F&& call) {
   try {
     call();
-  } catch (const std::exception& e) {
-    LogCallbackFailure(component, what, e.what());
   } catch (...) {
-    LogCallbackFailure(component, what, "unknown exception");
+    detail::ReportCallbackFailure(component, what);
   }
 }
 
