@@ -8,12 +8,8 @@ namespace eng {
 
 namespace {
 
-void CalculateInputs(const RectTransform& node, int axis) {
-  if (!node.GetGameObject().ActiveInHierarchy()) return;
-  for (Transform* child : node.Children()) {
-    if (auto* rect = RectTransform::Of(child)) CalculateInputs(*rect, axis);
-  }
-  const UIComponentParts& parts = node.Parts();
+// The layout inputs of the node's own elements on one axis.
+void CalculateOwnInputs(const UIComponentParts& parts, int axis) {
   for (std::size_t i = 0; i < parts.elements.size(); ++i) {
     const auto& [element, owner] = parts.elements[i];
     if (!owner->IsActiveAndEnabled()) continue;
@@ -23,6 +19,14 @@ void CalculateInputs(const RectTransform& node, int axis) {
       element->CalculateLayoutInputVertical();
     }
   }
+}
+
+void CalculateInputs(const RectTransform& node, int axis) {
+  if (!node.GetGameObject().ActiveInHierarchy()) return;
+  for (Transform* child : node.Children()) {
+    if (auto* rect = RectTransform::Of(child)) CalculateInputs(*rect, axis);
+  }
+  CalculateOwnInputs(node.Parts(), axis);
 }
 
 void RunControllers(const PartList<ILayoutController>& controllers, int axis) {
@@ -37,12 +41,15 @@ void RunControllers(const PartList<ILayoutController>& controllers, int axis) {
   }
 }
 
-void SetLayouts(const RectTransform& node, int axis) {
-  if (!node.GetGameObject().ActiveInHierarchy()) return;
-  // Self-sizing first, then the groups that place the children.
-  const UIComponentParts& parts = node.Parts();
+// Self-sizing first, then the groups that place the children.
+void SetOwnLayout(const UIComponentParts& parts, int axis) {
   RunControllers(parts.selfControllers, axis);
   RunControllers(parts.groupControllers, axis);
+}
+
+void SetLayouts(const RectTransform& node, int axis) {
+  if (!node.GetGameObject().ActiveInHierarchy()) return;
+  SetOwnLayout(node.Parts(), axis);
   for (Transform* child : node.Children()) {
     if (auto* rect = RectTransform::Of(child)) SetLayouts(*rect, axis);
   }
@@ -54,17 +61,11 @@ void SetLayouts(const RectTransform& node, int axis) {
 // the children, bottom-up after them). Spares a walk over every element.
 void SetWidthsThenMeasureHeights(const RectTransform& node) {
   if (!node.GetGameObject().ActiveInHierarchy()) return;
-  const UIComponentParts& parts = node.Parts();
-  RunControllers(parts.selfControllers, 0);
-  RunControllers(parts.groupControllers, 0);
+  SetOwnLayout(node.Parts(), 0);
   for (Transform* child : node.Children()) {
     if (auto* rect = RectTransform::Of(child)) SetWidthsThenMeasureHeights(*rect);
   }
-  const UIComponentParts& now = node.Parts();
-  for (std::size_t i = 0; i < now.elements.size(); ++i) {
-    const auto& [element, owner] = now.elements[i];
-    if (owner->IsActiveAndEnabled()) element->CalculateLayoutInputVertical();
-  }
+  CalculateOwnInputs(node.Parts(), 1);
 }
 
 }  // namespace
