@@ -118,7 +118,7 @@ const TextLayoutResult& TextLabel::CurrentLayout() const {
 const std::vector<TextLabel::DrawnRun>& TextLabel::Runs(const TextLayoutResult& layout,
                                                         const Rect& r) const {
   const int limit = maxVisibleCharacters_ < 0 ? parse_.VisibleCount() : maxVisibleCharacters_;
-  if (hasRuns_ && runsStamp_ == layoutStamp_ && runsRect_ == r && runsAlignment_ == alignment_ &&
+  if (runsStamp_ == layoutStamp_ && runsRect_ == r && runsAlignment_ == alignment_ &&
       runsOverflow_ == verticalOverflow_ && runsLimit_ == limit) {
     return runs_;
   }
@@ -168,7 +168,6 @@ const std::vector<TextLabel::DrawnRun>& TextLabel::Runs(const TextLayoutResult& 
       g = runEnd;
     }
   }
-  hasRuns_ = true;
   runsStamp_ = layoutStamp_;
   runsRect_ = r;
   runsAlignment_ = alignment_;

@@ -108,7 +108,7 @@ class TextLabel : public Graphic, public ILayoutElement {
   mutable float layoutWidth_ = 0;
   mutable TextLayoutResult layout_;
   mutable std::uint64_t layoutStamp_ = 0;  // bumped whenever layout_ is laid out again
-  mutable bool hasRuns_ = false;
+  // 0 until runs are made: by then the layout they were made from has a stamp of 1 or more.
   mutable std::uint64_t runsStamp_ = 0;
   mutable Rect runsRect_;
   mutable TextAnchor runsAlignment_ = TextAnchor::UpperLeft;
