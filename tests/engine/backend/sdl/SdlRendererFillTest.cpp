@@ -15,6 +15,7 @@
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "support/sdl/SurfacePixels.h"
+#include "support/sdl/WindowAndPlainSurface.h"
 
 namespace {
 
@@ -155,29 +156,18 @@ void DrawFrames(SDL_Renderer* sdl, eng::SdlFonts& fonts, SDL_Surface* wiped,
 }
 
 void ExpectDirectDrawsWhatSdlDraws(const std::vector<Frame>& frames) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  // As the backend draws without a screen: into the driver's own framebuffer.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  sdltest::WindowAndPlainSurface rig;
+  ASSERT_NO_FATAL_FAILURE(rig.OpenWindow(kWidth, kHeight, "fill"));
   eng::SdlFonts fonts;
-  SDL_Window* window = SDL_CreateWindow("fill", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  ASSERT_NE(onWindow, nullptr) << SDL_GetError();
   std::uint64_t direct = 0;
-  DrawFrames(onWindow, fonts, nullptr, frames, &direct);
-  SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
-  ASSERT_NE(windowSurface, nullptr);
-  const std::vector<Uint32> drawn = RgbOf(windowSurface);
+  DrawFrames(rig.OnWindow(), fonts, nullptr, frames, &direct);
+  // SDL's own fills over a fresh picture: a software renderer on a plain surface (no window).
+  ASSERT_NO_FATAL_FAILURE(rig.OpenPlainSurface());
+  const std::vector<Uint32> drawn = RgbOf(rig.WindowSurface());
   EXPECT_GT(direct, 0u) << "the window's fills went through SDL";
 
-  // SDL's own fills over a fresh picture: a software renderer on a plain surface (no window).
-  SDL_Surface* target =
-      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, windowSurface->format->format);
-  SDL_Renderer* onSurface = SDL_CreateSoftwareRenderer(target);
-  ASSERT_NE(onSurface, nullptr);
-  DrawFrames(onSurface, fonts, target, frames, nullptr);
-  const std::vector<Uint32> want = RgbOf(target);
+  DrawFrames(rig.OnSurface(), fonts, rig.PlainSurface(), frames, nullptr);
+  const std::vector<Uint32> want = RgbOf(rig.PlainSurface());
 
   int differing = 0;
   for (size_t i = 0; i < want.size(); ++i) differing += drawn[i] != want[i];
@@ -185,12 +175,6 @@ void ExpectDirectDrawsWhatSdlDraws(const std::vector<Frame>& frames) {
   int distinct = 0;
   for (size_t i = 1; i < want.size(); ++i) distinct += want[i] != want[i - 1];
   EXPECT_GT(distinct, 100) << "the scene drew next to nothing";
-
-  SDL_DestroyRenderer(onSurface);
-  SDL_FreeSurface(target);
-  SDL_DestroyRenderer(onWindow);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(SdlRendererFill, DirectFillsDrawWhatSdlFillsDraw) {

@@ -18,6 +18,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/draw/Texture.h"
 #include "support/sdl/SurfacePixels.h"
+#include "support/sdl/WindowAndPlainSurface.h"
 
 namespace {
 
@@ -189,38 +190,21 @@ void DrawBlendScene(SDL_Renderer* sdl, eng::SdlFonts& fonts, std::uint64_t* dire
 TEST(SdlRendererText, RunsBlendedIntoTheWindowGiveThePixelsOfSdlsBlit) {
   eng::SdlFonts fonts;
   if (!fonts.Available()) GTEST_SKIP() << "no CJK font here";
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  // As the backend draws without a screen: into the driver's own framebuffer.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("text", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+  sdltest::WindowAndPlainSurface rig;
+  ASSERT_NO_FATAL_FAILURE(rig.OpenWindow(kWidth, kHeight, "text"));
   std::uint64_t direct = 0;
-  DrawBlendScene(onWindow, fonts, &direct);
-  SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
-  ASSERT_NE(windowSurface, nullptr);
-  const std::vector<Uint32> drawn = PixelsOf(windowSurface);
+  DrawBlendScene(rig.OnWindow(), fonts, &direct);
+  // SDL blits every run: a software renderer on a plain surface of the window's format.
+  ASSERT_NO_FATAL_FAILURE(rig.OpenPlainSurface());
+  const std::vector<Uint32> drawn = PixelsOf(rig.WindowSurface());
   EXPECT_GT(direct, 0u) << "every run went through SDL";
 
-  // SDL blits every run: a software renderer on a plain surface of the window's format.
-  SDL_Surface* target =
-      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, windowSurface->format->format);
-  SDL_Renderer* onSurface = SDL_CreateSoftwareRenderer(target);
-  ASSERT_NE(onSurface, nullptr);
-  DrawBlendScene(onSurface, fonts, nullptr);
-  const std::vector<Uint32> want = PixelsOf(target);
+  DrawBlendScene(rig.OnSurface(), fonts, nullptr);
+  const std::vector<Uint32> want = PixelsOf(rig.PlainSurface());
 
   int differing = 0;
   for (size_t i = 0; i < want.size(); ++i) differing += drawn[i] != want[i];
   EXPECT_EQ(differing, 0);
-
-  SDL_DestroyRenderer(onSurface);
-  SDL_FreeSurface(target);
-  SDL_DestroyRenderer(onWindow);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A list drawn again finds each run's rendering by the run's place in the frame. Whatever
@@ -228,14 +212,7 @@ TEST(SdlRendererText, RunsBlendedIntoTheWindowGiveThePixelsOfSdlsBlit) {
 // before it, or a rendering dropped from the cache meanwhile), the second frame must be exactly
 // what a new renderer draws for it.
 eng::DrawText Placed(std::string text, eng::Vector2 origin) {
-  eng::DrawText t;
-  t.text = std::move(text);
-  t.fontSize = 20;
-  t.color = {1, 1, 1, 1};
-  t.origin = origin;
-  t.axisX = {1, 0};
-  t.axisY = {0, 1};
-  return t;
+  return Run(std::move(text), 20, {1, 1, 1, 1}, origin);
 }
 
 std::vector<Uint32> Drawn(eng::SdlFonts& fonts, const std::vector<eng::DrawList>& frames) {
